@@ -1,0 +1,44 @@
+#pragma once
+// Ordered keyed files: NUL-free byte keys, compared byte by byte, each with one
+// 32-bit value. Every index of the system is one. Handles are small integers,
+// -1 marks a closed one. Results: 0 success, negative error, positive when no
+// key qualifies (KfNotFound past either end). Positioning calls write the key
+// they land on back into key and its value into value.
+
+#include <cstdint>
+#include <string>
+
+using KfHandle = std::int16_t;
+inline constexpr KfHandle KfClosed = -1;
+inline constexpr int KfNotFound = 203;
+
+// Open modes: read-write, read-only; KfShared is added when locking works.
+inline constexpr int KfReadWrite = 0;
+inline constexpr int KfReadOnly = 256;
+inline constexpr int KfShared = 1024;
+
+// kfFind modes: KfFindBelow lands on the greatest key less than the given one;
+// the others on the least key greater than or equal to it.
+inline constexpr int KfFindAtLeast = 1;
+inline constexpr int KfFindBelow = 11;
+
+int kfInit(int files, int pages);  // once per process before any open; 0
+const char* kfErrorText();         // text of the last error
+int kfStatus();                    // status of the last call
+void kfSetStatus(int status);      // clears the error state
+// Creates an empty file for keys of up to keyLength bytes.
+int kfCreate(const std::string& path, int flags, const std::string& text, int keyLength);
+int kfOpen(KfHandle& handle, const std::string& path, int mode);
+int kfSetOption(KfHandle handle, int option);
+int kfClose(KfHandle handle);
+int kfFlush(KfHandle handle);
+int kfFind(KfHandle handle, std::string& key, std::uint32_t& value, int mode);
+int kfFirst(KfHandle handle, std::string& key, std::uint32_t& value);
+int kfLast(KfHandle handle, std::string& key, std::uint32_t& value);
+int kfNext(KfHandle handle, std::string& key, std::uint32_t& value);
+int kfPrev(KfHandle handle, std::string& key, std::uint32_t& value);
+int kfInsert(KfHandle handle, const std::string& key, std::uint32_t value);
+int kfDelete(KfHandle handle, const std::string& key, std::uint32_t value);
+int kfOpenLookup(KfHandle& handle, const std::string& path, int mode);
+int kfLookup(KfHandle handle, std::string& key, std::uint32_t& value, int mode);
+int kfCloseLookup(KfHandle handle);

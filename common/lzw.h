@@ -1,0 +1,72 @@
+#pragma once
+// The LZW code of every compressed stream: chapters, dictionary entries and
+// archived files. Codes grow from 9 to 14 bits; 256 clears, 257 ends.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Yields the next byte (0..255), or a value of 256 or more when none can be had.
+// For compression, 65535 marks the end of the input.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual int next() = 0;
+};
+
+// Takes bytes; returns false when it cannot store them.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual bool put(const std::uint8_t* data, std::size_t n) = 0;
+};
+
+inline constexpr int LzwEndOfInput = 65535;
+
+// Expands one stream; 257 after the end code, 0 when the sink failed.
+int lzwExpand(ByteSource& source, ByteSink& sink);
+// Compresses the source's bytes into one stream.
+void lzwCompress(ByteSource& source, ByteSink& sink);
+// 0 after a successful call, 1 after a failure of source or sink or a bad input value.
+int lzwError();
+// Frees the tables; the next call allocates them again.
+void lzwRelease();
+
+// ---- ready-made ends ----
+
+// Bytes of a memory block, then LzwEndOfInput for ever.
+class MemorySource final : public ByteSource {
+public:
+    MemorySource(const void* data, std::size_t size)
+        : p_(static_cast<const std::uint8_t*>(data)), end_(p_ + size) {}
+    int next() override { return p_ < end_ ? *p_++ : LzwEndOfInput; }
+
+private:
+    const std::uint8_t* p_;
+    const std::uint8_t* end_;
+};
+
+// Bytes of an open stdio stream from its current position.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(std::FILE* file) : file_(file) {}
+    int next() override;
+
+private:
+    std::FILE* file_;
+    std::uint8_t buffer_[4096];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+};
+
+// Appends to a string, refusing to grow it beyond limit bytes.
+class StringSink final : public ByteSink {
+public:
+    explicit StringSink(std::string& out, std::size_t limit = SIZE_MAX) : out_(out), limit_(limit) {}
+    bool put(const std::uint8_t* data, std::size_t n) override;
+
+private:
+    std::string& out_;
+    std::size_t limit_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The message box through which every user-facing message goes, and the two
+// ways a fatal condition ends the program. Front ends install the sink: the GUI
+// shows a message box, the command-line tools write to stderr, tests record.
+
+#include <functional>
+#include <string>
+
+// Opaque handle of the window that owns a message box (null: none).
+using MessageOwner = void*;
+
+// Style bits and results as the message boxes of the platform this program
+// came from: callers compare against these values.
+namespace mb {
+inline constexpr int Ok = 0;
+inline constexpr int YesNo = 4;
+inline constexpr int IconStop = 16;
+inline constexpr int IconExclamation = 48;
+inline constexpr int SystemModal = 4096;
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancel = 2;
+inline constexpr int IdYes = 6;
+inline constexpr int IdNo = 7;
+}  // namespace mb
+
+// Shows the message and returns the button chosen (mb::IdOk, mb::IdYes, ...).
+using MessageSink = std::function<int(MessageOwner owner, const std::string& caption, int style,
+                                      const std::string& text)>;
+
+// Installs the sink; an empty function restores the default, which writes
+// "caption: text" to stderr and answers questions (style YesNo) with No.
+void setMessageSink(MessageSink sink);
+
+// Called right before a fatal message or failed check ends the program (the GUI
+// restores the cursor, tests may flush). Optional.
+void setBeforeExitHook(std::function<void()> hook);
+
+// printf-style formatting into a text of at most 1023 characters, then the sink.
+int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+
+// The window that owns the store's messages once the main window is set up.
+void setMainOwner(MessageOwner owner);
+MessageOwner mainOwner();
+
+// Caption "WRITE THIS MESSAGE DOWN!", stop icon, text
+// "File: <module>  Line: <line>  Error: <errorText>"; then exit code 1.
+[[noreturn]] void fatalMessage(const char* module, int line, const std::string& errorText);
+
+// System-modal box captioned with the program's file name, text
+// "Assertion failed: <condition>, file <module>, line <line>"; then exit code 3.
+[[noreturn]] void failedCheck(const char* condition, const char* module, int line);
+
+// The C library's text for the last error number (strerror(errno)).
+std::string lastErrorText();

@@ -1,0 +1,78 @@
+#pragma once
+// Plain routines shared by the store, the reader and the installer: list-file
+// readers, probes, path and string helpers and the merge of two name lists.
+// Texts are Latin-1 bytes; nothing here keeps state between calls.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+using StringList = std::vector<std::string>;
+using StringSet = std::unordered_set<std::string>;
+
+// ---- list files: lines beginning with ';' are comments ----
+
+// Reads the next non-comment line of at most size - 1 characters into line,
+// without its line feed. A longer line is split; the rest is read next time.
+// Returns false at the end of the file.
+bool readLine(std::string& line, std::size_t size, std::FILE* stream);
+
+// Reads every non-comment line (at most maxLen characters each) of path into
+// items. Stops the program (fatal message, module MISC\UTIL) when the file
+// cannot be opened and (failed check "nItems<maxItems") when it holds maxItems
+// lines or more.
+void readList(StringList& items, const std::string& path, int maxLen, int maxItems);
+
+// Reads every non-comment line (at most 29 characters each) of path into
+// container. Stops the program as readList when the file cannot be opened.
+void readItems(StringSet& container, const std::string& path);
+
+void freeList(StringList& items);
+
+// ---- probes: they never fail, any failure is part of the answer ----
+
+// 1 when a byte-range lock (fcntl) on a scratch file in the current directory works.
+int lockingAvailable();
+// 1 when the directory of path cannot be written (a bare name: the current directory).
+int dirReadOnly(const std::string& path);
+// 1 when path can be opened for reading or exists with access denied.
+int fileExists(const std::string& path);
+
+// ---- paths (POSIX) ----
+
+// Replaces the extension (given with its dot, ".nam") of the last path part.
+std::string& replaceExtension(std::string& path, std::string_view extension);
+// Keeps the directory of path and puts fileName after it.
+std::string& replaceFileName(std::string& path, std::string_view fileName);
+
+// ---- strings, in place ----
+
+int trimmedLength(std::string_view s);
+std::string& stripLeading(char c, std::string& s);
+std::string& stripTrailing(char c, std::string& s);
+std::string& squeezeSpaces(std::string& s);
+std::string& padTo(std::string& s, std::size_t n);
+std::string& rightJustify(std::string& s, char c);
+// 1 when s holds ASCII punctuation other than the wildcard characters ? * [ ].
+int hasPunctuation(std::string_view s);
+// Removes ASCII punctuation except '-' and '\''.
+std::string& stripPunctuation(std::string& s);
+// Removes every character equal to one of the first n characters of set.
+std::string& removeChars(std::string& s, std::string_view set, std::size_t n);
+// Position of the first occurrence of pattern in s, ASCII case ignored; npos if none.
+std::size_t findNoCase(std::string_view s, std::string_view pattern);
+std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern);
+// Replaces every occurrence; the result holds at most 31999 characters.
+std::string& replaceAll(std::string& s, std::string_view replacement, std::string_view pattern);
+
+// ASCII upper case, in place.
+std::string& upperCase(std::string& s);
+
+// ---- lists ----
+
+// Merges two lists sorted without regard to ASCII case into pointers to their
+// strings; names equal without regard to case appear once, list1's kept.
+std::vector<const std::string*> mergeLists(const StringList& list1, const StringList& list2);
