@@ -1,0 +1,70 @@
+#include "store/marking.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+struct MarkCase {
+    const char* text;
+    const char* word;
+    const char* marked;
+};
+
+class MarkWordTest : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(MarkWordTest, MarksWholeWordsBetweenBoundaries) {
+    std::string text = GetParam().text;
+    EXPECT_EQ(markWord(text, GetParam().word), GetParam().marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkWordTest,
+    testing::Values(
+        // A capital letter followed by a comma keeps its letters inside the braces.
+        MarkCase{"1 Love, joy and love.", "love", "1 {Love}, joy and {love}."},
+        MarkCase{"1 he loveth the beloved.", "love", "1 he loveth the beloved."},
+        MarkCase{"1 God is love", "love", "1 God is love"},       // the end is no boundary
+        MarkCase{"1 see {love} here.", "love", "1 see {love} here."},  // already marked
+        MarkCase{"1 love\nlove\n", "love", "1 {love}\n{love}\n"},
+        MarkCase{"1 caf\xe9love.", "love", "1 caf\xe9love."},  // Latin-1 letters are no boundary
+        MarkCase{"1 (love)", "LOVE", "1 ({love})"}));
+
+TEST(MarkVerseWords, MarksOnlyTheChosenVerse) {
+    std::string chapter = "1 God is love.\n2 And love was there.\n12 love again.";
+    markVerseWords(chapter, 2, {"LOVE"}, false);
+    EXPECT_EQ(chapter, "1 God is love.\n2 And {love} was there.\n12 love again.");
+    markVerseWords(chapter, 12, {"LOVE"}, false);
+    EXPECT_EQ(chapter, "1 God is love.\n2 And {love} was there.\n12 {love} again.");
+}
+
+TEST(MarkVerseWords, LeavesTextAloneWithoutVerseOrInCommentary) {
+    const std::string original = "1 God is love.\n2 And love was there.";
+    for (auto [verse, commentary] : {std::pair{0, false}, {2, true}, {3, false}}) {
+        std::string chapter = original;
+        markVerseWords(chapter, verse, {"LOVE"}, commentary);
+        EXPECT_EQ(chapter, original) << "verse " << verse;
+    }
+}
+
+TEST(MarkVerseWords, StopsWhenTheMarkedVerseIsFull) {
+    std::string line = "1";
+    for (int i = 0; i < 30; ++i) {
+        line += " a";
+    }
+    line += ".";
+    std::string chapter = line;
+    markVerseWords(chapter, 1, {"A"}, false);
+    // 20 occurrences fit the 40 spare characters; the other ten stay unmarked.
+    EXPECT_EQ(std::count(chapter.begin(), chapter.end(), '{'), 20);
+    EXPECT_EQ(chapter.size(), line.size() + 40);
+}
+
+TEST(MarkTextWords, MarksEveryWordOfTheList) {
+    std::string text = "1 Faith, hope, charity.";
+    markTextWords(text, {"FAITH", "CHARITY"}, false);
+    EXPECT_EQ(text, "1 {Faith}, hope, {charity}.");
+}
+
+}  // namespace
