@@ -1,0 +1,181 @@
+#pragma once
+// One open version of the scripture: its chapter texts, word index, topic index
+// and the user's topics. The files lie in the program's directory (programDir());
+// a version is known by its base name ("kjv", "mhenry", ...). Texts are Latin-1.
+//
+// Failures of the shipped files stop the program with the fatal message or the
+// failed check of module BIBLE; "nothing found" is a false result or an empty list.
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/keyed_file.h"
+#include "common/reference.h"
+#include "common/util.h"
+#include "store/user_topics.h"
+
+// Search-combination codes of searchWords: operator i-1 joins word i to the
+// result of the words before it, strictly left to right.
+inline constexpr int OpAnd = 0;
+inline constexpr int OpOr = 1;
+inline constexpr int OpAndNot = 2;
+
+// Book numbers run 1..MaxBooks; the search-range table has one flag per number.
+inline constexpr int MaxBooks = 79;
+inline constexpr std::size_t MaxBookNameLen = 40;
+
+// The results of the last search that found anything; kept across versions.
+const RefList& lastQuery();
+// The search-range table, entry per book number 1..79 (entry 0 is never set).
+// Kept across versions; change it through the Bible's include/exclude calls.
+const std::array<bool, MaxBooks + 1>& bookIncluded();
+
+class Bible {
+  public:
+    // Opens the version name. A missing name.ref stops the program with the
+    // message "Unable to open %s bible. ..." (exit code 1).
+    explicit Bible(const std::string& name);
+    virtual ~Bible();
+    Bible(const Bible&) = delete;
+    Bible& operator=(const Bible&) = delete;
+
+    // True when the version's text file (name.ref) exists.
+    static bool versionExists(const std::string& name);
+    // Empties lastQuery(); called once when the application ends.
+    static void freeLastQuery();
+
+    // The name from name.nam, else the version name.
+    const std::string& displayName() const { return displayName_; }
+    // True when the version has no word index (a commentary).
+    bool isCommentary() const { return isCommentary_; }
+    // Books of the first and of the last chapter key.
+    int firstBook() const { return firstBook_; }
+    int lastBook() const { return lastBook_; }
+    // Number of names in the book-name list (may exceed lastBook()).
+    int nBooks() const { return static_cast<int>(bookNameList_.size()); }
+
+    // ---- chapters and verses; book must be 1..nBooks() (failed check) ----
+
+    // The name of ref's book.
+    virtual std::string bookName(Reference ref);
+    // Number of the first book whose name begins with text, ASCII case ignored;
+    // 0 if none. The empty text gives 1.
+    virtual int bookNumber(std::string_view text);
+    // Number of chapters of ref's book.
+    virtual int chapterCount(Reference ref);
+    // Number of verses of ref's chapter; 0 when the chapter has none.
+    virtual int verseCount(Reference ref);
+    // The text of ref's chapter ("N text" lines joined by line feeds) into
+    // buffer; false (buffer emptied) when the version has no such chapter.
+    virtual bool getChapter(std::string& buffer, Reference ref);
+    // "Book C:N text" for ref's verse (verse 0 gives verse 1) into buffer; false
+    // when the chapter or verse does not exist; empty text for a commentary.
+    virtual bool getVerse(std::string& buffer, Reference ref);
+    // The chapter after (before) ref's chapter across books: book, chapter and
+    // that chapter's verse count in the verse field. False at the version's end
+    // (start).
+    virtual bool nextChapter(Reference& result, Reference ref);
+    virtual bool previousChapter(Reference& result, Reference ref);
+
+    // ---- searches; each keeps only the books isBookIncluded() passes ----
+
+    // Verses holding words[0] op[0] words[1] op[1] ...; words may hold
+    // wildcards. With withinLast only verses also in lastQuery() are kept. A
+    // non-empty result becomes lastQuery().
+    virtual void searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                             bool withinLast);
+    // Verses holding the phrase (narrowed by its indexed words, then checked in
+    // the verse texts). With 500 candidates or more the user is asked first.
+    // False when none; a non-empty result becomes lastQuery().
+    virtual bool searchPhrase(RefList& refs, const std::string& phrase, bool withinLast);
+    // Verses of the built-in topic and of the user's topic of that name, merged.
+    // False when none; a non-empty result becomes lastQuery().
+    virtual bool searchTopic(RefList& refs, const std::string& topic, bool withinLast);
+    // Copies of the index words (or the phrase) the last search matched, for
+    // marking them in the chapter shown.
+    virtual StringList lastQueryWords();
+
+    // ---- search range ----
+
+    // Includes exactly the version's books firstBook()..lastBook().
+    virtual void includeAllBooks();
+    virtual void excludeAllBooks();
+    virtual void excludeBook(int book);
+    // Includes book if the version holds it, else excludes it; returns the flag set.
+    virtual bool includeBook(int book);
+    // True when book's flag is set and the version holds the book.
+    virtual bool isBookIncluded(int book);
+
+    // True when the word (any case) is one the word index leaves out.
+    virtual bool isMasked(std::string_view word);
+    // The version's book names, firstBook()..lastBook().
+    virtual std::span<const std::string> bookNames();
+    // The topic list to offer: user and built-in names merged (each name once,
+    // the user's letter case kept) when the user topics are open, else the
+    // built-in names. Valid until the next call.
+    virtual const StringList& topicNames();
+    // Empties a list from lastQueryWords().
+    virtual void freeWordList(StringList& list);
+
+    // ---- busy cursor of long operations ----
+
+    virtual void beginWait();
+    // Advances the cursor at most four times a second however often called.
+    virtual void stepWait();
+    virtual void endWait();
+
+    // "Book C:V" or "Book C" (verse 0) into result; false when the text names no
+    // book of the list, or a chapter or verse of 0 or above 255.
+    virtual bool parseReference(Reference& result, std::string_view text);
+
+    // True when the user topics are not open or were opened read-only.
+    virtual bool userTopicsUnavailable();
+    virtual UserTopics& userTopics();
+
+    // The verses of one word (wildcards allowed), over all books; not stored as
+    // lastQuery(). Used by searchWords.
+    virtual void searchWord(RefList& refs, std::string_view word);
+
+  private:
+    struct FileCloser {
+        void operator()(std::FILE* f) const {
+            if (f) {
+                std::fclose(f);
+            }
+        }
+    };
+    using File = std::unique_ptr<std::FILE, FileCloser>;
+
+    void requireBook(Reference ref) const;
+    void keepIncluded(RefList& refs);
+    void storeLastQuery(const RefList& refs);
+    bool findChapterKey(Reference ref, std::string& key, std::uint32_t& value);
+    bool stepChapter(Reference& result, Reference ref, bool forward);
+    void readTopicRefs(std::uint32_t offset, RefList& refs);
+
+    std::string versionPath_;
+    std::string displayName_;
+    std::string chapterText_;
+    bool isCommentary_ = false;
+    int firstBook_ = 0;
+    int lastBook_ = 0;
+    KfHandle wordIndex_ = KfClosed;
+    KfHandle chapterIndex_ = KfClosed;
+    KfHandle topicIndex_ = KfClosed;
+    UserTopics userTopics_;
+    File wordRefsFile_;
+    File topicRefsFile_;
+    File textFile_;
+    StringList bookNameList_;
+    StringList topicNameList_;
+    StringList userTopicNameList_;
+    StringList allTopicNames_;
+    std::vector<std::string> foundWords_;  // a word matched twice is held twice
+    StringSet maskWords_;
+    int waitFrame_ = 0;
+};

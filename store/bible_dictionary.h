@@ -1,0 +1,50 @@
+#pragma once
+// The Bible dictionary: one compressed entry per head word in path.dic, keyed
+// by the normalised word in path.dnx. Without the files the dictionary is
+// simply unavailable (isOpen() false) and every lookup gives the empty text.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/keyed_file.h"
+
+// An entry's text, terminator included, is at most this long.
+inline constexpr std::size_t MaxDefinition = 64000;
+// Keys are at most this many characters.
+inline constexpr std::size_t MaxEntryKey = 30;
+
+class BibleDictionary {
+  public:
+    // path is the dictionary's files without extension (programDir() + "/eastons").
+    explicit BibleDictionary(const std::string& path);
+    virtual ~BibleDictionary();
+    BibleDictionary(const BibleDictionary&) = delete;
+    BibleDictionary& operator=(const BibleDictionary&) = delete;
+
+    // True when programDir()/name.dic exists.
+    static bool dictionaryExists(const std::string& name);
+    // The key of a word: its first 30 characters, upper-cased, punctuation other
+    // than '-' and '\'' removed (braces and brackets too), blanks trimmed.
+    static std::string normalizeEntry(std::string_view word);
+
+    bool isOpen() const { return dicFile_ != nullptr; }
+    // The entry of word: head word, line feed, definition lines joined by line
+    // feeds; the empty text when there is none. Only the exact normalised word
+    // is found ('Abra' does not find ABRAHAM). Valid until the next lookup.
+    virtual const std::string& lookup(std::string_view word);
+
+  private:
+    struct FileCloser {
+        void operator()(std::FILE* f) const {
+            if (f) {
+                std::fclose(f);
+            }
+        }
+    };
+
+    std::unique_ptr<std::FILE, FileCloser> dicFile_;
+    KfHandle index_ = KfClosed;
+    std::string theDefinition_;
+};
