@@ -1,0 +1,31 @@
+#pragma once
+// A window menu and its accelerator keys as tables. Each item is one command id;
+// the text after a tab ("E&xit\tAlt+X") is the key shown right-aligned.
+
+#include <string>
+#include <vector>
+
+struct MenuItemSpec {
+    int id = 0;        // 0: a separator
+    std::string text;  // Latin-1
+};
+
+struct MenuPopupSpec {
+    std::string text;  // "&File"
+    std::vector<MenuItemSpec> items;
+};
+
+struct MenuTemplate {
+    std::string name;  // "mymenu"
+    std::vector<MenuPopupSpec> popups;
+};
+
+// One accelerator: a key in QKeySequence's portable form ("Ctrl+A", "Alt+X")
+// giving the command id. A key fires only while its command's menu item (if the
+// menu has one) is enabled, and only while its window is the active one.
+struct AcceleratorSpec {
+    std::string key;
+    int id = 0;
+};
+
+using AcceleratorTable = std::vector<AcceleratorSpec>;
