@@ -5,19 +5,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Yields the next byte (0..255), or a value of 256 or more when none can be had.
 // For compression, 65535 marks the end of the input.
 class ByteSource {
-public:
+  public:
     virtual ~ByteSource() = default;
     virtual int next() = 0;
 };
 
 // Takes bytes; returns false when it cannot store them.
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     virtual bool put(const std::uint8_t* data, std::size_t n) = 0;
 };
@@ -32,28 +33,32 @@ void lzwCompress(ByteSource& source, ByteSink& sink);
 int lzwError();
 // Frees the tables; the next call allocates them again.
 void lzwRelease();
+// A prefix chain longer than 4000 codes marks a damaged stream: the program then
+// ends with exit code 1. The hook runs first (the installer prints its line
+// there); the library itself prints nothing.
+void setLzwChainHook(std::function<void()> hook);
 
 // ---- ready-made ends ----
 
 // Bytes of a memory block, then LzwEndOfInput for ever.
 class MemorySource final : public ByteSource {
-public:
+  public:
     MemorySource(const void* data, std::size_t size)
         : p_(static_cast<const std::uint8_t*>(data)), end_(p_ + size) {}
     int next() override { return p_ < end_ ? *p_++ : LzwEndOfInput; }
 
-private:
+  private:
     const std::uint8_t* p_;
     const std::uint8_t* end_;
 };
 
 // Bytes of an open stdio stream from its current position.
 class FileSource final : public ByteSource {
-public:
+  public:
     explicit FileSource(std::FILE* file) : file_(file) {}
     int next() override;
 
-private:
+  private:
     std::FILE* file_;
     std::uint8_t buffer_[4096];
     std::size_t pos_ = 0;
@@ -62,11 +67,12 @@ private:
 
 // Appends to a string, refusing to grow it beyond limit bytes.
 class StringSink final : public ByteSink {
-public:
-    explicit StringSink(std::string& out, std::size_t limit = SIZE_MAX) : out_(out), limit_(limit) {}
+  public:
+    explicit StringSink(std::string& out, std::size_t limit = SIZE_MAX)
+        : out_(out), limit_(limit) {}
     bool put(const std::uint8_t* data, std::size_t n) override;
 
-private:
+  private:
     std::string& out_;
     std::size_t limit_;
 };

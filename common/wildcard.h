@@ -4,12 +4,12 @@
 #include <string_view>
 
 // Results of wildMatchCode.
-inline constexpr int WildMatch = 1;          // the pattern matches the whole text
-inline constexpr int WildPatternEnded = 2;   // the pattern ended before the text
-inline constexpr int WildTextEnded = 3;      // the text ended before the pattern
-inline constexpr int WildNotInSet = 4;       // a character is not accepted by a set
-inline constexpr int WildLiteralDiffers = 5; // a character differs from a literal
-inline constexpr int WildMalformed = 6;      // the pattern is malformed
+inline constexpr int WildMatch = 1;           // the pattern matches the whole text
+inline constexpr int WildPatternEnded = 2;    // the pattern ended before the text
+inline constexpr int WildTextEnded = 3;       // the text ended before the pattern
+inline constexpr int WildNotInSet = 4;        // a character is not accepted by a set
+inline constexpr int WildLiteralDiffers = 5;  // a character differs from a literal
+inline constexpr int WildMalformed = 6;       // the pattern is malformed
 
 int wildMatchCode(std::string_view pattern, std::string_view text);
 int wildMatch(std::string_view pattern, std::string_view text);

@@ -1,0 +1,301 @@
+#include "common/keyed_file_store.h"
+
+#include <cstdio>
+
+#include "common/keyed_file.h"
+
+namespace keyed {
+
+namespace {
+
+// Every name and value here is part of the stored files and must not change.
+constexpr const char* CreateSql =
+    "CREATE TABLE kf(key BLOB PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value);";
+constexpr const char* KeyLengthName = "keylength";
+
+// A path as the file: URI that SQLite takes, so that '?', '#' and '%' in a file
+// name stay part of the name.
+std::string uriOf(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+std::string describe(sqlite3* db, const std::string& what) {
+    return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+Statement compile(sqlite3* db, const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        return nullptr;
+    }
+    return Statement(s);
+}
+
+void bindKey(sqlite3_stmt* s, int index, const std::string& key) {
+    // A non-null pointer even for the empty key: a null one would bind NULL.
+    sqlite3_bind_blob(s, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+Result KeyedFile::create(const std::string& path, int keyLength) {
+    if (keyLength <= 0) {
+        return {BadMode, "key length must be at least 1"};
+    }
+    // Built under a scratch name and renamed, so a crash leaves no half-made file.
+    std::string scratch = path + ".new";
+    std::remove(scratch.c_str());
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uriOf(scratch).c_str(), &raw,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        Result r{CannotOpen, describe(raw, "cannot create " + path)};
+        db.reset();
+        std::remove(scratch.c_str());
+        return r;
+    }
+    std::string sql = std::string("PRAGMA synchronous=FULL; BEGIN;") + CreateSql +
+                      "INSERT INTO kfmeta VALUES('" + KeyLengthName + "'," +
+                      std::to_string(keyLength) + "); COMMIT;";
+    if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Result r{DatabaseError, describe(db.get(), "cannot create " + path)};
+        db.reset();
+        std::remove(scratch.c_str());
+        return r;
+    }
+    db.reset();
+    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
+        std::remove(scratch.c_str());
+        return {CannotOpen, "cannot create " + path};
+    }
+    return {};
+}
+
+std::unique_ptr<KeyedFile> KeyedFile::open(const std::string& path, int mode, Result& result) {
+    if ((mode & ~(KfReadOnly | KfShared)) != 0) {
+        result = {BadMode, "unknown open mode " + std::to_string(mode)};
+        return nullptr;
+    }
+    std::unique_ptr<KeyedFile> file(new KeyedFile);
+    file->readOnly_ = (mode & KfReadOnly) != 0;
+    std::string uri = uriOf(path);
+    int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    if (file->readOnly_) {
+        // Immutable: no locks, no journal, no side files; the directory may be read-only.
+        uri += "?mode=ro&immutable=1";
+        flags |= SQLITE_OPEN_READONLY;
+    } else {
+        uri += (mode & KfShared) ? "?mode=rw" : "?mode=rw&nolock=1";
+        flags |= SQLITE_OPEN_READWRITE;
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &raw, flags, nullptr);
+    file->db_.reset(raw);
+    if (rc != SQLITE_OK) {
+        result = {CannotOpen, describe(raw, "cannot open " + path)};
+        return nullptr;
+    }
+    if (!file->readOnly_) {
+        sqlite3_busy_timeout(raw, 2000);
+        sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    }
+    if (!file->prepare(result)) {
+        result.error = path + " is not a keyed file: " + result.error;
+        return nullptr;
+    }
+    result = {};
+    return file;
+}
+
+bool KeyedFile::prepare(Result& result) {
+    sqlite3* db = db_.get();
+    Statement meta = compile(db, "SELECT value FROM kfmeta WHERE name=?1");
+    if (!meta) {
+        result = {NotKeyedFile, sqlite3_errmsg(db)};
+        return false;
+    }
+    sqlite3_bind_text(meta.get(), 1, KeyLengthName, -1, SQLITE_STATIC);
+    if (sqlite3_step(meta.get()) != SQLITE_ROW || sqlite3_column_int64(meta.get(), 0) <= 0) {
+        result = {NotKeyedFile, "no key length"};
+        return false;
+    }
+    keyLength_ = static_cast<std::size_t>(sqlite3_column_int64(meta.get(), 0));
+    atLeast_ = compile(db, "SELECT key,value FROM kf WHERE key>=?1 ORDER BY key");
+    below_ = compile(db, "SELECT key,value FROM kf WHERE key<?1 ORDER BY key DESC");
+    after_ = compile(db, "SELECT key,value FROM kf WHERE key>?1 ORDER BY key");
+    before_ = compile(db, "SELECT key,value FROM kf WHERE key<?1 ORDER BY key DESC");
+    first_ = compile(db, "SELECT key,value FROM kf ORDER BY key");
+    last_ = compile(db, "SELECT key,value FROM kf ORDER BY key DESC");
+    insert_ = compile(db, "INSERT INTO kf(key,value) VALUES(?1,?2)");
+    remove_ = compile(db, "DELETE FROM kf WHERE key=?1 AND value=?2");
+    if (!atLeast_ || !below_ || !after_ || !before_ || !first_ || !last_ || !insert_ || !remove_) {
+        result = {NotKeyedFile, sqlite3_errmsg(db)};
+        return false;
+    }
+    return true;
+}
+
+std::string KeyedFile::cut(const std::string& key) const {
+    std::string k = key.substr(0, key.find('\0'));
+    if (k.size() > keyLength_) {
+        k.resize(keyLength_);
+    }
+    return k;
+}
+
+Result KeyedFile::failure(int status) const {
+    return {status, sqlite3_errmsg(db_.get())};
+}
+
+void KeyedFile::stopCursors() {
+    if (walking_) {
+        sqlite3_reset(walking_);
+        walking_ = nullptr;
+    }
+}
+
+Result KeyedFile::land(sqlite3_stmt* s, std::string& key, std::uint32_t& value) {
+    int rc = sqlite3_step(s);
+    Result r;
+    if (rc == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(s, 0);
+        int size = sqlite3_column_bytes(s, 0);
+        current_.assign(data ? static_cast<const char*>(data) : "", static_cast<std::size_t>(size));
+        key = current_;
+        value = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+        place_ = Place::AtKey;
+    } else if (rc == SQLITE_DONE) {
+        r.status = KfNotFound;
+    } else {
+        r = failure(DatabaseError);
+    }
+    // Only an ascending walk over a read-only file stays open for the next step.
+    bool ascending = s == atLeast_.get() || s == after_.get() || s == first_.get();
+    if (rc == SQLITE_ROW && readOnly_ && ascending) {
+        walking_ = s;
+    } else {
+        sqlite3_reset(s);
+    }
+    return r;
+}
+
+Result KeyedFile::find(std::string& key, std::uint32_t& value, bool below) {
+    stopCursors();
+    sqlite3_stmt* s = below ? below_.get() : atLeast_.get();
+    bindKey(s, 1, cut(key));
+    Result r = land(s, key, value);
+    if (r.status == KfNotFound) {
+        place_ = below ? Place::BeforeFirst : Place::AfterLast;
+    }
+    return r;
+}
+
+Result KeyedFile::first(std::string& key, std::uint32_t& value) {
+    stopCursors();
+    Result r = land(first_.get(), key, value);
+    if (r.status == KfNotFound) {
+        place_ = Place::BeforeFirst;
+    }
+    return r;
+}
+
+Result KeyedFile::last(std::string& key, std::uint32_t& value) {
+    stopCursors();
+    Result r = land(last_.get(), key, value);
+    if (r.status == KfNotFound) {
+        place_ = Place::AfterLast;
+    }
+    return r;
+}
+
+Result KeyedFile::next(std::string& key, std::uint32_t& value) {
+    if (place_ == Place::AfterLast) {
+        return {KfNotFound, {}};
+    }
+    if (place_ == Place::BeforeFirst) {
+        return first(key, value);
+    }
+    sqlite3_stmt* s = walking_;
+    if (s) {
+        walking_ = nullptr;  // land() keeps it again while it yields rows
+    } else {
+        s = after_.get();
+        bindKey(s, 1, current_);
+    }
+    Result r = land(s, key, value);
+    if (r.status == KfNotFound) {
+        place_ = Place::AfterLast;
+    }
+    return r;
+}
+
+Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
+    stopCursors();
+    if (place_ == Place::BeforeFirst) {
+        return {KfNotFound, {}};
+    }
+    if (place_ == Place::AfterLast) {
+        return last(key, value);
+    }
+    bindKey(before_.get(), 1, current_);
+    Result r = land(before_.get(), key, value);
+    if (r.status == KfNotFound) {
+        place_ = Place::BeforeFirst;
+    }
+    return r;
+}
+
+Result KeyedFile::insert(const std::string& key, std::uint32_t value) {
+    stopCursors();
+    if (readOnly_) {
+        return {ReadOnlyFile, "the keyed file is open for reading only"};
+    }
+    sqlite3_stmt* s = insert_.get();
+    bindKey(s, 1, cut(key));
+    sqlite3_bind_int64(s, 2, value);
+    int rc = sqlite3_step(s);
+    Result r;
+    if (rc == SQLITE_CONSTRAINT) {
+        r = {DuplicateKey, "the key is already in the file"};
+    } else if (rc != SQLITE_DONE) {
+        r = failure(DatabaseError);
+    }
+    sqlite3_reset(s);
+    return r;
+}
+
+Result KeyedFile::remove(const std::string& key, std::uint32_t value) {
+    stopCursors();
+    if (readOnly_) {
+        return {ReadOnlyFile, "the keyed file is open for reading only"};
+    }
+    sqlite3_stmt* s = remove_.get();
+    bindKey(s, 1, cut(key));
+    sqlite3_bind_int64(s, 2, value);
+    int rc = sqlite3_step(s);
+    Result r;
+    if (rc != SQLITE_DONE) {
+        r = failure(DatabaseError);
+    } else if (sqlite3_changes(db_.get()) == 0) {
+        r = {NoSuchPair, "no such key and value in the file"};
+    }
+    sqlite3_reset(s);
+    return r;
+}
+
+}  // namespace keyed

@@ -1,0 +1,76 @@
+#pragma once
+// One open keyed file: an SQLite database with the tables kf and kfmeta. Keys
+// are BLOBs, so SQLite orders them byte by byte. The file keeps a position (the
+// key last landed on, or before the first / after the last key) that the
+// stepping calls move from.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace keyed {
+
+// Status codes beside 0 (success) and KfNotFound; stored nowhere.
+inline constexpr int BadHandle = -1;
+inline constexpr int CannotOpen = -2;
+inline constexpr int NotKeyedFile = -3;
+inline constexpr int NoSuchPair = -4;
+inline constexpr int DatabaseError = -5;
+inline constexpr int BadMode = -6;
+inline constexpr int ReadOnlyFile = -7;
+inline constexpr int DuplicateKey = -8;
+
+struct Result {
+    int status = 0;
+    std::string error;  // set when status is negative
+};
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+struct DatabaseDeleter {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
+
+class KeyedFile {
+  public:
+    // Opens path in one of the kfOpen modes; the file is usable when status is 0.
+    static std::unique_ptr<KeyedFile> open(const std::string& path, int mode, Result& result);
+    static Result create(const std::string& path, int keyLength);
+
+    Result find(std::string& key, std::uint32_t& value, bool below);
+    Result first(std::string& key, std::uint32_t& value);
+    Result last(std::string& key, std::uint32_t& value);
+    Result next(std::string& key, std::uint32_t& value);
+    Result prev(std::string& key, std::uint32_t& value);
+    Result insert(const std::string& key, std::uint32_t value);
+    Result remove(const std::string& key, std::uint32_t value);
+
+  private:
+    enum class Place { BeforeFirst, AtKey, AfterLast };
+
+    KeyedFile() = default;
+    bool prepare(Result& result);
+    // Keys are C strings cut to the file's key length.
+    std::string cut(const std::string& key) const;
+    // Steps s once; lands on its row (0), or reports KfNotFound / an error.
+    Result land(sqlite3_stmt* s, std::string& key, std::uint32_t& value);
+    Result failure(int status) const;
+    void stopCursors();
+
+    Database db_;
+    bool readOnly_ = true;
+    std::size_t keyLength_ = 0;
+    Place place_ = Place::BeforeFirst;
+    std::string current_;
+    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_;
+    // A read-only file keeps its forward walk open, so that kfNext after kfNext
+    // is one step of SQLite's cursor rather than a new search.
+    sqlite3_stmt* walking_ = nullptr;
+};
+
+}  // namespace keyed

@@ -1,0 +1,97 @@
+#include "common/messages.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "common/program_path.h"
+
+namespace {
+
+int stderrSink(MessageOwner, const std::string& caption, int style, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    // Without a person to ask, a question is answered No.
+    return (style & 0x0F) == mb::YesNo ? mb::IdNo : mb::IdOk;
+}
+
+MessageSink& sink() {
+    static MessageSink current = stderrSink;
+    return current;
+}
+
+std::function<void()>& beforeExit() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+MessageOwner theMainOwner = nullptr;
+
+// The box text holds at most 1023 characters, as the fixed buffer it came from.
+constexpr std::size_t TextSize = 1024;
+
+int deliver(MessageOwner owner, const std::string& caption, int style, const std::string& text) {
+    return sink()(owner, caption, style, text);
+}
+
+[[noreturn]] void leave(int code) {
+    if (beforeExit()) {
+        beforeExit()();
+    }
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+std::string baseName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void setMessageSink(MessageSink s) {
+    sink() = s ? std::move(s) : MessageSink(stderrSink);
+}
+
+void setBeforeExitHook(std::function<void()> hook) {
+    beforeExit() = std::move(hook);
+}
+
+int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...) {
+    char theText[TextSize];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(theText, sizeof theText, format, args);
+    va_end(args);
+    if (n < 0) {
+        theText[0] = '\0';
+    }
+    return deliver(owner, caption ? caption : "", style, theText);
+}
+
+void setMainOwner(MessageOwner owner) {
+    theMainOwner = owner;
+}
+
+MessageOwner mainOwner() {
+    return theMainOwner;
+}
+
+void fatalMessage(const char* module, int line, const std::string& errorText) {
+    showMessage(nullptr, "WRITE THIS MESSAGE DOWN!", mb::IconStop, "File: %s  Line: %d  Error: %s",
+                module, line, errorText.c_str());
+    leave(1);
+}
+
+void failedCheck(const char* condition, const char* module, int line) {
+    std::string caption = baseName(programPath());
+    showMessage(nullptr, caption.c_str(), mb::IconStop | mb::SystemModal,
+                "Assertion failed: %s, file %s, line %d", condition, module, line);
+    leave(3);
+}
+
+std::string lastErrorText() {
+    return std::strerror(errno);
+}

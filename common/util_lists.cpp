@@ -1,0 +1,117 @@
+#include <cstdio>
+#include <memory>
+
+#include "common/messages.h"
+#include "common/util.h"
+#include "common/util_internal.h"
+
+namespace {
+
+// Reads at most max characters of one line (without its line feed) into line;
+// false at the end of the file.
+bool readRawLine(std::string& line, std::size_t max, std::FILE* stream) {
+    line.clear();
+    int c = std::getc(stream);
+    if (c == EOF) {
+        return false;
+    }
+    while (c != EOF && c != '\n') {
+        line += static_cast<char>(c);
+        if (line.size() == max) {
+            // A line exactly as long as the limit ends here; a longer one goes on
+            // as the next line.
+            int after = std::getc(stream);
+            if (after != '\n' && after != EOF) {
+                std::ungetc(after, stream);
+            }
+            break;
+        }
+        c = std::getc(stream);
+    }
+    return true;
+}
+
+unsigned char upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// Orders as the lists are sorted: bytes compared as ASCII upper case.
+int compareNoCase(const std::string& a, const std::string& b) {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        int d = upper(static_cast<unsigned char>(a[i])) - upper(static_cast<unsigned char>(b[i]));
+        if (d != 0) {
+            return d;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+bool readLine(std::string& line, std::size_t size, std::FILE* stream) {
+    // A size below 2 would read nothing for ever.
+    std::size_t max = size < 2 ? 1 : size - 1;
+    while (readRawLine(line, max, stream)) {
+        if (line.empty() || line[0] != ';') {
+            return true;
+        }
+    }
+    line.clear();
+    return false;
+}
+
+void readList(StringList& items, const std::string& path, int maxLen, int maxItems) {
+    File file(std::fopen(path.c_str(), "r"));
+    if (!file) {
+        fatalMessage(util::Module, util::ReadListOpenLine, lastErrorText());
+    }
+    items.clear();
+    std::string line;
+    while (readLine(line, static_cast<std::size_t>(maxLen) + 1, file.get())) {
+        items.push_back(line);
+        if (!(static_cast<int>(items.size()) < maxItems)) {
+            failedCheck("nItems<maxItems", util::Module, util::ReadListCountLine);
+        }
+    }
+}
+
+void readItems(StringSet& container, const std::string& path) {
+    File file(std::fopen(path.c_str(), "r"));
+    if (!file) {
+        fatalMessage(util::Module, util::ReadItemsOpenLine, lastErrorText());
+    }
+    std::string theItem;
+    while (readLine(theItem, 30, file.get())) {
+        container.insert(theItem);
+    }
+}
+
+void freeList(StringList& items) {
+    items.clear();
+    items.shrink_to_fit();
+}
+
+std::vector<const std::string*> mergeLists(const StringList& list1, const StringList& list2) {
+    std::vector<const std::string*> out;
+    out.reserve(list1.size() + list2.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < list1.size() || j < list2.size()) {
+        const std::string* taken;
+        if (j >= list2.size() || (i < list1.size() && compareNoCase(list1[i], list2[j]) <= 0)) {
+            taken = &list1[i++];
+        } else {
+            taken = &list2[j++];
+        }
+        if (out.empty() || compareNoCase(*out.back(), *taken) != 0) {
+            out.push_back(taken);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,147 @@
+#include <cctype>
+#include <cstring>
+
+#include "common/util.h"
+
+namespace {
+
+bool isAsciiPunct(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u < 128 && std::ispunct(u);
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// replaceAll builds its result in a work area of this many bytes, terminator included.
+constexpr std::size_t WorkArea = 32000;
+
+}  // namespace
+
+int trimmedLength(std::string_view s) {
+    std::size_t end = s.find_last_not_of(' ');
+    return end == std::string_view::npos ? 0 : static_cast<int>(end + 1);
+}
+
+std::string& stripLeading(char c, std::string& s) {
+    std::size_t start = s.find_first_not_of(c);
+    s.erase(0, start == std::string::npos ? s.size() : start);
+    return s;
+}
+
+std::string& stripTrailing(char c, std::string& s) {
+    std::size_t end = s.find_last_not_of(c);
+    s.erase(end == std::string::npos ? 0 : end + 1);
+    return s;
+}
+
+std::string& squeezeSpaces(std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) {
+            continue;
+        }
+        out += c;
+    }
+    if (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    s = std::move(out);
+    return s;
+}
+
+std::string& padTo(std::string& s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+std::string& rightJustify(std::string& s, char c) {
+    std::size_t text = static_cast<std::size_t>(trimmedLength(s));
+    s = std::string(s.size() - text, c) + s.substr(0, text);
+    return s;
+}
+
+int hasPunctuation(std::string_view s) {
+    for (char c : s) {
+        if (isAsciiPunct(c) && c != '?' && c != '*' && c != '[' && c != ']') {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::string& stripPunctuation(std::string& s) {
+    std::erase_if(s, [](char c) { return isAsciiPunct(c) && c != '-' && c != '\''; });
+    return s;
+}
+
+std::string& removeChars(std::string& s, std::string_view set, std::size_t n) {
+    std::string_view chosen = set.substr(0, n < set.size() ? n : set.size());
+    std::erase_if(s, [chosen](char c) { return chosen.find(c) != std::string_view::npos; });
+    return s;
+}
+
+std::size_t findNoCase(std::string_view s, std::string_view pattern) {
+    if (pattern.size() > s.size()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = 0; i + pattern.size() <= s.size(); ++i) {
+        std::size_t k = 0;
+        while (k < pattern.size() && upper(s[i + k]) == upper(pattern[k])) {
+            ++k;
+        }
+        if (k == pattern.size()) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern) {
+    // An empty pattern matches nowhere: there is nothing to replace.
+    if (pattern.empty()) {
+        return s;
+    }
+    std::size_t at = findNoCase(s, pattern);
+    if (at != std::string::npos) {
+        s.replace(at, pattern.size(), replacement);
+    }
+    return s;
+}
+
+std::string& replaceAll(std::string& s, std::string_view replacement, std::string_view pattern) {
+    if (pattern.empty()) {
+        return s;
+    }
+    std::string work;
+    std::string_view rest = s;
+    // Each piece goes in whole or the result ends before it.
+    auto fits = [&work](std::size_t n) { return work.size() + n < WorkArea; };
+    for (;;) {
+        std::size_t at = findNoCase(rest, pattern);
+        std::string_view piece = rest.substr(0, at);
+        if (!fits(piece.size())) {
+            break;
+        }
+        work.append(piece);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        if (!fits(replacement.size())) {
+            break;
+        }
+        work.append(replacement);
+        rest.remove_prefix(at + pattern.size());
+    }
+    s = std::move(work);
+    return s;
+}
+
+std::string& upperCase(std::string& s) {
+    for (char& c : s) {
+        c = upper(c);
+    }
+    return s;
+}
