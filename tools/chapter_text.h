@@ -1,0 +1,31 @@
+#pragma once
+// The text of one chapter as the text file stores it: "N text" lines joined by
+// line feeds (a verse the work leaves out is its number alone), or a
+// commentary's free text; then a NUL. A text too long for the reader's
+// 65000-byte buffer is cut at a line end.
+
+#include <string>
+
+#include "tools/data_writer.h"
+
+namespace datawriter {
+
+// The expanded stream of a chapter, NUL included, holds at most this many bytes.
+inline constexpr std::size_t MaxChapterBytes = 65000;
+// The chapter index says this in place of the verse count of a commentary chapter.
+inline constexpr int NoVerses = 255;
+// A chapter of verses holds 1 to 254 verses.
+inline constexpr int MaxVerses = 254;
+
+struct ChapterText {
+    std::string text;  // NUL included
+    int verses = 0;    // lines kept; 0 for a commentary chapter
+    bool cut = false;
+};
+
+ChapterText makeChapterText(const Chapter& chapter, bool commentary);
+
+// A line's text: no line feeds, NULs or carriage returns (they become blanks).
+std::string oneLine(std::string text);
+
+}  // namespace datawriter

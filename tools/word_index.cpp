@@ -1,0 +1,61 @@
+#include "tools/word_index.h"
+
+#include <algorithm>
+
+namespace datawriter {
+
+bool isWordCharacter(unsigned char c) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {
+        return true;
+    }
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+}
+
+std::vector<std::string> splitWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && !isWordCharacter(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        std::size_t start = i;
+        while (i < text.size() && isWordCharacter(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        if (i > start) {
+            std::string word(text.substr(start, std::min(i - start, MaxWordLength)));
+            for (char& c : word) {
+                if (c >= 'a' && c <= 'z') {
+                    c = static_cast<char>(c - 'a' + 'A');
+                }
+            }
+            words.push_back(std::move(word));
+        }
+    }
+    return words;
+}
+
+void WordIndex::addVerse(Reference ref, std::string_view text) {
+    for (std::string& word : splitWords(text)) {
+        RefList& refs = words_[std::move(word)];
+        if (refs.empty() || refs.back() < ref) {
+            refs.push_back(ref);
+        } else if (auto at = std::lower_bound(refs.begin(), refs.end(), ref); *at != ref) {
+            refs.insert(at, ref);
+        }
+    }
+}
+
+WordIndex::Split WordIndex::split() const {
+    Split result;
+    for (const auto& [word, refs] : words_) {
+        if (static_cast<int>(refs.size()) > MaxWordReferences) {
+            result.masked.push_back(word);
+        } else {
+            result.indexed.emplace(word, refs);
+        }
+    }
+    return result;
+}
+
+}  // namespace datawriter
