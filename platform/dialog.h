@@ -10,7 +10,9 @@
 // edit fields are the exception: every change of their text reports EditChange.
 
 #include <QDialog>
+#include <QKeySequence>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <map>
 #include <memory>
@@ -152,6 +154,7 @@ class Dialog : public QDialog {
     void reject() override;
 
   private:
+    friend class ControlFactory;
     struct Control {
         ControlSpec spec;
         QWidget* widget = nullptr;  // owned by the dialog as its Qt child
@@ -161,13 +164,16 @@ class Dialog : public QDialog {
     void connectControl(const Control& c);
     void placeControls();
     const Control* find(int id) const;
-    bool isAccelerator(const QKeyEvent& event) const;
+    // Fires the command of an accelerator key meant for this window; true when
+    // the key is taken.
+    bool handleAccelerator(QObject* receiver, QKeyEvent* event);
     void pressDefault();
 
     DialogTemplate template_;
     std::vector<Control> controls_;
     QMenuBar* menuBar_ = nullptr;  // owned by the dialog as its Qt child
     std::map<int, QAction*> actions_;
-    std::vector<QKeySequence> acceleratorKeys_;
+    std::vector<std::pair<QKeySequence, int>> accelerators_;
     bool setUp_ = false;
+    bool acceleratorFilterInstalled_ = false;
 };

@@ -35,7 +35,6 @@ inline constexpr unsigned HScroll = 32;           // one-line edit scrolls sidew
 inline constexpr unsigned ReadOnly = 64;          // edit and text pane
 inline constexpr unsigned NoHideSelection = 128;  // selection shown without the focus
 inline constexpr unsigned NoPrefix = 256;         // label: '&' shown as it is
-inline constexpr unsigned WordWrap = 512;         // label: text wraps inside its box
 }  // namespace cs
 
 // How a control follows the window when the window is larger than its template:

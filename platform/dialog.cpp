@@ -1,0 +1,335 @@
+#include "platform/dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "platform/control_factory.h"
+#include "platform/cursors.h"
+#include "platform/text_form.h"
+
+namespace {
+
+class PrivateEvent final : public QEvent {
+  public:
+    PrivateEvent(int code, long arg) : QEvent(type()), code(code), arg(arg) {}
+    static QEvent::Type type() {
+        static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return registered;
+    }
+    const int code;
+    const long arg;
+};
+
+Qt::WindowFlags windowFlagsOf(const DialogTemplate& t, bool topLevel) {
+    Qt::WindowFlags flags = topLevel ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowCloseButtonHint;
+    if (t.flags & ws::MinMaxBoxes) {
+        flags |= Qt::WindowMinMaxButtonsHint;
+    }
+    return flags;
+}
+
+}  // namespace
+
+Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), template_(dialogTemplate) {
+    setWindowFlags(windowFlagsOf(template_, parent == nullptr));
+    setWindowTitle(toQt(template_.caption));
+    setWindowIcon(bookIcon());
+    setObjectName(QString::fromStdString(template_.name));
+    buildControls();
+    const QSize size = templatePixelSize();
+    if (template_.flags & ws::SizingFrame) {
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+    placeControls();
+}
+
+Dialog::~Dialog() = default;
+
+int Dialog::unitsToPixelsX(int units) const {
+    const QFontMetrics metrics(font());
+    static const QString letters =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    // The average width of a letter, rounded, as the base unit across.
+    const int base = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return (units * base + 2) / 4;
+}
+
+int Dialog::unitsToPixelsY(int units) const {
+    const int base = QFontMetrics(font()).height();
+    return (units * base + 4) / 8;
+}
+
+QSize Dialog::templatePixelSize() const {
+    const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    return {unitsToPixelsX(template_.w), unitsToPixelsY(template_.h) + menuHeight};
+}
+
+void Dialog::buildControls() {
+    controls_.reserve(template_.controls.size());
+    ControlFactory factory(*this);
+    for (const ControlSpec& spec : template_.controls) {
+        Control c;
+        c.spec = spec;
+        c.widget = factory.make(spec);
+        c.base = QRect(unitsToPixelsX(spec.x), unitsToPixelsY(spec.y), unitsToPixelsX(spec.w),
+                       unitsToPixelsY(spec.h));
+        if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
+            // The template gives the height with the list dropped; closed, the box
+            // is as high as its font needs, and the list shows what fits below.
+            const int closed = combo->sizeHint().height();
+            const int rowHeight = std::max(1, combo->fontMetrics().height() + 2);
+            combo->setMaxVisibleItems(std::max(1, (c.base.height() - closed) / rowHeight));
+            c.base.setHeight(closed);
+        }
+        controls_.push_back(c);
+        connectControl(controls_.back());
+    }
+    factory.finish();
+    // Frames lie under the controls they frame, whatever their place in the table.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        if (it->spec.kind == ControlKind::Frame || it->spec.kind == ControlKind::GroupBox) {
+            it->widget->lower();
+        }
+    }
+}
+
+void Dialog::placeControls() {
+    const int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) {
+        menuBar_->setGeometry(0, 0, width(), top);
+    }
+    const QSize templateSize(unitsToPixelsX(template_.w), unitsToPixelsY(template_.h));
+    const int dx = std::max(0, width() - templateSize.width());
+    const int dy = std::max(0, height() - top - templateSize.height());
+    for (const Control& c : controls_) {
+        QRect r = c.base.translated(0, top);
+        const unsigned a = c.spec.anchors;
+        if (a & anchor::FollowRight) {
+            r.translate(dx, 0);
+        }
+        if (a & anchor::FollowBottom) {
+            r.translate(0, dy);
+        }
+        if (a & anchor::GrowWidth) {
+            r.setWidth(r.width() + dx);
+        }
+        if (a & anchor::GrowHeight) {
+            r.setHeight(r.height() + dy);
+        }
+        c.widget->setGeometry(r);
+    }
+}
+
+void Dialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeControls();
+}
+
+const Dialog::Control* Dialog::find(int id) const {
+    for (const Control& c : controls_) {
+        if (c.spec.id == id) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* Dialog::control(int id) const {
+    const Control* c = find(id);
+    return c ? c->widget : nullptr;
+}
+
+QWidget* Dialog::controlAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(controls_.size())) {
+        return nullptr;
+    }
+    return controls_[static_cast<std::size_t>(index)].widget;
+}
+
+int Dialog::idOf(const QWidget* widget) const {
+    for (const Control& c : controls_) {
+        if (c.widget == widget) {
+            return c.spec.id;
+        }
+    }
+    return IdStatic;
+}
+
+QLabel* Dialog::label(int id) const {
+    return qobject_cast<QLabel*>(control(id));
+}
+QLineEdit* Dialog::lineEdit(int id) const {
+    return qobject_cast<QLineEdit*>(control(id));
+}
+QPlainTextEdit* Dialog::textPane(int id) const {
+    return qobject_cast<QPlainTextEdit*>(control(id));
+}
+QComboBox* Dialog::comboBox(int id) const {
+    return qobject_cast<QComboBox*>(control(id));
+}
+QListWidget* Dialog::listBox(int id) const {
+    return qobject_cast<QListWidget*>(control(id));
+}
+QAbstractButton* Dialog::button(int id) const {
+    return qobject_cast<QAbstractButton*>(control(id));
+}
+
+void Dialog::connectControl(const Control& c) {
+    const int id = c.spec.id;
+    QWidget* w = c.widget;
+    if (auto* push = qobject_cast<QPushButton*>(w)) {
+        connect(push, &QPushButton::clicked, this, [this, id] { command(id); });
+    } else if (auto* toggle = qobject_cast<QAbstractButton*>(w)) {
+        connect(toggle, &QAbstractButton::clicked, this,
+                [this, id] { notify(id, Notify::Clicked); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, id] { notify(id, Notify::EditChange); });
+    } else if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
+        connect(pane, &QPlainTextEdit::textChanged, this,
+                [this, id] { notify(id, Notify::EditChange); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        connect(combo, &QComboBox::activated, this, [this, id] { notify(id, Notify::SelChange); });
+        if (QLineEdit* comboEdit = combo->lineEdit()) {
+            connect(comboEdit, &QLineEdit::textEdited, this,
+                    [this, id] { notify(id, Notify::EditChange); });
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        connect(list, &QListWidget::currentRowChanged, this,
+                [this, id] { notify(id, Notify::SelChange); });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, id] { notify(id, Notify::DblClick); });
+    }
+    if (c.spec.kind != ControlKind::Frame && c.spec.kind != ControlKind::GroupBox &&
+        c.spec.kind != ControlKind::LabelLeft && c.spec.kind != ControlKind::LabelRight &&
+        c.spec.kind != ControlKind::LabelCentre) {
+        w->installEventFilter(this);
+    }
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const int id = widget && widget->window() == this ? idOf(widget) : IdStatic;
+        // A combo box's own list taking the focus is no loss of focus.
+        if (id != IdStatic && reason != Qt::PopupFocusReason) {
+            notify(id, type == QEvent::FocusIn ? Notify::SetFocus : Notify::KillFocus);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Dialog::command(int id) {
+    if (id == IdOk || id == IdCancel) {
+        done(id);
+    }
+}
+
+void Dialog::notify(int, Notify) {}
+
+void Dialog::privateMessage(int, long) {}
+
+void Dialog::closeRequest() {
+    command(IdCancel);
+}
+
+void Dialog::postPrivate(int code, long arg) {
+    QCoreApplication::postEvent(this, new PrivateEvent(code, arg));
+}
+
+bool Dialog::event(QEvent* event) {
+    if (event->type() == PrivateEvent::type()) {
+        const auto* message = static_cast<PrivateEvent*>(event);
+        privateMessage(message->code, message->arg);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void Dialog::ensureSetUp() {
+    if (!setUp_) {
+        setUp_ = true;
+        setupWindow();
+    }
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+    ensureSetUp();
+    QDialog::showEvent(event);
+}
+
+void Dialog::showWindow() {
+    ensureSetUp();
+    if (template_.flags & ws::Maximized) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void Dialog::pressDefault() {
+    QWidget* focus = focusWidget();
+    if (auto* push = qobject_cast<QPushButton*>(focus); push && idOf(push) != IdStatic) {
+        if (push->isEnabled()) {
+            command(idOf(push));
+        }
+        return;
+    }
+    for (const Control& c : controls_) {
+        if (c.spec.kind == ControlKind::DefPushButton) {
+            if (c.widget->isEnabled()) {
+                command(c.spec.id);
+            }
+            return;
+        }
+    }
+    command(IdOk);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        mods == Qt::NoModifier) {
+        pressDefault();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
+        command(IdCancel);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Dialog::reject() {
+    command(IdCancel);
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    closeRequest();
+    // The handler decides; the window goes only when it has hidden itself.
+    if (isVisible()) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}

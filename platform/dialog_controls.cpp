@@ -1,0 +1,305 @@
+// Texts, items and selections of a Dialog's controls, in the system's form.
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextBlock>
+
+#include "platform/dialog.h"
+#include "platform/text_form.h"
+
+namespace {
+
+// Where a sorted box puts a new item: behind every item that does not sort after
+// it, letter case ignored.
+template <typename Count, typename TextAt>
+int sortedPosition(const QString& text, Count count, TextAt textAt) {
+    int i = 0;
+    while (i < count() && QString::compare(textAt(i), text, Qt::CaseInsensitive) <= 0) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+std::string Dialog::controlText(int id) const {
+    QWidget* w = control(id);
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
+        return toCrLf(pane->toPlainText());
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        return fromQt(edit->text());
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return fromQt(combo->currentText());
+    }
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        return fromQt(label->text());
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        return fromQt(b->text());
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        return fromQt(box->title());
+    }
+    return {};
+}
+
+void Dialog::setControlText(int id, const std::string& text) {
+    QWidget* w = control(id);
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
+        pane->setPlainText(toLineFeeds(text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(toQt(text));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const QSignalBlocker quiet(combo);
+        if (combo->isEditable()) {
+            combo->setEditText(toQt(text));
+        } else {
+            combo->setCurrentIndex(combo->findText(toQt(text), Qt::MatchFixedString));
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(toQt(text));
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(toQt(text));
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        box->setTitle(toQt(text));
+    }
+}
+
+void Dialog::enableControl(int id, bool enable) {
+    if (QWidget* w = control(id)) {
+        w->setEnabled(enable);
+    }
+}
+
+void Dialog::showControl(int id, bool show) {
+    if (QWidget* w = control(id)) {
+        w->setVisible(show);
+    }
+}
+
+void Dialog::setTextLimit(int id, int maxChars) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        w = combo->lineEdit();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setMaxLength(maxChars);
+    }
+}
+
+void Dialog::setChecked(int id, bool checked) {
+    QAbstractButton* b = button(id);
+    if (!b) {
+        return;
+    }
+    // An exclusive group keeps its checked button; let go of it to clear it.
+    QButtonGroup* group = b->group();
+    const bool exclusive = group && group->exclusive();
+    if (exclusive && !checked) {
+        group->setExclusive(false);
+    }
+    b->setChecked(checked);
+    if (exclusive && !checked) {
+        group->setExclusive(true);
+    }
+}
+
+bool Dialog::isChecked(int id) const {
+    QAbstractButton* b = button(id);
+    return b && b->isChecked();
+}
+
+void Dialog::checkRadioButton(int first, int last, int id) {
+    for (const Control& c : controls_) {
+        if (c.spec.kind == ControlKind::RadioButton && c.spec.id >= first && c.spec.id <= last &&
+            c.spec.id != id) {
+            setChecked(c.spec.id, false);
+        }
+    }
+    setChecked(id, true);
+}
+
+int Dialog::addString(int id, const std::string& text) {
+    const Control* c = find(id);
+    if (!c || !(c->spec.style & cs::Sorted)) {
+        return insertString(id, -1, text);
+    }
+    const QString item = toQt(text);
+    int at = -1;
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
+        at = sortedPosition(
+            item, [combo] { return combo->count(); },
+            [combo](int i) { return combo->itemText(i); });
+    } else if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
+        at = sortedPosition(
+            item, [list] { return list->count(); },
+            [list](int i) { return list->item(i)->text(); });
+    }
+    return insertString(id, at, text);
+}
+
+int Dialog::insertString(int id, int index, const std::string& text) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const QSignalBlocker quiet(combo);
+        const int at = index < 0 || index > combo->count() ? combo->count() : index;
+        const QString edit = combo->currentText();
+        combo->insertItem(at, toQt(text));
+        if (combo->isEditable() && combo->currentText() != edit) {
+            combo->setEditText(edit);  // a first item must not fill the edit part
+        }
+        return at;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        const QSignalBlocker quiet(list);
+        const int at = index < 0 || index > list->count() ? list->count() : index;
+        list->insertItem(at, toQt(text));
+        return at;
+    }
+    return -1;
+}
+
+void Dialog::resetContent(int id) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
+}
+
+int Dialog::itemCount(int id) const {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return combo->count();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        return list->count();
+    }
+    return 0;
+}
+
+std::string Dialog::itemText(int id, int index) const {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && index >= 0 && index < combo->count()) {
+        return fromQt(combo->itemText(index));
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w); list && index >= 0 && index < list->count()) {
+        return fromQt(list->item(index)->text());
+    }
+    return {};
+}
+
+int Dialog::currentSelection(int id) const {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return combo->currentIndex();
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        const QListWidgetItem* item = list->currentItem();
+        return item && item->isSelected() ? list->currentRow() : -1;
+    }
+    return -1;
+}
+
+void Dialog::setCurrentSelection(int id, int index) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+        if (combo->currentIndex() < 0 && combo->isEditable()) {
+            combo->setEditText(QString());
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        const QSignalBlocker quiet(list);
+        if (index >= 0 && index < list->count()) {
+            list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+            list->scrollToItem(list->item(index));
+        } else {
+            list->clearSelection();
+            list->setCurrentRow(-1);
+        }
+        list->viewport()->update();
+    }
+}
+
+int Dialog::findPrefix(int id, const std::string& prefix) const {
+    if (prefix.empty()) {
+        return -1;
+    }
+    const QString wanted = toQt(prefix);
+    const int count = itemCount(id);
+    for (int i = 0; i < count; ++i) {
+        if (toQt(itemText(id, i)).startsWith(wanted, Qt::CaseInsensitive)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+Dialog::Selection Dialog::editSelection(int id) const {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        w = combo->lineEdit();
+    }
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
+        const QTextCursor cursor = pane->textCursor();
+        const QString text = pane->toPlainText();
+        return {crLfPosition(text, cursor.selectionStart()),
+                crLfPosition(text, cursor.selectionEnd())};
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (!edit->hasSelectedText()) {
+            return {edit->cursorPosition(), edit->cursorPosition()};
+        }
+        const int start = edit->selectionStart();
+        return {start, start + static_cast<int>(edit->selectedText().size())};
+    }
+    return {};
+}
+
+void Dialog::setEditSelection(int id, int start, int end) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        w = combo->lineEdit();
+    }
+    if (start > end && end >= 0) {
+        std::swap(start, end);
+    }
+    if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
+        const QString text = pane->toPlainText();
+        const int length = static_cast<int>(text.size());
+        QTextCursor cursor = pane->textCursor();
+        if (start < 0) {
+            cursor.clearSelection();
+        } else {
+            const int from = std::min(lineFeedPosition(text, start), length);
+            const int to = end < 0 ? length : std::min(lineFeedPosition(text, end), length);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+        }
+        pane->setTextCursor(cursor);
+        pane->ensureCursorVisible();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const int length = static_cast<int>(edit->text().size());
+        if (start < 0) {
+            edit->deselect();
+        } else {
+            const int from = std::min(start, length);
+            const int to = end < 0 ? length : std::min(end, length);
+            edit->setSelection(from, to - from);
+        }
+    }
+}

@@ -1,0 +1,86 @@
+#include "platform/message_box.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "platform/cursors.h"
+#include "platform/text_form.h"
+
+namespace {
+
+// The arrow while a box is up, whatever cursor the program showed before.
+class ArrowCursor {
+  public:
+    ArrowCursor() { QGuiApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QGuiApplication::restoreOverrideCursor(); }
+    ArrowCursor(const ArrowCursor&) = delete;
+    ArrowCursor& operator=(const ArrowCursor&) = delete;
+};
+
+QMessageBox::Icon iconOf(int style) {
+    switch (style & 0xF0) {
+        case mb::IconStop:
+            return QMessageBox::Critical;
+        case mb::IconExclamation:
+            return QMessageBox::Warning;
+        case 0x20:
+            return QMessageBox::Question;
+        case 0x40:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+bool isQuestion(int style) {
+    return (style & 0x0F) == mb::YesNo;
+}
+
+}  // namespace
+
+int showMessageBox(QWidget* owner, const std::string& caption, int style, const std::string& text) {
+    const bool question = isQuestion(style);
+    QMessageBox box(iconOf(style), toQt(caption), toLineFeeds(text),
+                    question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
+    box.setWindowIcon(bookIcon());
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality((style & mb::SystemModal) || !owner ? Qt::ApplicationModal
+                                                              : Qt::WindowModal);
+    if (question) {
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const ArrowCursor arrow;
+    const int chosen = box.exec();
+    if (!question) {
+        return mb::IdOk;
+    }
+    return chosen == QMessageBox::Yes ? mb::IdYes : mb::IdNo;
+}
+
+void installGuiMessageSink() {
+    setMessageSink(
+        [](MessageOwner owner, const std::string& caption, int style, const std::string& text) {
+            return showMessageBox(ownerWindow(owner), caption, style, text);
+        });
+}
+
+MessageRecorder::MessageRecorder() {
+    setMessageSink([this](MessageOwner owner, const std::string& caption, int style,
+                          const std::string& text) { return record(owner, caption, style, text); });
+}
+
+MessageRecorder::~MessageRecorder() {
+    setMessageSink({});
+}
+
+int MessageRecorder::record(MessageOwner owner, const std::string& caption, int style,
+                            const std::string& text) {
+    messages_.push_back(Message{owner, caption, style, text});
+    if (!script_.empty()) {
+        const int result = script_.front();
+        script_.pop_front();
+        return result;
+    }
+    return isQuestion(style) ? questionAnswer_ : mb::IdOk;
+}
