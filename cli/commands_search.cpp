@@ -1,0 +1,317 @@
+// The searches and the search range, with the checks and messages of the
+// reader's search panel.
+
+#include <string>
+#include <vector>
+
+#include "cli/search_range.h"
+#include "cli/session.h"
+#include "common/messages.h"
+#include "common/util.h"
+#include "common/wildcard.h"
+#include "store/bible.h"
+#include "store/marking.h"
+
+namespace {
+
+struct SearchFlags {
+    bool within = false;
+    bool text = false;
+};
+
+// Takes the leading --within and --text; false for another option.
+bool takeFlags(Args& args, SearchFlags& flags) {
+    while (!args.empty() && args[0].starts_with("--")) {
+        if (args[0] == "--within") {
+            flags.within = true;
+        } else if (args[0] == "--text") {
+            flags.text = true;
+        } else {
+            return false;
+        }
+        args = args.subspan(1);
+    }
+    return true;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && findNoCase(a, b) == 0;
+}
+
+// The combination code of an operator word; -1 when it is none.
+int operatorCode(const std::string& word) {
+    if (equalNoCase(word, "and")) {
+        return OpAnd;
+    }
+    if (equalNoCase(word, "or")) {
+        return OpOr;
+    }
+    if (equalNoCase(word, "andnot")) {
+        return OpAndNot;
+    }
+    return -1;
+}
+
+const char* operatorName(int code) {
+    switch (code) {
+        case OpAnd:
+            return "and";
+        case OpAndNot:
+            return "andNot";
+        default:
+            return "or";
+    }
+}
+
+bool checkWordIndexed(Bible& bible, const std::string& word) {
+    if (!bible.isMasked(word)) {
+        return true;
+    }
+    showMessage(mainOwner(), "Versalume", mb::Ok,
+                "The word \"%s\" has not been included in the master index and cannot be used in "
+                "this search.  Please use another word.",
+                word.c_str());
+    return false;
+}
+
+bool checkWordCharacters(const std::string& word) {
+    if (!hasPunctuation(word) && word.find(' ') == std::string::npos) {
+        return true;
+    }
+    showMessage(mainOwner(), "Versalume", mb::Ok,
+                "I'm sorry but search words cannot contain punctuation or spaces. You may want to "
+                "try \"%s\" in the search by phrase field",
+                word.c_str());
+    return false;
+}
+
+// A pattern of wildcard characters alone that would match any word at all.
+bool matchesEveryWord(const std::string& word) {
+    if (word.find_first_not_of("?*[\\") != std::string::npos) {
+        return false;
+    }
+    return wildMatch(word, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") == WildMatch &&
+           wildMatch(word, "ZYXWVUTSRQPONMLKJIHGFEDCBA") == WildMatch;
+}
+
+const char* const kCommentaryMessage =
+    "I'm sorry but word searches are unavailable when the commentary is active. Please switch "
+    "to another version and try again";
+
+}  // namespace
+
+void CliSession::printReferences(const RefList& refs, bool withText) {
+    std::string text;
+    std::string verse;
+    StringList words;
+    if (withText) {
+        words = bible_->lastQueryWords();
+    }
+    for (Reference ref : refs) {
+        std::string reference = formatReference(ref);
+        if (withText && bible_->getVerse(verse, ref)) {
+            // getVerse gives "Book C:" and then the verse's line, which is marked
+            // as the chapter display marks it.
+            std::size_t lineStart = formatChapter(ref).size() + 1;
+            std::string line = verse.substr(std::min(lineStart, verse.size()));
+            markVerseWords(line, 1, words, bible_->isCommentary());
+            text += verse.substr(0, lineStart) + line + '\n';
+        } else {
+            text += reference + '\n';
+        }
+    }
+    bible_->freeWordList(words);
+    out_ << text;
+}
+
+int CliSession::searchCommand(Args args) {
+    SearchFlags flags;
+    if (!takeFlags(args, flags) || args.empty() || args.size() % 2 == 0) {
+        return usage(*current_);
+    }
+    StringList words;
+    std::vector<int> ops;
+    for (std::size_t i = 0; i < args.size(); i += 2) {
+        words.push_back(trimBlanks(args[i]));
+        if (words.back().empty()) {
+            return usage(*current_);
+        }
+        if (i + 1 < args.size()) {
+            int code = operatorCode(args[i + 1]);
+            if (code < 0) {
+                return usage(*current_);
+            }
+            ops.push_back(code);
+        }
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    if (b->isCommentary()) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s", kCommentaryMessage);
+        return status::Nothing;
+    }
+    for (const std::string& word : words) {
+        if (!checkWordIndexed(*b, word) || !checkWordCharacters(word)) {
+            return status::Nothing;
+        }
+    }
+    for (const std::string& word : words) {
+        if (matchesEveryWord(word)) {
+            showMessage(mainOwner(), "Versalume", mb::Ok,
+                        "I'm sorry but %s isn't a very interesting word to search for. Please try "
+                        "something else",
+                        word.c_str());
+            return status::Nothing;
+        }
+    }
+    std::string description;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        description += words[i] + ' ' + operatorName(ops[i]) + ' ';
+    }
+    description += words.back();
+
+    RefList refs;
+    b->beginWait();
+    b->searchWords(refs, words, ops, flags.within);
+    b->endWait();
+    if (refs.empty()) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "I'm sorry but no verses were found containing \"%s\". Try different words or "
+                    "try setting the search menu to \"All Books\". You might also try setting the "
+                    "search radio button to \"All Books\"",
+                    description.c_str());
+        return status::Nothing;
+    }
+    printReferences(refs, flags.text);
+    if (refs.size() >= MaxReference) {
+        // A list holds 8000 references at most; the rest were not kept.
+        showMessage(mainOwner(), "Versalume", mb::Ok, ">> %d reference%s found containing %s",
+                    static_cast<int>(refs.size()), refs.size() == 1 ? "" : "s",
+                    description.c_str());
+    }
+    return status::Found;
+}
+
+int CliSession::phraseCommand(Args args) {
+    SearchFlags flags;
+    if (!takeFlags(args, flags)) {
+        return usage(*current_);
+    }
+    std::string phrase = trimBlanks(joinWords(args));
+    if (phrase.empty()) {
+        return usage(*current_);
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    if (b->isCommentary()) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s", kCommentaryMessage);
+        return status::Nothing;
+    }
+    if (phrase.find_first_of("*?") != std::string::npos) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "I'm sorry but wild cards in phrase searches are not supported");
+        return status::Nothing;
+    }
+    RefList refs;
+    b->beginWait();
+    bool found = b->searchPhrase(refs, phrase, flags.within);
+    b->endWait();
+    if (!found) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "I'm sorry but no phrases were found containing \"%s\". Try different phrases "
+                    "or try setting the search menu to \"All Books\". You might also try setting "
+                    "the search radio button to \"All Books\"",
+                    phrase.c_str());
+        return status::Nothing;
+    }
+    printReferences(refs, flags.text);
+    return status::Found;
+}
+
+int CliSession::topicCommand(Args args) {
+    SearchFlags flags;
+    if (!takeFlags(args, flags)) {
+        return usage(*current_);
+    }
+    std::string topic = trimBlanks(joinWords(args));
+    if (topic.empty()) {
+        return usage(*current_);
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    RefList refs;
+    b->beginWait();
+    bool found = b->searchTopic(refs, topic, flags.within);
+    b->endWait();
+    if (!found) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "I'm sorry but no topics were found on \"%s\". Try setting the search menu to "
+                    "\"All Books\". You might also try setting the search radio button to \"All "
+                    "Books\"",
+                    topic.c_str());
+        return status::Nothing;
+    }
+    printReferences(refs, flags.text);
+    return status::Found;
+}
+
+int CliSession::rangeCommand(Args args) {
+    std::string text = trimBlanks(joinWords(args));
+    if (text.empty()) {
+        return usage(*current_);
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    if (equalNoCase(text, "all")) {
+        b->includeAllBooks();
+        return status::Found;
+    }
+    if (std::optional<BookGroup> group = findBookGroup(text)) {
+        applyBookGroup(*b, *group);
+        return status::Found;
+    }
+    // A list of books: the Books dialog with exactly these boxes checked.
+    std::vector<bool> chosen(MaxBooks + 1, false);
+    bool any = false;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t comma = std::min(text.find(',', from), text.size());
+        std::string name = trimBlanks(text.substr(from, comma - from));
+        from = comma + 1;
+        if (name.empty()) {
+            continue;
+        }
+        int book = b->bookNumber(name);
+        if (book <= 0) {
+            err_ << "velumi-cli: no book is named \"" << name << "\"\n";
+            return usage(*current_);
+        }
+        if (book < b->firstBook() || book > b->lastBook()) {
+            showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
+                        b->displayName().c_str(),
+                        b->bookName(Reference{static_cast<std::uint8_t>(book), 0, 0}).c_str());
+            return status::Nothing;
+        }
+        chosen[book] = true;
+        any = true;
+    }
+    if (!any) {
+        return usage(*current_);
+    }
+    for (int book = b->firstBook(); book <= b->lastBook(); ++book) {
+        if (chosen[book]) {
+            b->includeBook(book);
+        } else {
+            b->excludeBook(book);
+        }
+    }
+    return status::Found;
+}

@@ -1,0 +1,142 @@
+// The commands that show texts: versions, books, chapters and verses, the
+// topic list and dictionary entries, and the switch of versions.
+
+#include <string>
+
+#include "cli/session.h"
+#include "common/messages.h"
+#include "common/util.h"
+#include "store/bible.h"
+#include "store/bible_dictionary.h"
+
+int CliSession::versionsCommand(Args args) {
+    if (!args.empty()) {
+        return usage(*current_);
+    }
+    // The session's own version opens first, so that the search range starts
+    // out as its books, whatever the other versions hold.
+    if (!bible()) {
+        return status::Nothing;
+    }
+    bible_.reset();
+    std::string text;
+    for (const char* name : VersionOrder) {
+        if (!Bible::versionExists(name)) {
+            continue;
+        }
+        Bible version(name);
+        text += std::string(name) + '\t' + version.displayName() + '\t' +
+                (version.isCommentary() ? "commentary" : "bible") + '\t' +
+                std::to_string(version.firstBook()) + '-' + std::to_string(version.lastBook()) +
+                '\n';
+    }
+    out_ << text;
+    return text.empty() ? status::Nothing : status::Found;
+}
+
+int CliSession::booksCommand(Args args) {
+    if (!args.empty()) {
+        return usage(*current_);
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    std::string text;
+    for (const std::string& name : b->bookNames()) {
+        text += name + '\n';
+    }
+    out_ << text;
+    return text.empty() ? status::Nothing : status::Found;
+}
+
+int CliSession::readCommand(Args args) {
+    std::string text = trimBlanks(joinWords(args));
+    if (text.empty()) {
+        return usage(*current_);
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    Reference ref;
+    if (!b->parseReference(ref, text)) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s is not a valid reference", text.c_str());
+        return status::Nothing;
+    }
+    // chapterCount and verseCount expect a book that the version holds.
+    if (ref.book < b->firstBook() || ref.book > b->lastBook()) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
+                    b->displayName().c_str(), formatChapter(ref).c_str());
+        return status::Nothing;
+    }
+    bool chapterOk = ref.chapter <= b->chapterCount(ref);
+    bool wholeChapter = ref.verse == 0 || b->isCommentary();
+    if (!chapterOk || (!wholeChapter && ref.verse > b->verseCount(ref))) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s %d:%d is not a valid reference",
+                    b->bookName(ref).c_str(), ref.chapter, ref.verse);
+        return status::Nothing;
+    }
+    std::string buffer;
+    bool found = wholeChapter ? b->getChapter(buffer, ref) : b->getVerse(buffer, ref);
+    if (!found) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
+                    b->displayName().c_str(), formatChapter(ref).c_str());
+        return status::Nothing;
+    }
+    out_ << buffer << '\n';
+    return status::Found;
+}
+
+int CliSession::topicsCommand(Args args) {
+    if (!args.empty()) {
+        return usage(*current_);
+    }
+    Bible* b = bible();
+    if (!b) {
+        return status::Nothing;
+    }
+    std::string text;
+    for (const std::string& name : b->topicNames()) {
+        std::string shown = trimBlanks(name);
+        // The list's "All Topics" entry stands for no topic chosen, not for a topic.
+        if (shown.empty() || findNoCase(shown.substr(0, 10), "All Topics") == 0) {
+            continue;
+        }
+        text += shown + '\n';
+    }
+    out_ << text;
+    return text.empty() ? status::Nothing : status::Found;
+}
+
+int CliSession::defineCommand(Args args) {
+    std::string word = joinWords(args);
+    stripPunctuation(word);
+    if (trimBlanks(word).empty()) {
+        return usage(*current_);
+    }
+    BibleDictionary& dic = dictionary();
+    if (!dic.isOpen()) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "Easton's 1897 dictionary was not found and therefore has not been opened. "
+                    "Please make sure that the files eastons.dic and eastons.dnx are installed "
+                    "beside the program.");
+        return status::Nothing;
+    }
+    const std::string& entry = dic.lookup(word);
+    if (entry.empty()) {
+        squeezeSpaces(word);
+        showMessage(mainOwner(), "Versalume", mb::Ok, "\"%s\" was not found in the dictionary",
+                    word.c_str());
+        return status::Nothing;
+    }
+    out_ << entry << '\n';
+    return status::Found;
+}
+
+int CliSession::bibleCommand(Args args) {
+    if (args.size() != 1) {
+        return usage(*current_);
+    }
+    return openVersion(args[0]) ? status::Found : status::Nothing;
+}

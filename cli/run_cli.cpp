@@ -1,0 +1,110 @@
+#include "cli/run_cli.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_sink.h"
+#include "cli/session.h"
+#include "cli/split_words.h"
+#include "common/messages.h"
+#include "common/program_path.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [COMMAND ARG...]\n"
+    "Without a command, commands are read from standard input, one per line.\n"
+    "Commands:\n";
+
+struct Options {
+    std::string dir;
+    std::string bible;
+    bool yes = false;
+    bool help = false;
+    std::vector<std::string> command;
+};
+
+// Takes the options before the command; false (with a message) on a bad one.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::ostream& err) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--yes") {
+            options.yes = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--dir" || arg == "--bible") {
+            if (i + 1 >= argc) {
+                err << "velumi-cli: " << arg << " needs a value\n";
+                return false;
+            }
+            (arg == "--dir" ? options.dir : options.bible) = argv[++i];
+        } else if (arg.starts_with("--dir=")) {
+            options.dir = arg.substr(6);
+        } else if (arg.starts_with("--bible=")) {
+            options.bible = arg.substr(8);
+        } else if (arg == "--") {
+            ++i;
+            break;
+        } else if (arg.starts_with("-")) {
+            err << "velumi-cli: unknown option " << arg << '\n';
+            return false;
+        } else {
+            break;
+        }
+    }
+    for (; i < argc; ++i) {
+        options.command.emplace_back(argv[i]);
+    }
+    return true;
+}
+
+int runSession(CliSession& session, std::istream& in, std::ostream& out, std::ostream& err) {
+    int result = status::Found;
+    std::string line;
+    std::vector<std::string> words;
+    std::string error;
+    while (std::getline(in, line)) {
+        if (!splitWords(line, words, error)) {
+            err << "velumi-cli: " << error << '\n';
+            result = status::Usage;
+            continue;
+        }
+        if (words.empty()) {
+            break;
+        }
+        result = session.run(words);
+        out.flush();
+    }
+    return result;
+}
+
+}  // namespace
+
+int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+           std::ostream& err) {
+    Options options;
+    if (!parseOptions(argc, argv, options, err)) {
+        err << kUsage;
+        CliSession::printCommands(err);
+        return status::Usage;
+    }
+    if (options.help) {
+        out << kUsage;
+        CliSession::printCommands(out);
+        return status::Found;
+    }
+    if (!options.dir.empty()) {
+        setProgramPath(options.dir + "/velumi-cli");
+    }
+    setMessageSink(makeCliSink(err, options.yes));
+    int result;
+    {
+        CliSession session(out, err, options.bible);
+        result = options.command.empty() ? runSession(session, in, out, err)
+                                         : session.run(options.command);
+    }
+    out.flush();
+    setMessageSink({});
+    return result;
+}

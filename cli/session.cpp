@@ -1,0 +1,165 @@
+#include "cli/session.h"
+
+#include "common/messages.h"
+#include "common/program_path.h"
+#include "store/bible.h"
+#include "store/bible_dictionary.h"
+
+namespace {
+
+// A version name becomes part of a file path: only a plain base name is taken,
+// so that no name can reach outside the installed-system directory.
+bool isPlainVersionName(const std::string& name) {
+    if (name.empty() || name.size() > 30) {
+        return false;
+    }
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string joinWords(Args words) {
+    std::string text;
+    for (const std::string& word : words) {
+        if (!text.empty()) {
+            text += ' ';
+        }
+        text += word;
+    }
+    return text;
+}
+
+std::string trimBlanks(const std::string& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+CliSession::CliSession(std::ostream& out, std::ostream& err, std::string versionName)
+    : out_(out), err_(err), versionName_(std::move(versionName)) {}
+
+CliSession::~CliSession() = default;
+
+const std::vector<CliSession::Command>& CliSession::commands() {
+    static const std::vector<Command> table{
+        {"versions", "versions", &CliSession::versionsCommand},
+        {"books", "books", &CliSession::booksCommand},
+        {"read", "read REF", &CliSession::readCommand},
+        {"search", "search [--within] [--text] WORD [and|or|andnot WORD]...",
+         &CliSession::searchCommand},
+        {"phrase", "phrase [--within] [--text] PHRASE", &CliSession::phraseCommand},
+        {"topic", "topic [--within] [--text] NAME", &CliSession::topicCommand},
+        {"range",
+         "range all|ot|nt|pentateuch|history|poetry|major|minor|gospels|paul|general|"
+         "BOOK[,BOOK...]",
+         &CliSession::rangeCommand},
+        {"topics", "topics", &CliSession::topicsCommand},
+        {"define", "define WORD", &CliSession::defineCommand},
+        {"mytopic",
+         "mytopic list | show NAME | add NAME | rename OLD NEW | delete NAME | "
+         "addverse NAME REF | delverse NAME REF",
+         &CliSession::mytopicCommand},
+        {"bible", "bible NAME", &CliSession::bibleCommand},
+    };
+    return table;
+}
+
+int CliSession::run(Args words) {
+    if (words.empty()) {
+        return status::Nothing;
+    }
+    for (const Command& command : commands()) {
+        if (words[0] == command.name) {
+            current_ = &command;
+            return (this->*command.handler)(words.subspan(1));
+        }
+    }
+    err_ << "velumi-cli: unknown command \"" << words[0] << "\"; commands:\n";
+    printCommands(err_);
+    return status::Usage;
+}
+
+void CliSession::printCommands(std::ostream& out) {
+    for (const Command& command : commands()) {
+        out << "  " << command.usage << '\n';
+    }
+}
+
+int CliSession::usage(const Command& command) {
+    err_ << "usage: " << command.usage << '\n';
+    return status::Usage;
+}
+
+Bible* CliSession::bible() {
+    if (bible_) {
+        return bible_.get();
+    }
+    if (versionName_.empty()) {
+        for (const char* name : VersionOrder) {
+            if (Bible::versionExists(name)) {
+                versionName_ = name;
+                break;
+            }
+        }
+        if (versionName_.empty()) {
+            showMessage(nullptr, "Versalume", mb::IconStop,
+                        "Hmm... no bibles were found to open. Please make sure that the data "
+                        "files are installed in %s.",
+                        programDir().c_str());
+            return nullptr;
+        }
+    }
+    if (!openVersion(versionName_)) {
+        return nullptr;
+    }
+    return bible_.get();
+}
+
+bool CliSession::openVersion(const std::string& name) {
+    // The store ends the program when a version cannot be opened; a session
+    // keeps its open version instead, so the name is checked first.
+    if (!isPlainVersionName(name) || !Bible::versionExists(name)) {
+        showMessage(nullptr, "Versalume", mb::SystemModal,
+                    "Unable to open %s bible. Please remedy this problem and try again",
+                    name.c_str());
+        return false;
+    }
+    bible_.reset();  // the open version is closed before the next one opens
+    bible_ = std::make_unique<Bible>(name);
+    versionName_ = name;
+    return true;
+}
+
+BibleDictionary& CliSession::dictionary() {
+    if (!dictionary_) {
+        dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");
+    }
+    return *dictionary_;
+}
+
+std::string CliSession::formatReference(Reference ref) {
+    return bible_->bookName(ref) + ' ' + std::to_string(ref.chapter) + ':' +
+           std::to_string(ref.verse);
+}
+
+std::string CliSession::formatChapter(Reference ref) {
+    return bible_->bookName(ref) + ' ' + std::to_string(ref.chapter);
+}
+
+int CliSession::bookOfVersion(const std::string& name) {
+    int book = bible_->bookNumber(name);
+    if (book < bible_->firstBook() || book > bible_->lastBook()) {
+        return 0;
+    }
+    return book;
+}

@@ -1,0 +1,143 @@
+// mytopic: the user's topics, with the checks and messages of the topic dialogs.
+// Each command is its own process, so every change must reach the files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class MyTopicTest : public CliTest {
+  protected:
+    CliRun topic(std::vector<std::string> args, bool yes = false) {
+        args.insert(args.begin(), "mytopic");
+        if (yes) {
+            args.insert(args.begin(), "--yes");
+        }
+        return run(args);
+    }
+    void expectRefused(const std::vector<std::string>& args, const std::string& message) {
+        CliRun r = topic(args);
+        EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
+        EXPECT_EQ(r.err, message + "\n") << args[0];
+    }
+};
+
+TEST_F(MyTopicTest, TopicsAreMadeListedRenamedAndDeleted) {
+    EXPECT_EQ(topic({"list"}).status, 1) << "no topics at first";
+    EXPECT_EQ(topic({"add", "  the holy spirit "}).status, 0);
+    EXPECT_EQ(topic({"add", "Grace"}).status, 0);
+    EXPECT_EQ(topic({"list"}).out, "Grace\nThe Holy Spirit\n");
+    EXPECT_TRUE(std::filesystem::exists(topics_.path() / "velumi.UTL"));
+    EXPECT_FALSE(std::filesystem::exists(dataDir() / "velumi.UTL"));
+
+    expectRefused({"add", "grace"}, "grace already is in the user topics file");
+    expectRefused({"rename", "Grace", "THE HOLY SPIRIT"},
+                  "THE HOLY SPIRIT already is in the user topics file");
+    expectRefused({"rename", "Grace", "grace"}, "grace already is in the user topics file");
+
+    EXPECT_EQ(topic({"rename", "grace", "Mercy"}).status, 0);
+    EXPECT_EQ(topic({"list"}).out, "Mercy\nThe Holy Spirit\n");
+
+    CliRun no = topic({"delete", "Mercy"});
+    EXPECT_EQ(no.status, 1);
+    EXPECT_EQ(no.err, "Are you sure you want to delete Mercy? [No]\n");
+    EXPECT_THAT(topic({"list"}).lines(), Contains("Mercy"));
+    EXPECT_EQ(topic({"delete", "mercy"}, true).status, 0);
+    EXPECT_EQ(topic({"list"}).out, "The Holy Spirit\n");
+}
+
+TEST_F(MyTopicTest, VersesAreAddedShownMergedIntoTopicSearchAndDeleted) {
+    CliRun ask = topic({"addverse", "Light", "John 1:5"});
+    EXPECT_EQ(ask.status, 1);
+    EXPECT_EQ(ask.err, "Add Light to the user topics file? [No]\n");
+    EXPECT_EQ(topic({"list"}).status, 1);
+
+    CliRun added = topic({"addverse", "Light", "John 1:5"}, true);
+    EXPECT_EQ(added.status, 0);
+    EXPECT_EQ(added.err, "Add Light to the user topics file? [Yes]\nJohn 1:5 added.\n");
+    EXPECT_EQ(topic({"addverse", "light", "gen 1:3"}).err, "Genesis 1:3 added.\n");
+    expectRefused({"addverse", "Light", "John 1:5"}, "John 1:5 already associcated with Light");
+    EXPECT_EQ(topic({"show", "LIGHT"}).out, "Genesis 1:3\nJohn 1:5\n");
+
+    // The topic search merges the user's verses into the shipped topic index.
+    CliRun search = run({"topic", "light"});
+    EXPECT_EQ(search.status, 0) << search.err;
+    EXPECT_THAT(search.lines(), Contains("Genesis 1:3"));
+    EXPECT_THAT(search.lines(), Contains("John 1:5"));
+    EXPECT_THAT(run({"topics"}).lines(), Contains("Light"));
+
+    CliRun deleted = topic({"delverse", "Light", "Genesis 1:3"});
+    EXPECT_EQ(deleted.status, 0);
+    EXPECT_EQ(deleted.err, "Genesis 1:3 deleted.\n");
+    expectRefused({"delverse", "Light", "Genesis 1:3"}, "Genesis 1:3 is not associated with Light");
+    EXPECT_EQ(topic({"show", "Light"}).out, "John 1:5\n");
+    EXPECT_EQ(topic({"delverse", "Light", "John 1:5"}).status, 0);
+    CliRun empty = topic({"show", "Light"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(MyTopicTest, RefusesWithTheDialogsMessages) {
+    ASSERT_EQ(topic({"add", "Faith"}).status, 0);
+    const std::string tooLong(31, 'x');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"add", "   "}, "Topic Name not specified"},
+        {{"add", tooLong}, tooLong + " is longer than 30 characters, the most a topic name holds"},
+        {{"rename", "", "New"}, "Old Name not specified"},
+        {{"rename", "Faith", " "}, "New Name not specified"},
+        {{"rename", "Nosuch", "New"}, "Nosuch is not in the user topics file"},
+        {{"delete", ""}, "Topic Name not specified"},
+        {{"delete", "Nosuch"}, "Nosuch is not in the user topics file"},
+        {{"show", "Nosuch"}, "Nosuch is not in the user topics file"},
+        {{"addverse", "", "John 3:16"}, "Topic not specified"},
+        {{"addverse", "Faith", "Nobook 3:16"}, "Book not specified"},
+        {{"addverse", "Faith", "John"}, "Chapter not specified"},
+        {{"addverse", "Faith", "John 3"}, "Verse not specified"},
+        {{"addverse", "Faith", "Genesis 51:1"}, "Genesis 51:1 is not a valid reference"},
+        {{"addverse", "Faith", "John 3:37"}, "John 3:37 is not a valid reference"},
+        {{"addverse", "Faith", "John 3:272"}, "John 3:272 is not a valid reference"},
+        {{"delverse", "", "John 3:16"}, "Topic not specified"},
+        {{"delverse", "Faith", ""}, "Verse not specified"},
+        {{"delverse", "Faith", "John 3"}, "John 3 is not a valid reference"},
+        {{"delverse", "Nosuch", "John 3:16"}, "Nosuch is not in the user topics file"},
+    };
+    for (const Case& c : cases) {
+        expectRefused(c.args, c.message);
+    }
+    EXPECT_EQ(topic({"list"}).out, "Faith\n");
+    EXPECT_EQ(topic({"show", "Faith"}).out, "");
+}
+
+TEST_F(MyTopicTest, ThirtyCharacterNamesAreKeptWhole) {
+    const std::string name = "Abcdefghij abcdefghij abcdefgh";
+    ASSERT_EQ(name.size(), 30u);
+    EXPECT_EQ(topic({"add", name}).status, 0);
+    EXPECT_EQ(topic({"list"}).out, name + "\n");
+    EXPECT_EQ(topic({"addverse", name, "Ruth 1:16"}).status, 0);
+    EXPECT_EQ(topic({"show", name}).out, "Ruth 1:16\n");
+}
+
+TEST_F(MyTopicTest, UnavailableWhenTheTopicsDirectoryCannotBeUsed) {
+    std::filesystem::path missing = topics_.path() / "no" / "such" / "dir";
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"mytopic", "add", "Grace"}, {"mytopic", "list"}}) {
+        CliRun r = runCli(args, missing);
+        EXPECT_EQ(r.status, 1) << args[1];
+        EXPECT_THAT(r.err, HasSubstr("The user topics are not available")) << args[1];
+    }
+    // The rest of the program works without them.
+    EXPECT_EQ(runCli({"read", "Ruth 1:16"}, missing).status, 0);
+    EXPECT_THAT(runCli({"topics"}, missing).lines(), Not(Contains("Grace")));
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Runs the built velumi-cli as a separate process on the real data set and
+// collects what a user would see: standard output, standard error, exit status.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CliRun {
+    int status = -1;  // exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+
+    // The lines of standard output, without their line feeds.
+    std::vector<std::string> lines() const;
+};
+
+// The installed-system directory of the real data set.
+std::filesystem::path dataDir();
+// True when the data set and the built program are there.
+bool haveDataSet();
+
+// Runs velumi-cli --dir <data set> args..., with input on standard input and
+// VELUMI set to topicsDir (the user topics never go into the data set).
+CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& topicsDir,
+              const std::string& input = "");
+
+// A fresh directory below the system's temporary directory, removed with the object.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+#define REQUIRE_DATA_SET()                                           \
+    do {                                                             \
+        if (!haveDataSet()) {                                        \
+            GTEST_SKIP() << "no data set in " << dataDir().string(); \
+        }                                                            \
+    } while (0)

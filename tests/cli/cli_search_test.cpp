@@ -1,0 +1,212 @@
+// search, phrase, topic and topics: what each prints and how each refuses.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::set<std::string> asSet(const std::vector<std::string>& lines) {
+    return {lines.begin(), lines.end()};
+}
+
+// A found line's text with the braces of the marking taken out.
+std::string unmarked(std::string line) {
+    std::erase(line, '{');
+    std::erase(line, '}');
+    return line;
+}
+
+TEST_F(CliTest, WordSearchPrintsOneReferencePerVerseInBookOrder) {
+    std::vector<std::string> love = found({"search", "love"});
+    EXPECT_THAT(love, Contains("1 John 4:8"));
+    EXPECT_THAT(love, Contains("Genesis 29:20"));
+    EXPECT_EQ(asSet(love).size(), love.size()) << "no duplicates";
+    // Book order, not alphabetical: Genesis first, Revelation last.
+    EXPECT_THAT(love.front(), StartsWith("Genesis "));
+    EXPECT_THAT(love.back(), StartsWith("Revelation "));
+    // Letter case does not matter.
+    EXPECT_EQ(found({"search", "LoVe"}), love);
+}
+
+TEST_F(CliTest, WordsCombineLeftToRight) {
+    std::set<std::string> love = asSet(found({"search", "love"}));
+    std::set<std::string> god = asSet(found({"search", "god"}));
+    std::set<std::string> both = asSet(found({"search", "love", "and", "god"}));
+    std::set<std::string> loveOnly = asSet(found({"search", "love", "andnot", "god"}));
+    std::set<std::string> either = asSet(found({"search", "love", "or", "god"}));
+
+    std::set<std::string> expectBoth;
+    std::ranges::set_intersection(love, god, std::inserter(expectBoth, expectBoth.end()));
+    EXPECT_EQ(both, expectBoth);
+    std::set<std::string> expectLoveOnly;
+    std::ranges::set_difference(love, god, std::inserter(expectLoveOnly, expectLoveOnly.end()));
+    EXPECT_EQ(loveOnly, expectLoveOnly);
+    EXPECT_EQ(either.size(), love.size() + god.size() - both.size());
+
+    // (love or god) andnot god is love andnot god: the operators apply in order.
+    EXPECT_EQ(asSet(found({"search", "love", "or", "god", "andNot", "god"})), loveOnly);
+}
+
+TEST_F(CliTest, WildcardsMergeEveryMatchingWord) {
+    std::set<std::string> love = asSet(found({"search", "love"}));
+    std::set<std::string> loved = asSet(found({"search", "loved"}));
+    std::set<std::string> lovStar = asSet(found({"search", "lov*"}));
+    EXPECT_TRUE(std::ranges::includes(lovStar, love));
+    EXPECT_TRUE(std::ranges::includes(lovStar, loved));
+    EXPECT_TRUE(lovStar.contains("John 3:16"));
+    EXPECT_EQ(asSet(found({"search", "lo?e"})).count("1 John 4:8"), 1u);
+}
+
+TEST_F(CliTest, TextMarksTheSearchedWordsInEachVerse) {
+    std::vector<std::string> lines = found({"search", "--text", "love"});
+    EXPECT_THAT(lines,
+                Contains("1 John 4:8 He that loveth not knoweth not God; for God is {love}."));
+    for (const std::string& line : lines) {
+        EXPECT_NE(unmarked(line), line) << "nothing marked in " << line;
+    }
+    // A longer word holding the searched one is left alone.
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("{love}th"), std::string::npos) << line;
+    }
+}
+
+TEST_F(CliTest, WordSearchRefusesWordsThePanelRefuses) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"search", "the"},
+         "The word \"the\" has not been included in the master index and cannot be used in this "
+         "search.  Please use another word.\n"},
+        {{"search", "love", "or", "the"}, "The word \"the\" has not been included"},
+        {{"search", "lord's"},
+         "I'm sorry but search words cannot contain punctuation or spaces. You may want to try "
+         "\"lord's\" in the search by phrase field\n"},
+        {{"search", "two words"}, "cannot contain punctuation or spaces"},
+        {{"search", "*"},
+         "I'm sorry but * isn't a very interesting word to search for. Please try something "
+         "else\n"},
+        {{"search", "love", "and", "?*"}, "?* isn't a very interesting word"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[1];
+        EXPECT_EQ(r.out, "") << c.args[1];
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.args[1];
+    }
+}
+
+TEST_F(CliTest, WordSearchThatFindsNothingSaysSo) {
+    CliRun r = run({"search", "love", "and", "xyzzy"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "I'm sorry but no verses were found containing \"love and xyzzy\". Try different "
+              "words or try setting the search menu to \"All Books\". You might also try setting "
+              "the search radio button to \"All Books\"\n");
+}
+
+TEST_F(CliTest, AFullListPrintsEightThousandAndSaysSo) {
+    CliRun r = run(
+        {"search", "god", "or", "israel", "or", "king", "or", "said", "or", "people", "or", "son"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.lines().size(), 8000u);
+    EXPECT_EQ(
+        r.err,
+        ">> 8000 references found containing god or israel or king or said or people or son\n");
+}
+
+TEST_F(CliTest, PhraseSearchKeepsOnlyVersesHoldingThePhrase) {
+    std::vector<std::string> refs = found({"phrase", "in the beginning"});
+    EXPECT_THAT(refs, Contains("Genesis 1:1"));
+    EXPECT_THAT(refs, Contains("John 1:1"));
+    std::set<std::string> beginning = asSet(found({"search", "beginning"}));
+    EXPECT_LT(refs.size(), beginning.size());
+
+    std::vector<std::string> texts = found({"phrase", "--text", "in", "the", "beginning"});
+    ASSERT_EQ(texts.size(), refs.size());
+    for (const std::string& line : texts) {
+        EXPECT_NE(lowerCase(unmarked(line)).find("in the beginning"), std::string::npos) << line;
+    }
+    EXPECT_THAT(texts.front(), StartsWith("Genesis 1:1 {In the beginning} God created"));
+}
+
+TEST_F(CliTest, PhraseSearchRefusesWildcardsAndReportsNothingFound) {
+    CliRun wild = run({"phrase", "love?"});
+    EXPECT_EQ(wild.status, 1);
+    EXPECT_EQ(wild.err, "I'm sorry but wild cards in phrase searches are not supported\n");
+
+    CliRun none = run({"phrase", "love the xyzzy"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_THAT(none.err,
+                StartsWith("I'm sorry but no phrases were found containing \"love the xyzzy\"."));
+}
+
+TEST_F(CliTest, LongPhraseSearchRunsOnlyWhenAnsweredYes) {
+    const char* question =
+        "Searching for \"of god\" could take a long time. If you use a more specific "
+        "phrase, the search will complete much more quickly. Continue anyway?";
+    CliRun no = run({"phrase", "of god"});
+    EXPECT_EQ(no.status, 1);
+    EXPECT_EQ(no.out, "");
+    EXPECT_THAT(no.err, HasSubstr(std::string(question) + " [No]\n"));
+
+    CliRun yes = run({"--yes", "phrase", "of god"});
+    EXPECT_EQ(yes.status, 0) << yes.err;
+    EXPECT_THAT(yes.lines(), Contains("Romans 8:14"));
+    EXPECT_EQ(yes.err, std::string(question) + " [Yes]\n");
+}
+
+TEST_F(CliTest, TopicsListTheTopicNamesAndTopicFindsTheirVerses) {
+    std::vector<std::string> topics = found({"topics"});
+    ASSERT_GT(topics.size(), 100u);
+    EXPECT_THAT(topics, ::testing::Not(Contains("All Topics")));
+    EXPECT_TRUE(std::ranges::is_sorted(topics, [](const std::string& a, const std::string& b) {
+        return std::ranges::lexicographical_compare(a, b, [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) <
+                   std::tolower(static_cast<unsigned char>(y));
+        });
+    }));
+    // Any listed topic can be searched for, in any letter case.
+    const std::string& topic = topics[topics.size() / 2];
+    std::vector<std::string> verses = found({"topic", topic});
+    EXPECT_FALSE(verses.empty());
+    std::string upper = topic;
+    std::ranges::transform(upper, upper.begin(), [](char c) { return std::toupper(c); });
+    EXPECT_EQ(found({"topic", upper}), verses);
+
+    // A name that only begins a topic's name finds nothing.
+    auto longName = std::ranges::find_if(topics, [&](const std::string& name) {
+        std::string prefix = name.substr(0, name.size() - 1);
+        return name.size() > 6 && std::ranges::find(topics, prefix) == topics.end();
+    });
+    ASSERT_NE(longName, topics.end());
+    std::string prefix = longName->substr(0, longName->size() - 1);
+    CliRun r = run({"topic", prefix});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(r.err, StartsWith("I'm sorry but no topics were found on \"" + prefix + "\"."));
+}
+
+TEST_F(CliTest, CommentaryHasNoWordOrPhraseSearch) {
+    if (!std::filesystem::exists(dataDir() / "mhenry.ref")) {
+        GTEST_SKIP() << "no mhenry in the data set";
+    }
+    for (const char* command : {"search", "phrase"}) {
+        CliRun r = run({"--bible", "mhenry", command, "love"});
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_THAT(r.err, StartsWith("I'm sorry but word searches are unavailable when the "
+                                      "commentary is active."));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// versions, books, read, define, bible and the command line itself.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST_F(CliTest, VersionsListsEachInstalledVersionWithItsKindAndBooks) {
+    CliRun r = run({"versions"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> lines = r.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "kjv\tAuthorized Version\tbible\t1-66");
+    for (const std::string& line : lines) {
+        if (line.starts_with("mhenry\t")) {
+            EXPECT_EQ(line, "mhenry\tMatthew Henry's Concise Commentary\tcommentary\t1-66");
+        }
+        if (line.starts_with("weymouth\t")) {
+            EXPECT_EQ(line, "weymouth\tWeymouth New Testament in Modern Speech\tbible\t40-66");
+        }
+    }
+}
+
+TEST_F(CliTest, BooksListsTheOpenVersionsBooks) {
+    std::vector<std::string> books = found({"books"});
+    ASSERT_EQ(books.size(), 66u);
+    EXPECT_EQ(books.front(), "Genesis");
+    EXPECT_EQ(books[21], "Song of Songs");
+    EXPECT_EQ(books.back(), "Revelation");
+    if (std::filesystem::exists(dataDir() / "weymouth.ref")) {
+        std::vector<std::string> nt = found({"--bible", "weymouth", "books"});
+        ASSERT_EQ(nt.size(), 27u);
+        EXPECT_EQ(nt.front(), "Matthew");
+    }
+}
+
+TEST_F(CliTest, ReadPrintsAVerseOrAWholeChapter) {
+    CliRun verse = run({"read", "Genesis", "1:3"});
+    EXPECT_EQ(verse.status, 0) << verse.err;
+    EXPECT_EQ(verse.out, "Genesis 1:3 And God said, Let there be light: and there was light.\n");
+
+    // Book names may be abbreviated and written in any case, as in the reader.
+    EXPECT_EQ(run({"read", "gen 1:3"}).out, verse.out);
+
+    std::vector<std::string> chapter = found({"read", "Psalms 119"});
+    ASSERT_EQ(chapter.size(), 176u);
+    EXPECT_THAT(chapter.front(), StartsWith("1 "));
+    EXPECT_THAT(chapter.back(), StartsWith("176 "));
+
+    EXPECT_THAT(run({"read", "1 John 4:8"}).out, StartsWith("1 John 4:8 He that loveth not"));
+}
+
+TEST_F(CliTest, ReadRefusesReferencesThatDoNotExist) {
+    struct Case {
+        const char* ref;
+        const char* message;
+    } cases[] = {
+        {"Genesis 51", "Genesis 51:0 is not a valid reference"},
+        {"Genesis 1:32", "Genesis 1:32 is not a valid reference"},
+        {"Genesis 1:0", "Genesis 1:0 is not a valid reference"},
+        {"Genesis 256:1", "Genesis 256:1 is not a valid reference"},
+        {"Nobook 1:1", "Nobook 1:1 is not a valid reference"},
+        {"Genesis", "Genesis is not a valid reference"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run({"read", c.ref});
+        EXPECT_EQ(r.status, 1) << c.ref;
+        EXPECT_EQ(r.out, "") << c.ref;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.ref;
+    }
+}
+
+TEST_F(CliTest, ReadInANewTestamentSaysTheVersionLacksTheChapter) {
+    if (!std::filesystem::exists(dataDir() / "weymouth.ref")) {
+        GTEST_SKIP() << "no weymouth in the data set";
+    }
+    CliRun r = run({"--bible", "weymouth", "read", "Genesis 1:1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err,
+                HasSubstr("Weymouth New Testament in Modern Speech does not have Genesis 1"));
+}
+
+TEST_F(CliTest, ReadInTheCommentaryPrintsTheChapterForAnyVerse) {
+    if (!std::filesystem::exists(dataDir() / "mhenry.ref")) {
+        GTEST_SKIP() << "no mhenry in the data set";
+    }
+    CliRun chapter = run({"--bible", "mhenry", "read", "Genesis 1"});
+    ASSERT_EQ(chapter.status, 0) << chapter.err;
+    EXPECT_GT(chapter.out.size(), 200u);
+    EXPECT_EQ(run({"--bible", "mhenry", "read", "Genesis 1:3"}).out, chapter.out);
+}
+
+TEST_F(CliTest, DefineFindsOnlyTheExactEntry) {
+    if (!std::filesystem::exists(dataDir() / "eastons.dic")) {
+        GTEST_SKIP() << "no dictionary in the data set";
+    }
+    for (const char* word : {"abraham", "ABRAHAM", " Abraham. ", "{Abraham}"}) {
+        CliRun r = run({"define", word});
+        EXPECT_EQ(r.status, 0) << word << r.err;
+        EXPECT_THAT(r.out, StartsWith("Abraham\n")) << word;
+        EXPECT_GT(r.out.size(), 100u) << word;
+    }
+    CliRun missing = run({"define", "Abra"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "\"Abra\" was not found in the dictionary\n");
+}
+
+TEST_F(CliTest, MissingDictionaryIsReportedOnUse) {
+    TempDir empty;
+    CliRun r = runCli({"--dir", empty.path().string(), "define", "abraham"}, topics_.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, StartsWith("Easton's 1897 dictionary was not found"));
+}
+
+TEST_F(CliTest, NoInstalledVersionIsReported) {
+    TempDir empty;
+    CliRun r = runCli({"--dir", empty.path().string(), "books"}, topics_.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, StartsWith("Hmm... no bibles were found to open."));
+}
+
+TEST_F(CliTest, UnknownOrUnsafeVersionNamesAreNotOpened) {
+    for (const char* name : {"nosuch", "../velumi/kjv", "/etc/passwd", "kjv.ref"}) {
+        CliRun r = run({"--bible", name, "books"});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_THAT(r.err, HasSubstr("Unable to open " + std::string(name) + " bible.")) << name;
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"nosuchcommand"},
+        {"--nosuchoption", "books"},
+        {"--dir"},
+        {"books", "extra"},
+        {"read"},
+        {"search"},
+        {"search", "love", "xor", "god"},
+        {"search", "love", "and"},
+        {"search", "--nosuchflag", "love"},
+        {"phrase", "   "},
+        {"range", "nosuchbook"},
+        {"mytopic", "frobnicate"},
+        {"mytopic", "add"},
+        {"define"},
+        {"bible"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        CliRun r = run(args);
+        EXPECT_EQ(r.status, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_THAT(r.err, HasSubstr("usage")) << args[0];
+    }
+}
+
+}  // namespace
