@@ -89,13 +89,14 @@ int kfClose(KfHandle handle) {
     if (!fileOf(handle)) {
         return badHandle();
     }
+    Result r = files[static_cast<std::size_t>(handle)]->flush();
     files[static_cast<std::size_t>(handle)].reset();
-    return record({});
+    return record(r);
 }
 
 int kfFlush(KfHandle handle) {
-    // Every change is committed (and synced) by the call that made it.
-    return fileOf(handle) ? record({}) : badHandle();
+    KeyedFile* file = fileOf(handle);
+    return file ? record(file->flush()) : badHandle();
 }
 
 int kfFind(KfHandle handle, std::string& key, std::uint32_t& value, int mode) {

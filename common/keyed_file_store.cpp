@@ -260,16 +260,49 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     return r;
 }
 
+KeyedFile::~KeyedFile() {
+    stopCursors();
+    flush();
+}
+
+bool KeyedFile::beginChange(Result& result) {
+    if (readOnly_) {
+        result = {ReadOnlyFile, "the keyed file is open for reading only"};
+        return false;
+    }
+    if (!changing_) {
+        if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            result = failure(DatabaseError);
+            return false;
+        }
+        changing_ = true;
+    }
+    return true;
+}
+
+Result KeyedFile::flush() {
+    if (!changing_) {
+        return {};
+    }
+    changing_ = false;
+    if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Result r = failure(DatabaseError);
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return r;
+    }
+    return {};
+}
+
 Result KeyedFile::insert(const std::string& key, std::uint32_t value) {
     stopCursors();
-    if (readOnly_) {
-        return {ReadOnlyFile, "the keyed file is open for reading only"};
+    Result r;
+    if (!beginChange(r)) {
+        return r;
     }
     sqlite3_stmt* s = insert_.get();
     bindKey(s, 1, cut(key));
     sqlite3_bind_int64(s, 2, value);
     int rc = sqlite3_step(s);
-    Result r;
     if (rc == SQLITE_CONSTRAINT) {
         r = {DuplicateKey, "the key is already in the file"};
     } else if (rc != SQLITE_DONE) {
@@ -281,14 +314,14 @@ Result KeyedFile::insert(const std::string& key, std::uint32_t value) {
 
 Result KeyedFile::remove(const std::string& key, std::uint32_t value) {
     stopCursors();
-    if (readOnly_) {
-        return {ReadOnlyFile, "the keyed file is open for reading only"};
+    Result r;
+    if (!beginChange(r)) {
+        return r;
     }
     sqlite3_stmt* s = remove_.get();
     bindKey(s, 1, cut(key));
     sqlite3_bind_int64(s, 2, value);
     int rc = sqlite3_step(s);
-    Result r;
     if (rc != SQLITE_DONE) {
         r = failure(DatabaseError);
     } else if (sqlite3_changes(db_.get()) == 0) {

@@ -49,6 +49,12 @@ class KeyedFile {
     Result prev(std::string& key, std::uint32_t& value);
     Result insert(const std::string& key, std::uint32_t value);
     Result remove(const std::string& key, std::uint32_t value);
+    // Commits the changes made since the last flush; they are on disk then.
+    Result flush();
+
+    ~KeyedFile();
+    KeyedFile(const KeyedFile&) = delete;
+    KeyedFile& operator=(const KeyedFile&) = delete;
 
   private:
     enum class Place { BeforeFirst, AtKey, AfterLast };
@@ -61,6 +67,9 @@ class KeyedFile {
     Result land(sqlite3_stmt* s, std::string& key, std::uint32_t& value);
     Result failure(int status) const;
     void stopCursors();
+    // Changes gather in one transaction until flush or close, so that a run
+    // of inserts costs one sync rather than one each.
+    bool beginChange(Result& result);
 
     Database db_;
     bool readOnly_ = true;
@@ -71,6 +80,7 @@ class KeyedFile {
     // A read-only file keeps its forward walk open, so that kfNext after kfNext
     // is one step of SQLite's cursor rather than a new search.
     sqlite3_stmt* walking_ = nullptr;
+    bool changing_ = false;
 };
 
 }  // namespace keyed

@@ -1,0 +1,105 @@
+#include "common/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "common/program_path.h"
+#include "common/wait.h"
+#include "tests/common/message_recorder.h"
+
+namespace {
+
+TEST(ShowMessage, FormatsAndReturnsTheButtonChosen) {
+    MessageRecorder recorder({mb::IdYes});
+    int owner = 0;
+    int answer = showMessage(&owner, "Versalume", mb::YesNo, "Delete topic \"%s\" (%d verses)?",
+                             "Faith", 12);
+    EXPECT_EQ(answer, mb::IdYes);
+    ASSERT_EQ(recorder.shown.size(), 1u);
+    EXPECT_EQ(recorder.shown[0].caption, "Versalume");
+    EXPECT_EQ(recorder.shown[0].style, mb::YesNo);
+    EXPECT_EQ(recorder.shown[0].text, "Delete topic \"Faith\" (12 verses)?");
+}
+
+TEST(ShowMessage, TextHoldsAt1023Characters) {
+    MessageRecorder recorder;
+    std::string word(2000, 'w');
+    showMessage(nullptr, "Versalume", mb::Ok, "%s", word.c_str());
+    EXPECT_EQ(recorder.shown.at(0).text, std::string(1023, 'w'));
+}
+
+TEST(ShowMessage, DefaultSinkWritesToStderrAndAnswersQuestionsNo) {
+    setMessageSink(nullptr);
+    testing::internal::CaptureStderr();
+    int question = showMessage(nullptr, "Versalume", mb::YesNo, "Replace %s?", "it");
+    int notice = showMessage(nullptr, "Versalume", mb::IconStop, "Stop.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Versalume: Replace it?\nVersalume: Stop.\n");
+    EXPECT_EQ(question, mb::IdNo);
+    EXPECT_EQ(notice, mb::IdOk);
+}
+
+TEST(MainOwner, IsWhatWasSet) {
+    int window = 0;
+    setMainOwner(&window);
+    EXPECT_EQ(mainOwner(), &window);
+    setMainOwner(nullptr);
+    EXPECT_EQ(mainOwner(), nullptr);
+}
+
+TEST(LastErrorText, IsTheTextOfErrno) {
+    errno = ENOENT;
+    EXPECT_EQ(lastErrorText(), "No such file or directory");
+}
+
+TEST(FatalDeathTest, FatalMessageShowsItsTextThenEndsWithCode1) {
+    EXPECT_EXIT(
+        {
+            showMessagesOnStderr();
+            setBeforeExitHook([] { std::fputs("before exit\n", stderr); });
+            fatalMessage("BIBLE", 101, "key not found");
+        },
+        testing::ExitedWithCode(1),
+        literally("<WRITE THIS MESSAGE DOWN!|16|File: BIBLE  Line: 101  Error: key not found>\n"
+                  "before exit"));
+}
+
+TEST(FatalDeathTest, FailedCheckIsCaptionedWithTheProgramNameAndEndsWithCode3) {
+    EXPECT_EXIT(
+        {
+            showMessagesOnStderr();
+            setProgramPath("/opt/velumi/velumi");
+            setBeforeExitHook([] { std::fputs("before exit\n", stderr); });
+            failedCheck("theText!=NULL", "MISC\\UTIL", 312);
+        },
+        testing::ExitedWithCode(3),
+        literally("<velumi|4112|Assertion failed: theText!=NULL, file MISC\\UTIL, line 312>\n"
+                  "before exit"));
+}
+
+TEST(ProgramPath, IsThisProgramUnlessSet) {
+    setProgramPath("");
+    std::string own = programPath();
+    EXPECT_EQ(own.substr(own.rfind('/') + 1), "common_messages_test");
+    EXPECT_EQ(programDir(), own.substr(0, own.rfind('/')));
+    setProgramPath("/opt/velumi/velumi");
+    EXPECT_EQ(programPath(), "/opt/velumi/velumi");
+    EXPECT_EQ(programDir(), "/opt/velumi");
+    setProgramPath("");
+}
+
+TEST(Wait, CallsTheHooksThatAreSet) {
+    std::string seen;
+    setWaitHooks(
+        {[&] { seen += "b"; }, [&](int f) { seen += std::to_string(f); }, [&] { seen += "e"; }});
+    waitBegin();
+    waitFrame(3);
+    waitEnd();
+    setWaitHooks({});
+    waitBegin();  // without hooks nothing happens
+    waitFrame(1);
+    waitEnd();
+    EXPECT_EQ(seen, "b3e");
+}
+
+}  // namespace

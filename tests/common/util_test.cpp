@@ -1,0 +1,360 @@
+#include "common/util.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/common/message_recorder.h"
+#include "tests/common/temp_dir.h"
+
+namespace {
+
+struct ListCase {
+    const char* name;
+    std::string content;
+    int maxLen;
+    StringList expected;
+};
+
+class ReadListTest : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ReadListTest, GivesTheItemsOfTheFile) {
+    TempDir dir;
+    std::string path = dir.write("list.bnm", GetParam().content);
+    StringList items;
+    readList(items, path, GetParam().maxLen, 79);
+    EXPECT_EQ(items, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ListFiles, ReadListTest,
+    testing::Values(
+        ListCase{"OnlyComments", ";one\n;two\n", 39, {}}, ListCase{"Empty", "", 39, {}},
+        ListCase{"BlankLineIsAnEmptyItem", "Genesis\n\nExodus\n", 39, {"Genesis", "", "Exodus"}},
+        ListCase{"LastLineWithoutLineFeed", "Genesis\nExodus", 39, {"Genesis", "Exodus"}},
+        ListCase{"NothingButTheLineFeedIsRemoved", " Ruth \r\n", 39, {" Ruth \r"}},
+        ListCase{"CommentOnlyAtTheStart", "a;b\n;c\n", 39, {"a;b"}},
+        ListCase{"LongLineIsSplit", "abcdefgh\n", 3, {"abc", "def", "gh"}},
+        ListCase{"RemainderBeginningWithSemicolonIsSkipped", "abc;de\nf\n", 3, {"abc", "f"}},
+        ListCase{"LineOfExactlyTheLimit", "abc\ndef\n", 3, {"abc", "def"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ReadList, ReplacesWhatTheListHeld) {
+    TempDir dir;
+    StringList items{"old"};
+    readList(items, dir.write("l", "new\n"), 39, 79);
+    EXPECT_EQ(items, StringList{"new"});
+}
+
+TEST(ReadList, HoldsOneItemLessThanItsMaximum) {
+    TempDir dir;
+    StringList items;
+    readList(items, dir.write("l", "1\n2\n3\n"), 39, 4);
+    EXPECT_EQ(items.size(), 3u);
+}
+
+TEST(ReadListDeathTest, MissingFileEndsWithTheFatalMessage) {
+    TempDir dir;
+    std::string path = dir.file("missing.bnm");
+    EXPECT_EXIT(
+        {
+            showMessagesOnStderr();
+            StringList items;
+            readList(items, path, 39, 79);
+        },
+        testing::ExitedWithCode(1),
+        literally("<WRITE THIS MESSAGE DOWN!|16|File: MISC\\UTIL  Line: 58  Error: No such file or "
+                  "directory>"));
+}
+
+TEST(ReadListDeathTest, FullListEndsWithTheFailedCheck) {
+    TempDir dir;
+    std::string path = dir.write("l", "1\n2\n3\n");
+    EXPECT_EXIT(
+        {
+            showMessagesOnStderr();
+            StringList items;
+            readList(items, path, 39, 3);
+        },
+        testing::ExitedWithCode(3),
+        literally("|4112|Assertion failed: nItems<maxItems, file MISC\\UTIL, line 71>"));
+}
+
+TEST(ReadItems, AddsLinesOfAtMost29Characters) {
+    TempDir dir;
+    std::string longWord(35, 'X');
+    std::string path = dir.write("kjv.msk", ";masked\nTHE\nAND\n" + longWord + "\nTHE");
+    StringSet items{"OF"};
+    readItems(items, path);
+    EXPECT_EQ(items, (StringSet{"OF", "THE", "AND", std::string(29, 'X'), "XXXXXX"}));
+}
+
+TEST(ReadItemsDeathTest, MissingFileEndsWithTheFatalMessage) {
+    TempDir dir;
+    std::string path = dir.file("missing.msk");
+    EXPECT_EXIT(
+        {
+            showMessagesOnStderr();
+            StringSet items;
+            readItems(items, path);
+        },
+        testing::ExitedWithCode(1), literally("File: MISC\\UTIL  Line: 96  Error: No such file"));
+}
+
+TEST(FreeList, EmptiesTheList) {
+    StringList items{"a", "b"};
+    freeList(items);
+    EXPECT_TRUE(items.empty());
+}
+
+TEST(ReadLine, SkipsCommentsAndEndsAtTheEnd) {
+    TempDir dir;
+    std::FILE* f = std::fopen(dir.write("l", ";x\nabc\n;y\n").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string line;
+    EXPECT_TRUE(readLine(line, 40, f));
+    EXPECT_EQ(line, "abc");
+    EXPECT_FALSE(readLine(line, 40, f));
+    std::fclose(f);
+}
+
+// ---- probes ----
+
+bool leftNoFile(const std::string& dir) {
+    return std::filesystem::is_empty(dir);
+}
+
+TEST(Probes, LockingWorksInAWritableDirectoryAndLeavesNoFile) {
+    TempDir dir;
+    WorkingDir inside(dir.path());
+    EXPECT_EQ(lockingAvailable(), 1);
+    EXPECT_TRUE(leftNoFile(dir.path()));
+}
+
+TEST(Probes, LockingIsUnavailableWhereNoFileCanBeMade) {
+    WorkingDir inside("/proc");
+    EXPECT_EQ(lockingAvailable(), 0);
+}
+
+TEST(Probes, DirReadOnlyTestsTheDirectoryOfThePath) {
+    TempDir dir;
+    EXPECT_EQ(dirReadOnly(dir.file("kjv.UTL")), 0);
+    EXPECT_TRUE(leftNoFile(dir.path()));
+    EXPECT_EQ(dirReadOnly("/proc/kjv.UTL"), 1);
+    EXPECT_EQ(dirReadOnly(dir.file("missing/kjv.UTL")), 1);
+}
+
+TEST(Probes, DirReadOnlyOfABareNameTestsTheCurrentDirectory) {
+    TempDir dir;
+    {
+        WorkingDir inside(dir.path());
+        EXPECT_EQ(dirReadOnly("velumi.UTL"), 0);
+    }
+    EXPECT_TRUE(leftNoFile(dir.path()));
+    WorkingDir inside("/proc");
+    EXPECT_EQ(dirReadOnly("velumi.UTL"), 1);
+}
+
+TEST(Probes, DirReadOnlyOfAWriteProtectedDirectory) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into any directory";
+    }
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0555);
+    EXPECT_EQ(dirReadOnly(dir.file("x")), 1);
+}
+
+TEST(Probes, FileExists) {
+    TempDir dir;
+    std::string path = dir.write("kjv.wnx", "x");
+    EXPECT_EQ(fileExists(path), 1);
+    EXPECT_EQ(fileExists(dir.file("missing")), 0);
+    EXPECT_EQ(fileExists(dir.file("missing/kjv.wnx")), 0);
+}
+
+TEST(Probes, FileExistsWhenAccessIsDenied) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root is never denied access";
+    }
+    TempDir dir;
+    std::string path = dir.write("secret", "x");
+    ::chmod(path.c_str(), 0);
+    EXPECT_EQ(fileExists(path), 1);
+}
+
+// ---- paths ----
+
+struct PathCase {
+    std::string path;
+    std::string part;
+    std::string expected;
+};
+
+TEST(Paths, ReplaceExtension) {
+    const PathCase cases[] = {
+        {"/opt/velumi/kjv.ref", ".nam", "/opt/velumi/kjv.nam"},
+        {"kjv", ".bnm", "kjv.bnm"},
+        {"/opt/v1.2/kjv", ".bnm", "/opt/v1.2/kjv.bnm"},
+        {"/opt/v1.2/kjv.tar.gz", ".msk", "/opt/v1.2/kjv.tar.msk"},
+        {"/opt/velumi/velumi", ".hlp", "/opt/velumi/velumi.hlp"},
+    };
+    for (const PathCase& c : cases) {
+        std::string path = c.path;
+        EXPECT_EQ(replaceExtension(path, c.part), c.expected) << c.path;
+        EXPECT_EQ(path, c.expected);
+    }
+}
+
+TEST(Paths, ReplaceFileName) {
+    const PathCase cases[] = {
+        {"/opt/velumi/velumi", "kjv.ref", "/opt/velumi/kjv.ref"},
+        {"velumi", "deleteme.del", "deleteme.del"},
+        {"/opt/velumi/", "kjv.ref", "/opt/velumi/kjv.ref"},
+        {"/velumi", "a.b", "/a.b"},
+    };
+    for (const PathCase& c : cases) {
+        std::string path = c.path;
+        EXPECT_EQ(replaceFileName(path, c.part), c.expected) << c.path;
+    }
+}
+
+// ---- strings ----
+
+TEST(Strings, TrimmedLength) {
+    EXPECT_EQ(trimmedLength("    "), 0);
+    EXPECT_EQ(trimmedLength(""), 0);
+    EXPECT_EQ(trimmedLength(" ab  "), 3);
+    EXPECT_EQ(trimmedLength("ab"), 2);
+}
+
+using Edit = std::string& (*)(std::string&);
+struct EditCase {
+    const char* what;
+    Edit edit;
+    std::string input;
+    std::string expected;
+};
+
+TEST(Strings, InPlaceEdits) {
+    const EditCase cases[] = {
+        {"squeeze", squeezeSpaces, "  a   b  ", "a b"},
+        {"squeeze", squeezeSpaces, "    ", ""},
+        {"squeeze", squeezeSpaces, "a b", "a b"},
+        {"strip leading", [](std::string& s) -> std::string& { return stripLeading('0', s); },
+         "0070", "70"},
+        {"strip leading", [](std::string& s) -> std::string& { return stripLeading('0', s); },
+         "000", ""},
+        {"strip trailing", [](std::string& s) -> std::string& { return stripTrailing(' ', s); },
+         " a b  ", " a b"},
+        {"pad longer", [](std::string& s) -> std::string& { return padTo(s, 5); }, "ab", "ab   "},
+        {"pad cuts", [](std::string& s) -> std::string& { return padTo(s, 2); }, "abcd", "ab"},
+        {"justify", [](std::string& s) -> std::string& { return rightJustify(s, ' '); }, "7  ",
+         "  7"},
+        {"justify", [](std::string& s) -> std::string& { return rightJustify(s, '0'); }, "12 ",
+         "012"},
+        {"justify", [](std::string& s) -> std::string& { return rightJustify(s, '*'); }, " 1 ",
+         "* 1"},
+        {"strip punctuation", stripPunctuation, "don't, re-read: (now)!", "don't re-read now"},
+        {"strip punctuation keeps Latin-1", stripPunctuation, "caf\xE9.", "caf\xE9"},
+        {"upper", upperCase, "Lord God \xE9", "LORD GOD \xE9"},
+        {"remove", [](std::string& s) -> std::string& { return removeChars(s, ".,;", 2); },
+         "a.b,c;d", "abc;d"},
+        {"remove beyond set", [](std::string& s) -> std::string& { return removeChars(s, "a", 9); },
+         "banana", "bnn"},
+    };
+    for (const EditCase& c : cases) {
+        std::string s = c.input;
+        EXPECT_EQ(c.edit(s), c.expected) << c.what << " of '" << c.input << "'";
+    }
+}
+
+TEST(Strings, HasPunctuation) {
+    const std::pair<const char*, int> cases[] = {
+        {"LOVE", 0}, {"LOV*", 0},  {"L?VE", 0}, {"[A-C]AT", 1},  // '-' is punctuation
+        {"[AB]", 0}, {"LOVE,", 1}, {"IT'S", 1}, {"A\\*", 1},    {"caf\xE9", 0},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(hasPunctuation(text), expected) << text;
+    }
+}
+
+TEST(Strings, FindNoCasePointsIntoTheStringSearched) {
+    std::string s = "the LORD God";
+    std::size_t at = findNoCase(s, "Lord");
+    ASSERT_EQ(at, 4u);
+    EXPECT_EQ(s.substr(at, 4), "LORD");
+    EXPECT_EQ(findNoCase(s, "lords"), std::string::npos);
+    EXPECT_EQ(findNoCase("ab", "abc"), std::string::npos);
+    EXPECT_EQ(findNoCase("x\xC9", "\xE9"), std::string::npos);  // only ASCII letters fold
+}
+
+TEST(Strings, ReplaceFirst) {
+    std::string s = "a\nb\nc";
+    EXPECT_EQ(replaceFirst(s, "\r\n", "\n"), "a\r\nb\nc");
+    std::string t = "The Lord";
+    EXPECT_EQ(replaceFirst(t, "God", "LORD"), "The God");
+    EXPECT_EQ(replaceFirst(t, "x", "none"), "The God");
+    EXPECT_EQ(replaceFirst(t, "x", ""), "The God");
+}
+
+TEST(Strings, ReplaceAllSearchesOnAfterEachReplacement) {
+    std::string s = "a\nb\n\nc\n";
+    EXPECT_EQ(replaceAll(s, "\r\n", "\n"), "a\r\nb\r\n\r\nc\r\n");
+    std::string t = "aAa";
+    EXPECT_EQ(replaceAll(t, "aa", "a"), "aaaaaa");
+    std::string u = "no match";
+    EXPECT_EQ(replaceAll(u, "x", "q"), "no match");
+    EXPECT_EQ(replaceAll(u, "x", ""), "no match");
+}
+
+TEST(Strings, ReplaceAllResultEndsBeforeThePieceThatWouldNotFit) {
+    // 31990 characters, then pieces of 5: the result holds 31999 at most.
+    std::string s = std::string(31990, 'x') + "\nabcde\nabcde";
+    replaceAll(s, "\r\n", "\n");
+    EXPECT_TRUE(s == std::string(31990, 'x') + "\r\nabcde\r\n");
+    EXPECT_EQ(s.size(), 31999u);
+    std::string t = std::string(31998, 'x') + "\n";
+    replaceAll(t, "\r\n", "\n");
+    EXPECT_TRUE(t == std::string(31998, 'x'));
+    std::string u(40000, 'y');
+    replaceAll(u, "z", "q");
+    EXPECT_EQ(u, "");  // the first piece alone is too long
+}
+
+// ---- lists ----
+
+TEST(MergeLists, EqualNamesAppearOnceFromTheFirstList) {
+    StringList list1{"Abba", "Zion"};
+    StringList list2{"abba", "Grace"};
+    std::vector<const std::string*> out = mergeLists(list1, list2);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], &list1[0]);
+    EXPECT_EQ(out[1], &list2[1]);
+    EXPECT_EQ(out[2], &list1[1]);
+}
+
+TEST(MergeLists, Table) {
+    struct Case {
+        StringList list1, list2, expected;
+    };
+    const Case cases[] = {
+        {{}, {}, {}},
+        {{}, {"a", "b"}, {"a", "b"}},
+        {{"a", "b"}, {}, {"a", "b"}},
+        {{"b", "d"}, {"a", "c", "e"}, {"a", "b", "c", "d", "e"}},
+        {{"Fear", "fear"}, {"FEAR"}, {"Fear"}},
+        {{"Love"}, {"love", "Love of God"}, {"Love", "Love of God"}},
+    };
+    for (const Case& c : cases) {
+        StringList merged;
+        for (const std::string* s : mergeLists(c.list1, c.list2)) {
+            merged.push_back(*s);
+        }
+        EXPECT_EQ(merged, c.expected);
+    }
+}
+
+}  // namespace
