@@ -3,10 +3,11 @@
 #include <cstddef>
 
 #include "common/messages.h"
+#include "store/store_errors.h"
 
 namespace {
 
-constexpr const char* Module = "BIBLE";
+constexpr const char* Module = store_errors::Bible;
 
 // The three merges walk both lists together; they differ in what they keep.
 enum class Keep { Both, Either, FirstOnly };

@@ -16,6 +16,7 @@
 #include "common/keyed_file.h"
 #include "common/reference.h"
 #include "common/util.h"
+#include "store/utl_format.h"
 
 // Topic names and index keys are at most this long.
 inline constexpr std::size_t MaxTopicName = 30;
@@ -78,20 +79,22 @@ class UserTopics {
         }
     };
 
-    bool lookUp(std::string_view name, std::string& key, std::uint32_t& record);
-    bool writeHeader();
+    // The topic's stored key and the offset of its record; false when the
+    // index holds no such topic or its entry points outside the record file.
+    bool lookUp(std::string_view name, std::string& key, std::int32_t& record);
+    bool modifiable() const { return isOpen_ && !readOnly_; }
+    void writeHeader();
     bool readAt(std::int64_t offset, void* data, std::size_t n);
     bool writeAt(std::int64_t offset, const void* data, std::size_t n);
     std::int64_t fileSize();
-    bool validNode(std::int64_t offset);
+    // Offsets that a damaged file may hold are checked before use, so that no
+    // walk leaves the file or runs for ever and nothing is written outside it.
+    bool holds(std::int64_t offset, std::size_t n);
+    bool canAppend(std::size_t n);
+    std::int64_t maxChainLength();
 
     std::string name_;
-    std::uint16_t magic_ = 0;
-    std::uint16_t version_ = 0;
-    std::uint16_t spare_ = 0;
-    std::int32_t dataStart_ = 0;
-    std::int32_t freeHead_ = 0;
-    std::int32_t endOffset_ = 0;
+    utl::Header header_;
     bool isOpen_ = false;
     bool readOnly_ = false;
     std::unique_ptr<std::FILE, FileCloser> file_;

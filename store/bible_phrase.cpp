@@ -1,0 +1,76 @@
+// The phrase search: candidates from the word index (every indexed word of the
+// phrase), then, for more than one plain word, the phrase itself in each
+// candidate verse's text.
+
+#include "common/messages.h"
+#include "store/bible.h"
+
+namespace {
+
+// The words of a phrase are split at these 31 characters.
+constexpr std::string_view WordSeparators = " ,.<>/?;:'[]{}|-_=+~#$%^&*()@\"`";
+// At most this many indexed words narrow the candidates.
+constexpr std::size_t MaxPhraseWords = 25;
+// From this many candidates on the user is asked before the texts are checked.
+constexpr std::size_t AskFromCandidates = 500;
+// The verse text compared holds at most this many characters.
+constexpr std::size_t MaxVerseText = 1024;
+
+}  // namespace
+
+bool Bible::searchPhrase(RefList& refs, const std::string& phrase, bool withinLast) {
+    StringList words;
+    std::size_t pos = 0;
+    while (words.size() < MaxPhraseWords) {
+        pos = phrase.find_first_not_of(WordSeparators, pos);
+        if (pos == std::string::npos) {
+            break;
+        }
+        std::size_t end = phrase.find_first_of(WordSeparators, pos);
+        std::string word = phrase.substr(pos, end == std::string::npos ? end : end - pos);
+        if (!isMasked(word)) {
+            words.push_back(word);
+        }
+        pos = end;
+    }
+    std::string phraseCopy = phrase;
+    std::vector<int> ops(words.size() + 1, OpAnd);
+
+    searchWords(refs, words, ops, withinLast);
+    std::size_t count = refs.size();
+    if (phraseCopy.find(' ') != std::string::npos || hasPunctuation(phraseCopy)) {
+        count = 0;
+        bool check = true;
+        if (refs.size() >= AskFromCandidates) {
+            check = showMessage(mainOwner(), "Versalume", mb::SystemModal | mb::YesNo,
+                                "Searching for \"%s\" could take a long time. If you use a more "
+                                "specific phrase, the search will complete much more quickly. "
+                                "Continue anyway?",
+                                phrase.c_str()) == mb::IdYes;
+        }
+        if (check) {
+            stripPunctuation(phraseCopy);
+            squeezeSpaces(phraseCopy);
+            std::string theVerse;
+            for (Reference candidate : refs) {
+                if (!getVerse(theVerse, candidate)) {
+                    continue;
+                }
+                if (theVerse.size() > MaxVerseText) {
+                    theVerse.resize(MaxVerseText);
+                }
+                stripPunctuation(theVerse);
+                if (findNoCase(theVerse, phraseCopy) != std::string::npos) {
+                    refs[count++] = candidate;
+                }
+            }
+        }
+    }
+    refs.resize(count);
+    if (count == 0) {
+        return false;
+    }
+    storeLastQuery(refs);
+    foundWords_.assign(1, phrase);
+    return true;
+}

@@ -1,0 +1,111 @@
+// The word search: one word (wildcards allowed) through the word index, and
+// words combined left to right with and, or and and-not.
+
+#include <cstring>
+
+#include "common/messages.h"
+#include "common/wildcard.h"
+#include "store/bible.h"
+#include "store/ref_lists.h"
+#include "store/store_errors.h"
+
+namespace {
+
+namespace err = store_errors;
+
+// Index words are at most this long.
+constexpr std::size_t MaxWordKey = 30;
+// kfFind modes of the word lookups: both land on the least key not below.
+constexpr int FindWord = 13;
+constexpr int FindPrefix = 14;
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    return findNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+}  // namespace
+
+void Bible::searchWord(RefList& refs, std::string_view word) {
+    refs.clear();
+    if (isCommentary_) {
+        return;
+    }
+    std::string upper(word);
+    upperCase(upper);
+    std::string key;
+    std::uint32_t value = 0;
+
+    if (!hasWildcard(upper)) {
+        key = upper.substr(0, MaxWordKey);
+        int rc = kfFind(wordIndex_, key, value, FindWord);
+        if (rc < 0) {
+            fatalMessage(err::Bible, err::PlainLookup, kfErrorText());
+        }
+        if (rc == 0 && static_cast<std::size_t>(trimmedLength(key)) == upper.size() &&
+            startsWithNoCase(key, upper)) {
+            readRefList(wordRefsFile_.get(), value, refs);
+            foundWords_.push_back(key);
+        }
+        stepWait();
+        return;
+    }
+
+    std::string prefix = upper.substr(0, upper.find_first_of("*?[\\"));
+    int rc = 0;
+    if (prefix.empty()) {
+        rc = kfFirst(wordIndex_, key, value);
+    } else {
+        key = prefix.substr(0, MaxWordKey);
+        rc = kfFind(wordIndex_, key, value, FindPrefix);
+    }
+    RefList scratch;
+    scratch.reserve(MaxReference + 1);
+    while (rc == 0) {
+        if (!prefix.empty() && !startsWithNoCase(key, prefix)) {
+            break;
+        }
+        if (wildMatch(upper, key)) {
+            readRefList(wordRefsFile_.get(), value, scratch);
+            refsOr(refs, scratch);
+            foundWords_.push_back(key);
+        }
+        rc = kfNext(wordIndex_, key, value);
+        stepWait();
+    }
+    if (rc < 0) {
+        fatalMessage(err::Bible, err::WildcardWalk, kfErrorText());
+    }
+    stepWait();
+}
+
+void Bible::searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                        bool withinLast) {
+    foundWords_.clear();
+    refs.clear();
+    if (words.empty()) {
+        return;
+    }
+    searchWord(refs, words[0]);
+    RefList scratch;
+    scratch.reserve(MaxReference + 1);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        searchWord(scratch, words[i]);
+        int op = i - 1 < ops.size() ? ops[i - 1] : -1;
+        if (op == OpAnd) {
+            refsAnd(refs, scratch);
+        } else if (op == OpOr) {
+            refsOr(refs, scratch);
+        } else if (op == OpAndNot) {
+            refsAndNot(refs, scratch);
+        }
+        stepWait();
+    }
+    keepIncluded(refs);
+    if (withinLast) {
+        refsAnd(refs, lastQuery());
+    }
+    storeLastQuery(refs);
+}

@@ -1,0 +1,238 @@
+// Book names and numbers, chapter and verse counts, chapter and verse texts,
+// stepping between chapters and parsing reference texts.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/lzw.h"
+#include "common/messages.h"
+#include "store/bible.h"
+#include "store/store_errors.h"
+
+namespace {
+
+namespace err = store_errors;
+
+// A chapter text, its terminator included, fills at most this many bytes.
+constexpr std::size_t ChapterLimit = 65000;
+
+std::string chapterKey(int book, int chapter, int verse) {
+    return std::string{static_cast<char>(book), static_cast<char>(chapter),
+                       static_cast<char>(verse)};
+}
+
+std::uint8_t keyByte(const std::string& key, std::size_t i) {
+    return i < key.size() ? static_cast<std::uint8_t>(key[i]) : 0;
+}
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<unsigned char>(x - 32);
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<unsigned char>(y - 32);
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A decimal number as atoi reads it; -1 when it does not fit 1..255.
+int smallNumber(const std::string& text, std::size_t from) {
+    long n = std::atol(text.c_str() + from);
+    return n >= 1 && n <= 255 ? static_cast<int>(n) : -1;
+}
+
+}  // namespace
+
+void Bible::requireBook(Reference ref) const {
+    if (ref.book == 0 || ref.book > nBooks()) {
+        failedCheck("(theRef.book>0) && (theRef.book<=nBooks)", err::Bible, err::BookInRange);
+    }
+}
+
+std::string Bible::bookName(Reference ref) {
+    requireBook(ref);
+    return bookNameList_[ref.book - 1];
+}
+
+int Bible::bookNumber(std::string_view text) {
+    for (std::size_t i = 0; i < bookNameList_.size(); ++i) {
+        const std::string& name = bookNameList_[i];
+        if (name.size() >= text.size() &&
+            equalNoCase(std::string_view(name).substr(0, text.size()), text)) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+int Bible::chapterCount(Reference ref) {
+    requireBook(ref);
+    std::string key;
+    std::uint32_t value = 0;
+    if (ref.book == nBooks()) {
+        if (kfLast(chapterIndex_, key, value) != 0) {
+            fatalMessage(err::Bible, err::ChapterCountLast, kfErrorText());
+        }
+    } else {
+        key = chapterKey(ref.book + 1, 1, 1);
+        int rc = kfFind(chapterIndex_, key, value, KfFindBelow);
+        if (rc < 0) {
+            fatalMessage(err::Bible, err::ChapterCountFind, kfErrorText());
+        }
+        if (rc > 0) {
+            return 0;  // nothing below: the version starts after this book
+        }
+    }
+    // The key found belongs to an earlier book when the version lacks this one.
+    return keyByte(key, 0) == ref.book ? keyByte(key, 1) : 0;
+}
+
+bool Bible::findChapterKey(Reference ref, std::string& key, std::uint32_t& value) {
+    key = chapterKey(ref.book, ref.chapter, 1);
+    return kfFind(chapterIndex_, key, value, 15) == 0;
+}
+
+int Bible::verseCount(Reference ref) {
+    requireBook(ref);
+    std::string key;
+    std::uint32_t value = 0;
+    if (!findChapterKey(ref, key, value)) {
+        fatalMessage(err::Bible, err::VerseCountFind, kfErrorText());
+    }
+    if (keyByte(key, 0) != ref.book || keyByte(key, 1) != ref.chapter) {
+        return 0;
+    }
+    int n = keyByte(key, 2);
+    return n == 255 ? 0 : n;
+}
+
+bool Bible::getChapter(std::string& buffer, Reference ref) {
+    requireBook(ref);
+    stepWait();
+    buffer.clear();
+    std::string key = chapterKey(ref.book, ref.chapter, 1);
+    std::uint32_t value = 0;
+    int rc = kfFind(chapterIndex_, key, value, 15);
+    if (rc < 0) {
+        fatalMessage(err::Bible, err::GetChapterFind, kfErrorText());
+    }
+    if (rc > 0 || keyByte(key, 0) != ref.book || keyByte(key, 1) != ref.chapter) {
+        return false;
+    }
+    if (std::fseek(textFile_.get(), static_cast<long>(value), SEEK_SET) != 0) {
+        return true;  // an offset past the file: the chapter reads as empty
+    }
+    FileSource source(textFile_.get());
+    StringSink sink(buffer, ChapterLimit);
+    lzwExpand(source, sink);
+    // The text ends at its terminator; a damaged stream that never writes one
+    // is cut so that text and terminator fit the chapter buffer.
+    std::size_t end = buffer.find('\0');
+    buffer.resize(end != std::string::npos ? end : std::min(buffer.size(), ChapterLimit - 1));
+    return true;
+}
+
+bool Bible::getVerse(std::string& buffer, Reference ref) {
+    buffer.clear();
+    if (isCommentary_) {
+        return true;
+    }
+    stepWait();
+    if (!getChapter(chapterText_, ref)) {
+        return false;
+    }
+    std::size_t start = 0;
+    if (ref.verse >= 2) {
+        std::string marker = "\n" + std::to_string(ref.verse) + " ";
+        std::size_t at = chapterText_.find(marker);
+        if (at == std::string::npos) {
+            return false;
+        }
+        start = at + 1;
+    }
+    std::size_t end = chapterText_.find('\n', start);
+    if (end != std::string::npos) {
+        chapterText_.resize(end);
+    }
+    buffer = bookName(ref) + " " + std::to_string(ref.chapter) + ":" + chapterText_.substr(start);
+    return true;
+}
+
+bool Bible::stepChapter(Reference& result, Reference ref, bool forward) {
+    requireBook(ref);
+    stepWait();
+    std::string key;
+    std::uint32_t value = 0;
+    if (!findChapterKey(ref, key, value)) {
+        fatalMessage(err::Bible, forward ? err::NextChapterFind : err::PreviousChapterFind,
+                     kfErrorText());
+    }
+    int rc = forward ? kfNext(chapterIndex_, key, value) : kfPrev(chapterIndex_, key, value);
+    if (rc == KfNotFound) {
+        return false;
+    }
+    if (rc != 0) {
+        fatalMessage(err::Bible, forward ? err::NextChapterStep : err::PreviousChapterStep,
+                     kfErrorText());
+    }
+    result = Reference{keyByte(key, 0), keyByte(key, 1), keyByte(key, 2)};
+    return true;
+}
+
+bool Bible::nextChapter(Reference& result, Reference ref) {
+    return stepChapter(result, ref, true);
+}
+
+bool Bible::previousChapter(Reference& result, Reference ref) {
+    return stepChapter(result, ref, false);
+}
+
+std::span<const std::string> Bible::bookNames() {
+    int first = std::max(firstBook_, 1);
+    int last = std::min(lastBook_, nBooks());
+    if (last < first) {
+        return {};
+    }
+    return std::span<const std::string>(bookNameList_).subspan(first - 1, last - first + 1);
+}
+
+bool Bible::parseReference(Reference& result, std::string_view text) {
+    std::string copy(text.substr(0, 41));
+    squeezeSpaces(copy);
+    int verse = 0;
+    std::size_t scanEnd = copy.size();
+    std::size_t colon = copy.find(':');
+    if (colon != std::string::npos) {
+        verse = smallNumber(copy, colon + 1);
+        if (verse < 0) {
+            return false;
+        }
+        scanEnd = colon;
+    }
+    std::size_t space = copy.rfind(' ', scanEnd == 0 ? 0 : scanEnd - 1);
+    if (scanEnd == 0 || space == std::string::npos) {
+        return false;
+    }
+    int chapter = smallNumber(copy, space + 1);
+    if (chapter < 0) {
+        return false;
+    }
+    std::string name = copy.substr(0, std::min(space, MaxBookNameLen));
+    int book = bookNumber(name);
+    if (book <= 0 || book > nBooks()) {
+        return false;
+    }
+    result = Reference{static_cast<std::uint8_t>(book), static_cast<std::uint8_t>(chapter),
+                       static_cast<std::uint8_t>(verse)};
+    return true;
+}

@@ -1,0 +1,92 @@
+// The topic index shared by all versions, merged with the user's topics.
+
+#include <cerrno>
+
+#include "common/messages.h"
+#include "store/bible.h"
+#include "store/ref_lists.h"
+#include "store/store_errors.h"
+
+namespace {
+
+namespace err = store_errors;
+
+// Topic names and keys are at most this long.
+constexpr std::size_t MaxTopicKey = 255;
+
+std::string trimmedCopy(std::string_view s) {
+    return std::string(s.substr(0, static_cast<std::size_t>(trimmedLength(s))));
+}
+
+}  // namespace
+
+const StringList& Bible::topicNames() {
+    if (!userTopics_.isOpen()) {
+        return topicNameList_;
+    }
+    userTopicNameList_.clear();
+    userTopics_.listTopics(userTopicNameList_);
+    allTopicNames_.clear();
+    for (const std::string* name : mergeLists(userTopicNameList_, topicNameList_)) {
+        allTopicNames_.push_back(*name);
+    }
+    return allTopicNames_;
+}
+
+void Bible::readTopicRefs(std::uint32_t offset, RefList& refs) {
+    std::FILE* f = topicRefsFile_.get();
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
+        fatalMessage(err::Bible, err::TopicRefsSeek, lastErrorText());
+    }
+    unsigned char head[4];
+    if (std::fread(head, 1, 4, f) != 4) {
+        fatalMessage(err::Bible, err::TopicRefsCount, lastErrorText());
+    }
+    std::size_t n = head[0] | (head[1] << 8);
+    if (n > static_cast<std::size_t>(MaxReference)) {
+        // More than a list can hold: the file is damaged.
+        errno = EINVAL;
+        fatalMessage(err::Bible, err::TopicRefsCount, lastErrorText());
+    }
+    std::vector<unsigned char> bytes(n * 3);
+    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        fatalMessage(err::Bible, err::TopicRefsRead, lastErrorText());
+    }
+    refs.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        refs[i] = Reference{static_cast<std::uint8_t>(bytes[3 * i] + 1), bytes[3 * i + 1],
+                            bytes[3 * i + 2]};
+    }
+}
+
+bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast) {
+    // Trailing blanks do not count in the comparison below, so they must not
+    // steer the lookup past the topic's key either.
+    std::string tempStr = trimmedCopy(std::string_view(topic).substr(0, MaxTopicKey));
+    upperCase(tempStr);
+    foundWords_.clear();
+    refs.clear();
+
+    std::uint32_t value = 0;
+    if (kfLookup(topicIndex_, tempStr, value, KfFindAtLeast) == 0) {
+        std::string found = trimmedCopy(tempStr);
+        std::string wanted = trimmedCopy(topic);
+        if (found.size() == wanted.size() && findNoCase(found, wanted) == 0) {
+            readTopicRefs(value, refs);
+        }
+    }
+    if (userTopics_.isOpen()) {
+        RefList mine;
+        userTopics_.getVerses(topic, mine);
+        refsOr(refs, mine);
+    }
+    keepIncluded(refs);
+    if (withinLast) {
+        refsAnd(refs, lastQuery());
+    }
+    if (refs.empty()) {
+        return false;
+    }
+    storeLastQuery(refs);
+    return true;
+}

@@ -1,0 +1,90 @@
+// Where the user topics live and how topic names become keys.
+
+#include <cstdlib>
+
+#include "common/program_path.h"
+#include "store/user_topics.h"
+
+namespace {
+
+// The words whose first letter is raised in a topic key, in this order.
+constexpr const char* RaisedWords[] = {"holy",   "spirit",   "christ",  "god",    "jesus",
+                                       "lord",   "epistles", "creator", "father", "man",
+                                       "heaven", "son",      "satan"};
+
+bool isAsciiPunctuation(unsigned char c) {
+    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+           (c >= 0x7B && c <= 0x7E);
+}
+
+bool isAsciiSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char raised(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+}  // namespace
+
+std::string UserTopics::makePath(std::string_view baseName, std::string_view extension) {
+    std::string dir;
+    const char* env = std::getenv("VELUMI");
+    // An empty value names no directory; it would otherwise mean the root.
+    if (env && *env) {
+        dir = env;
+        if (dir.back() != '/') {
+            dir += '/';
+        }
+    } else {
+        dir = programDir() + "/";
+    }
+    std::string_view base = baseName;
+    std::size_t slash = base.rfind('/');
+    if (slash != std::string_view::npos) {
+        base.remove_prefix(slash + 1);
+    }
+    std::size_t dot = base.rfind('.');
+    if (dot != std::string_view::npos) {
+        base = base.substr(0, dot);
+    }
+    return dir + std::string(base) + std::string(extension);
+}
+
+std::string UserTopics::normalizeName(std::string_view name) {
+    std::string s(name.substr(0, MaxTopicName));
+    std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    s = s.substr(first, s.find_last_not_of(' ') - first + 1);
+    for (char& c : s) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c + 32);
+        }
+    }
+    for (const char* word : RaisedWords) {
+        std::size_t at = s.find(word);
+        if (at == std::string::npos) {
+            continue;
+        }
+        std::size_t after = at + std::char_traits<char>::length(word);
+        unsigned char next = after < s.size() ? static_cast<unsigned char>(s[after]) : 0;
+        if (next == 0 || isAsciiPunctuation(next) || isAsciiSpace(next)) {
+            s[at] = raised(s[at]);
+        }
+    }
+    s[0] = raised(s[0]);
+    return s;
+}
+
+bool UserTopics::topicsDirReadOnly() {
+    std::string path = makePath("temp", ".dat");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        return true;
+    }
+    std::fclose(f);
+    std::remove(path.c_str());
+    return false;
+}
