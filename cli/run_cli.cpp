@@ -11,11 +11,6 @@
 
 namespace {
 
-const char* const kUsage =
-    "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [COMMAND ARG...]\n"
-    "Without a command, commands are read from standard input, one per line.\n"
-    "Commands:\n";
-
 struct Options {
     std::string dir;
     std::string bible;
@@ -85,13 +80,11 @@ int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
            std::ostream& err) {
     Options options;
     if (!parseOptions(argc, argv, options, err)) {
-        err << kUsage;
-        CliSession::printCommands(err);
+        CliSession::printUsage(err);
         return status::Usage;
     }
     if (options.help) {
-        out << kUsage;
-        CliSession::printCommands(out);
+        CliSession::printUsage(out);
         return status::Found;
     }
     if (!options.dir.empty()) {

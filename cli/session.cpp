@@ -84,12 +84,16 @@ int CliSession::run(Args words) {
             return (this->*command.handler)(words.subspan(1));
         }
     }
-    err_ << "velumi-cli: unknown command \"" << words[0] << "\"; commands:\n";
-    printCommands(err_);
+    err_ << "velumi-cli: unknown command \"" << words[0] << "\"\n";
+    printUsage(err_);
     return status::Usage;
 }
 
-void CliSession::printCommands(std::ostream& out) {
+void CliSession::printUsage(std::ostream& out) {
+    out << "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [COMMAND ARG...]\n"
+           "Without a command, commands are read from standard input, one per line, until an\n"
+           "empty line or the end of the input.\n"
+           "Commands:\n";
     for (const Command& command : commands()) {
         out << "  " << command.usage << '\n';
     }

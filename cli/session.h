@@ -40,8 +40,8 @@ class CliSession {
 
     // Runs one command (its name first); returns its exit status.
     int run(Args words);
-    // One usage line per command.
-    static void printCommands(std::ostream& out);
+    // The program's usage: its options, then one line per command.
+    static void printUsage(std::ostream& out);
 
   private:
     struct Command {

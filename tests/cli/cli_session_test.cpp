@@ -66,7 +66,7 @@ TEST_F(CliTest, RangesKeepOnlyTheirBooks) {
         {"rev, jude", {"Revelation", "Jude"}},
     };
     for (const Case& c : cases) {
-        CliRun r = run({}, std::string("range \"") + c.range + "\"\nsearch faith or love\n");
+        CliRun r = run({}, std::string("range \"") + c.range + "\"\nsearch god\n");
         EXPECT_EQ(r.status, 0) << c.range << r.err;
         std::set<std::string> books;
         for (const std::string& line : r.lines()) {
