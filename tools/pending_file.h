@@ -48,7 +48,8 @@ class PendingFile {
     bool committed_ = false;
 };
 
-// A keyed file made through the keyed-file library.
+// A keyed file made through the keyed-file library, built in scratch space
+// when the system has memory-backed space and copied beside its target.
 class PendingKeyedFile {
   public:
     PendingKeyedFile(std::string path, int keyLength);
@@ -68,6 +69,7 @@ class PendingKeyedFile {
 
     std::string path_;
     std::string temp_;
+    std::string work_;  // where the library builds the file: scratch space or temp_
     int keyLength_;
     KfHandle handle_ = KfClosed;
     bool committed_ = false;

@@ -1,0 +1,283 @@
+#include "tools/mkdata.h"
+
+#include <swmodule.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ostream>
+#include <set>
+
+#include "common/keyed_file.h"
+#include "tools/data_writer.h"
+#include "tools/sword_library.h"
+#include "tools/sword_reader.h"
+
+namespace mkdata {
+
+namespace {
+
+enum class Kind { Bible, Commentary, Topics, Dictionary };
+
+struct Source {
+    const char* id;  // also the base name of a version's files
+    std::vector<std::string> modules;
+    Kind kind;
+    const char* displayName;
+};
+
+const std::vector<Source>& sources() {
+    static const std::vector<Source> all = {
+        {"kjv", {"KJV", "engKJV2006eb"}, Kind::Bible, "Authorized Version"},
+        {"darby", {"Darby"}, Kind::Bible, "1890 Darby Translation"},
+        {"youngs", {"YLT"}, Kind::Bible, "1898 Young's Literal Translation"},
+        {"weymouth", {"Weymouth"}, Kind::Bible, "Weymouth New Testament in Modern Speech"},
+        {"mhenry", {"MHCC"}, Kind::Commentary, "Matthew Henry's Concise Commentary"},
+        {"topics", {"Nave"}, Kind::Topics, ""},
+        {"eastons", {"Easton"}, Kind::Dictionary, ""},
+    };
+    return all;
+}
+
+const char* const Usage =
+    "usage: velumi-mkdata --out DIR [--sword-path DIR]... [--only LIST]\n"
+    "  --out DIR         directory to write the data set into (made if missing)\n"
+    "  --sword-path DIR  a SWORD module tree, searched before SWORD_PATH, ~/.sword and\n"
+    "                    /usr/share/sword; may be given more than once\n"
+    "  --only LIST       build only these, comma-separated:\n"
+    "                    kjv,darby,youngs,weymouth,mhenry,topics,eastons\n"
+    "  --help            show this text\n";
+
+struct Options {
+    std::string out;
+    std::vector<std::string> swordPaths;
+    std::set<std::string> only;
+    bool help = false;
+};
+
+bool parse(const std::vector<std::string>& args, Options& options, std::ostream& err) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& target) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                err << "velumi-mkdata: " << arg << " needs a value\n";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--out") {
+            if (!value(options.out)) {
+                return false;
+            }
+        } else if (arg == "--sword-path") {
+            if (!value(text)) {
+                return false;
+            }
+            options.swordPaths.push_back(text);
+        } else if (arg == "--only") {
+            if (!value(text)) {
+                return false;
+            }
+            std::size_t start = 0;
+            while (start <= text.size()) {
+                std::size_t comma = text.find(',', start);
+                std::string id =
+                    text.substr(start, comma == std::string::npos ? comma : comma - start);
+                bool known = false;
+                for (const Source& s : sources()) {
+                    known = known || id == s.id;
+                }
+                if (!known) {
+                    err << "velumi-mkdata: --only: unknown name \"" << id << "\"\n";
+                    return false;
+                }
+                options.only.insert(id);
+                start = comma == std::string::npos ? text.size() + 1 : comma + 1;
+            }
+        } else {
+            err << "velumi-mkdata: unknown argument \"" << arg << "\"\n";
+            return false;
+        }
+    }
+    if (!options.help && options.out.empty()) {
+        err << "velumi-mkdata: --out DIR is required\n";
+        return false;
+    }
+    return true;
+}
+
+bool makeDirectories(const std::string& path) {
+    std::string partial;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || (path[i] == '/' && i > 0)) {
+            partial = path.substr(0, i);
+            struct stat st {};
+            if (stat(partial.c_str(), &st) != 0 && mkdir(partial.c_str(), 0777) != 0) {
+                return false;
+            }
+        }
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+enum class Outcome { Built, Missing, Failed };
+
+struct Result {
+    Outcome outcome = Outcome::Missing;
+    std::string line;  // for the summary
+};
+
+void printNotes(const StringList& notes, std::ostream& out) {
+    for (const std::string& note : notes) {
+        out << "  note: " << note << "\n";
+    }
+}
+
+Result buildVersion(const Source& source, sword::SWModule& module, const std::string& dir,
+                    std::ostream& out) {
+    datawriter::Version version;
+    version.name = source.id;
+    version.displayName = source.displayName;
+    version.bookNames = datawriter::standardBookNames();
+    version.commentary = source.kind == Kind::Commentary;
+    std::string error;
+    bool read = version.commentary ? swordsource::readCommentary(module, version.chapters, &error)
+                                   : swordsource::readBible(module, version.chapters, &error);
+    if (!read) {
+        return {Outcome::Failed, error};
+    }
+    out << source.id << ": writing " << version.chapters.size() << " chapters\n" << std::flush;
+    datawriter::VersionSummary summary;
+    if (!datawriter::writeVersion(dir, version, &summary, &error)) {
+        return {Outcome::Failed, error};
+    }
+    printNotes(summary.notes, out);
+    std::string line =
+        std::to_string(summary.books) + " books, " + std::to_string(summary.chapters) + " chapters";
+    if (!version.commentary) {
+        line += ", " + std::to_string(summary.verses) + " verses, " +
+                std::to_string(summary.indexedWords) + " indexed words, " +
+                std::to_string(summary.maskedWords) + " left-out words";
+    }
+    return {Outcome::Built, line};
+}
+
+Result buildTopics(sword::SWModule& module, const std::string& dir, std::ostream& out) {
+    std::vector<datawriter::Topic> topics = swordsource::readTopics(module);
+    out << "topics: choosing from " << topics.size() << " topics\n" << std::flush;
+    datawriter::TopicSummary summary;
+    std::string error;
+    if (!datawriter::writeTopics(dir, std::move(topics), &summary, &error)) {
+        return {Outcome::Failed, error};
+    }
+    printNotes(summary.notes, out);
+    return {Outcome::Built, std::to_string(summary.topics) + " topics, " +
+                                std::to_string(summary.references) + " references"};
+}
+
+Result buildDictionary(sword::SWModule& module, const std::string& dir, std::ostream& out) {
+    std::vector<datawriter::DictionaryEntry> entries = swordsource::readDictionary(module);
+    out << "eastons: writing " << entries.size() << " head words\n" << std::flush;
+    datawriter::DictionarySummary summary;
+    std::string error;
+    if (!datawriter::writeDictionary(dir, std::move(entries), &summary, &error)) {
+        return {Outcome::Failed, error};
+    }
+    printNotes(summary.notes, out);
+    return {Outcome::Built, std::to_string(summary.entries) + " entries"};
+}
+
+std::string moduleNames(const Source& source) {
+    std::string names;
+    for (const std::string& name : source.modules) {
+        names += (names.empty() ? "" : " or ") + name;
+    }
+    return names;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    if (!parse(args, options, err)) {
+        err << Usage;
+        return ExitBadArguments;
+    }
+    if (options.help) {
+        out << Usage;
+        return ExitBuilt;
+    }
+    if (!makeDirectories(options.out)) {
+        err << "velumi-mkdata: cannot make the directory " << options.out << "\n";
+        return ExitMissing;
+    }
+    kfInit(40, 256);
+    auto started = std::chrono::steady_clock::now();
+    swordsource::SwordLibrary library(options.swordPaths);
+    std::vector<std::pair<const Source*, Result>> results;
+    for (const Source& source : sources()) {
+        if (!options.only.empty() && options.only.count(source.id) == 0) {
+            continue;
+        }
+        std::string tree;
+        sword::SWModule* module = library.find(source.modules, &tree);
+        Result result;
+        if (module == nullptr) {
+            result.line = "module " + moduleNames(source) + " not found";
+            err << "velumi-mkdata: " << source.id << ": " << result.line << "\n";
+        } else {
+            out << source.id << ": reading " << module->getName() << " from " << tree << "\n"
+                << std::flush;
+            switch (source.kind) {
+                case Kind::Bible:
+                case Kind::Commentary:
+                    result = buildVersion(source, *module, options.out, out);
+                    break;
+                case Kind::Topics:
+                    result = buildTopics(*module, options.out, out);
+                    break;
+                case Kind::Dictionary:
+                    result = buildDictionary(*module, options.out, out);
+                    break;
+            }
+            if (result.outcome == Outcome::Failed) {
+                err << "velumi-mkdata: " << source.id << ": " << result.line << "\n";
+            }
+        }
+        results.emplace_back(&source, result);
+    }
+
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    out << "\nSummary (" << options.out << ", " << static_cast<int>(seconds * 10) / 10.0
+        << " s):\n";
+    bool allBuilt = true;
+    bool versionBuilt = false;
+    for (const auto& [source, result] : results) {
+        const char* state = result.outcome == Outcome::Built     ? "built"
+                            : result.outcome == Outcome::Missing ? "MISSING"
+                                                                 : "FAILED";
+        out << "  " << source->id << ": " << state << ": " << result.line << "\n";
+        allBuilt = allBuilt && result.outcome == Outcome::Built;
+        versionBuilt =
+            versionBuilt || (result.outcome == Outcome::Built &&
+                             (source->kind == Kind::Bible || source->kind == Kind::Commentary));
+    }
+    if (!allBuilt) {
+        out << "  searched for modules in:";
+        for (const std::string& path : library.paths()) {
+            out << " " << path;
+        }
+        out << "\n";
+    }
+    if (!options.only.empty()) {
+        return allBuilt ? ExitBuilt : ExitMissing;
+    }
+    return versionBuilt ? ExitBuilt : ExitMissing;
+}
+
+}  // namespace mkdata

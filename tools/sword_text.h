@@ -1,0 +1,52 @@
+#pragma once
+// Turns the texts of SWORD modules into the reader's plain Latin-1 text: markup,
+// Strong's numbers, notes and headings removed, typographic quotes and dashes
+// made ASCII, blanks single. Nothing here calls libsword.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/reference.h"
+
+namespace swordtext {
+
+// UTF-8 to Latin-1: curly quotes and apostrophes become ' and ", the en dash
+// '-', the em dash "--", the ellipsis "..."; other characters beyond Latin-1
+// are dropped. Bytes that are not valid UTF-8 are taken as Latin-1 already.
+std::string toLatin1(std::string_view utf8);
+
+// Runs of blanks, tabs and line breaks become one blank; none at either end.
+std::string squeezeBlanks(std::string_view text);
+
+// The same within each line; lines left empty are dropped.
+std::string squeezeLines(std::string_view text);
+
+enum class Layout {
+    Verse,     // one line: breaks become blanks, canonical titles kept
+    FreeText,  // paragraphs, titles and table rows on lines of their own
+};
+
+// OSIS markup to text (still UTF-8): notes and non-canonical titles dropped,
+// tags removed, entities decoded, stray "\nd"-style markers removed.
+std::string osisToText(std::string_view osis, Layout layout);
+
+// The verse text of a module's entry: markup removed when the module is OSIS,
+// then Latin-1 and single blanks.
+std::string verseText(std::string_view raw, bool osis);
+
+// "ADJUDICATION AT LAW" -> "Adjudication at Law", "TEMPLE, SOLOMON'S" ->
+// "Temple, Solomon's": words capitalised, small words lower case inside a name.
+std::string readableCase(std::string_view upper);
+
+// Book number 1..66 of an OSIS book name ("Gen", "1Kgs"); 0 if none.
+int osisBookNumber(std::string_view osisName);
+
+// Verses of a chapter (0 when the chapter does not exist), for expanding ranges.
+using VerseCount = std::function<int(int book, int chapter)>;
+
+// The verses of an osisRef: "Gen.1.1", "Gen.1" (the whole chapter) or a range
+// "Prov.25.8-Prov.25.10" (across chapters too). Unknown books give nothing.
+RefList expandOsisRef(std::string_view osisRef, const VerseCount& verses);
+
+}  // namespace swordtext
