@@ -24,13 +24,18 @@ class PopupComboBox final : public QComboBox {
     PopupComboBox(QWidget* parent, std::function<void(bool)> onPopup)
         : QComboBox(parent), onPopup_(std::move(onPopup)) {}
     void showPopup() override {
-        onPopup_(true);
+        if (onPopup_) {
+            onPopup_(true);
+        }
         QComboBox::showPopup();
     }
     void hidePopup() override {
         QComboBox::hidePopup();
-        onPopup_(false);
+        if (onPopup_) {
+            onPopup_(false);
+        }
     }
+    void silence() { onPopup_ = nullptr; }
 
   private:
     std::function<void(bool)> onPopup_;
@@ -121,6 +126,13 @@ QWidget* ControlFactory::make(const ControlSpec& spec) {
     w->setEnabled(!(spec.style & cs::Disabled));
     w->setVisible(!(spec.style & cs::Hidden));
     return w;
+}
+
+void ControlFactory::silence(QWidget* control) {
+    control->blockSignals(true);
+    if (auto* combo = dynamic_cast<PopupComboBox*>(control)) {
+        combo->silence();
+    }
 }
 
 void ControlFactory::finish() {

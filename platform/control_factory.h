@@ -18,6 +18,8 @@ class ControlFactory {
     QWidget* make(const ControlSpec& spec);
     // After the last row: a label still waiting for its buddy shows its text as it is.
     void finish();
+    // A control of a dialog being destroyed tells nobody of anything any more.
+    static void silence(QWidget* control);
 
   private:
     QWidget* makeLabel(const ControlSpec& spec);

@@ -57,7 +57,13 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     placeControls();
 }
 
-Dialog::~Dialog() = default;
+// The controls outlive this part of the dialog (Qt destroys them later): they
+// must not reach its handlers any more.
+Dialog::~Dialog() {
+    for (const Control& c : controls_) {
+        ControlFactory::silence(c.widget);
+    }
+}
 
 int Dialog::unitsToPixelsX(int units) const {
     const QFontMetrics metrics(font());

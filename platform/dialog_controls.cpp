@@ -153,10 +153,15 @@ int Dialog::insertString(int id, int index, const std::string& text) {
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         const QSignalBlocker quiet(combo);
         const int at = index < 0 || index > combo->count() ? combo->count() : index;
+        const bool noneSelected = combo->currentIndex() < 0;
         const QString edit = combo->currentText();
         combo->insertItem(at, toQt(text));
+        // A box without a selection keeps none (Qt would select a first item).
+        if (noneSelected) {
+            combo->setCurrentIndex(-1);
+        }
         if (combo->isEditable() && combo->currentText() != edit) {
-            combo->setEditText(edit);  // a first item must not fill the edit part
+            combo->setEditText(edit);
         }
         return at;
     }
