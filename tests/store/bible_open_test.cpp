@@ -1,0 +1,228 @@
+// Opening and closing versions: display names, the book range, the search
+// range kept across versions, the user topics' opening rule and the fatal
+// messages of files that are missing.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/keyed_file.h"
+#include "common/messages.h"
+#include "store/bible.h"
+#include "tests/store/store_fixture.h"
+
+namespace {
+
+using storetest::fileSize;
+using storetest::ref;
+using storetest::writeFile;
+
+class BibleOpenTest : public storetest::StoreTest {};
+
+TEST_F(BibleOpenTest, DisplayNameComesFromTheNameFileElseTheVersionName) {
+    EXPECT_EQ(Bible("tiny").displayName(), "Tiny Authorized Version");
+    writeFile(dataPath("tiny.nam"), "; a comment\n;another\n");
+    EXPECT_EQ(Bible("tiny").displayName(), "tiny");
+    std::remove(dataPath("tiny.nam").c_str());
+    EXPECT_EQ(Bible("tiny").displayName(), "tiny");
+    writeFile(dataPath("tiny.nam"), ";\n" + std::string(100, 'x') + "\n");
+    EXPECT_EQ(Bible("tiny").displayName(), std::string(79, 'x'));
+}
+
+TEST_F(BibleOpenTest, VersionExistsWhenItsTextFileExists) {
+    EXPECT_TRUE(Bible::versionExists("tiny"));
+    EXPECT_TRUE(Bible::versionExists("comm"));
+    EXPECT_FALSE(Bible::versionExists("darby"));
+}
+
+TEST_F(BibleOpenTest, CommentaryIsAVersionWithoutWordIndex) {
+    Bible comm("comm");
+    EXPECT_TRUE(comm.isCommentary());
+    EXPECT_FALSE(Bible("tiny").isCommentary());
+}
+
+TEST_F(BibleOpenTest, NewTestamentIncludesOnlyItsOwnBooks) {
+    Bible nt("nt");
+    EXPECT_EQ(nt.firstBook(), 40);
+    EXPECT_EQ(nt.lastBook(), 66);
+    EXPECT_EQ(nt.nBooks(), 66);
+    ASSERT_EQ(nt.bookNames().size(), 27u);
+    EXPECT_EQ(nt.bookNames().front(), "Matthew");
+    EXPECT_EQ(nt.bookNames().back(), "Revelation");
+    for (int book = 1; book <= 66; ++book) {
+        EXPECT_EQ(nt.isBookIncluded(book), book >= 40) << book;
+    }
+    EXPECT_FALSE(nt.includeBook(1));
+    EXPECT_FALSE(bookIncluded()[1]);
+    EXPECT_TRUE(nt.includeBook(43));
+    nt.excludeAllBooks();
+    EXPECT_FALSE(nt.isBookIncluded(43));
+    nt.includeAllBooks();
+    EXPECT_TRUE(nt.isBookIncluded(40));
+    EXPECT_FALSE(nt.isBookIncluded(39));
+    EXPECT_FALSE(nt.isBookIncluded(0));
+    EXPECT_FALSE(nt.isBookIncluded(67));
+}
+
+TEST_F(BibleOpenTest, SwitchingVersionsKeepsRangeAndLastResults) {
+    RefList refs;
+    {
+        Bible nt("nt");
+        nt.searchWords(refs, {"loved"}, {}, false);
+        ASSERT_EQ(refs, RefList{ref(43, 3, 16)});
+        nt.excludeBook(66);
+    }
+    Bible tiny("tiny");
+    EXPECT_EQ(lastQuery(), RefList{ref(43, 3, 16)});
+    // The Old Testament stays out of the range the first version set.
+    EXPECT_FALSE(tiny.isBookIncluded(1));
+    EXPECT_TRUE(tiny.isBookIncluded(43));
+    EXPECT_FALSE(tiny.isBookIncluded(66));
+}
+
+TEST_F(BibleOpenTest, FlagOfABookOutsideTheVersionStaysSetButDoesNotCount) {
+    {
+        Bible tiny("tiny");
+        EXPECT_TRUE(tiny.isBookIncluded(1));
+    }
+    Bible nt("nt");
+    EXPECT_TRUE(bookIncluded()[1]);
+    EXPECT_FALSE(nt.isBookIncluded(1));
+}
+
+TEST_F(BibleOpenTest, UserTopicsAreCreatedInTheTopicsDirectory) {
+    Bible tiny("tiny");
+    EXPECT_FALSE(tiny.userTopicsUnavailable());
+    EXPECT_TRUE(tiny.userTopics().isOpen());
+    EXPECT_EQ(fileSize(topicsPath("velumi.UTL")), 18);
+    EXPECT_GT(fileSize(topicsPath("velumi.UTX")), 0);
+    EXPECT_EQ(fileSize(dataPath("velumi.UTL")), -1);
+}
+
+TEST_F(BibleOpenTest, DamagedRecordFileIsReplacedByAFreshPair) {
+    writeFile(topicsPath("velumi.UTL"), "not a record file");
+    Bible tiny("tiny");
+    EXPECT_FALSE(tiny.userTopicsUnavailable());
+    EXPECT_EQ(fileSize(topicsPath("velumi.UTL")), 18);
+}
+
+TEST_F(BibleOpenTest, UnwritableTopicsDirectoryWithoutFilesMeansNoUserTopics) {
+    std::string notADirectory = topicsPath("plain-file");
+    writeFile(notADirectory, "x");
+    setenv("VELUMI", notADirectory.c_str(), 1);
+    Bible tiny("tiny");
+    EXPECT_TRUE(tiny.userTopicsUnavailable());
+    EXPECT_FALSE(tiny.userTopics().isOpen());
+    // The built-in topics are offered as they are.
+    EXPECT_EQ(tiny.topicNames(), (StringList{" All Topics", "Creation", "Grace", "Love"}));
+}
+
+// Runs scenario as an ordinary user (nobody) when the tests run as root, who
+// can write into any directory; the child's exit code says whether it held.
+void asUnprivileged(const std::function<std::string()>& scenario) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+        std::fprintf(stderr, "cannot drop privileges\n");
+        std::_Exit(2);
+    }
+    std::string why = scenario();
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::_Exit(why.empty() ? 0 : 1);
+}
+
+TEST_F(BibleOpenTest, ExistingTopicsInAReadOnlyDirectoryAreOpenedReadOnly) {
+    {
+        Bible tiny("tiny");
+        ASSERT_TRUE(tiny.userTopics().addTopic("Grace"));
+        ASSERT_TRUE(tiny.userTopics().addVerse("Grace", ref(1, 2, 2)));
+    }
+    namespace fs = std::filesystem;
+    for (const std::string& dir :
+         {programDir_, topicsDir_, fs::path(topicsDir_).parent_path().string()}) {
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    }
+    for (auto& entry : fs::directory_iterator(programDir_)) {
+        fs::permissions(entry.path(), fs::perms::others_read, fs::perm_options::add);
+    }
+    for (auto& entry : fs::directory_iterator(topicsDir_)) {
+        fs::permissions(entry.path(), fs::perms::others_read, fs::perm_options::add);
+    }
+    std::string utl = topicsPath("velumi.UTL");
+    std::string before = storetest::readFile(utl);
+    EXPECT_EXIT(asUnprivileged([&]() -> std::string {
+                    Bible tiny("tiny");
+                    if (!tiny.userTopics().isOpen())
+                        return "not open";
+                    if (!tiny.userTopicsUnavailable())
+                        return "offered for changes";
+                    if (!tiny.userTopics().readOnly())
+                        return "not read-only";
+                    RefList refs;
+                    tiny.searchTopic(refs, "grace", false);
+                    if (refs != RefList{ref(1, 2, 2), ref(43, 1, 14), ref(66, 22, 21)})
+                        return "topic verses differ";
+                    if (tiny.userTopics().addTopic("Hope"))
+                        return "added a topic";
+                    return "";
+                }),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(storetest::readFile(utl), before);
+}
+
+// ---- files that are missing stop the program with the message a user reports ----
+
+struct MissingFile {
+    const char* file;
+    const char* expected;  // regular expression of the echoed message
+};
+
+class BibleMissingFileTest : public storetest::StoreTest,
+                             public ::testing::WithParamInterface<MissingFile> {};
+
+TEST_P(BibleMissingFileTest, StopsTheProgram) {
+    std::remove(dataPath(GetParam().file).c_str());
+    EXPECT_EXIT(Bible("tiny"), ::testing::ExitedWithCode(1), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BibleMissingFileTest,
+    ::testing::Values(
+        MissingFile{"tiny.ref",
+                    "Versalume\\|4096\\|Unable to open tiny bible\\. Please remedy "
+                    "this problem and try again"},
+        MissingFile{"tiny.vnx", "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 93  Error: "},
+        MissingFile{"tiny.wlc",
+                    "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 114  Error: "
+                    "No such file or directory"},
+        MissingFile{"velumi.tnx",
+                    "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 144  Error: "},
+        MissingFile{"velumi.tlc",
+                    "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 148  "
+                    "Error: No such file or directory"},
+        MissingFile{"tiny.bnm", "WRITE THIS MESSAGE DOWN!\\|16\\|File: MISC\\\\UTIL"}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+TEST_F(BibleOpenTest, MissingWordIndexMakesACommentaryNotAFailure) {
+    std::remove(dataPath("tiny.wnx").c_str());
+    Bible tiny("tiny");
+    EXPECT_TRUE(tiny.isCommentary());
+    RefList refs;
+    tiny.searchWords(refs, {"LOVE"}, {}, false);
+    EXPECT_TRUE(refs.empty());
+}
+
+TEST_F(BibleOpenTest, EmptyChapterIndexStopsTheProgram) {
+    std::remove(dataPath("tiny.vnx").c_str());
+    kfCreate(dataPath("tiny.vnx"), 1091, "", 3);
+    EXPECT_EXIT(Bible("tiny"), ::testing::ExitedWithCode(1),
+                "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 101  Error: ");
+}
+
+}  // namespace

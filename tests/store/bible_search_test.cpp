@@ -1,0 +1,271 @@
+// Word, phrase and topic searches: what is found, the search range, searches
+// within the last results, the words kept for marking and damaged word lists.
+
+#include <gtest/gtest.h>
+
+#include "store/bible.h"
+#include "tests/store/store_fixture.h"
+
+namespace {
+
+using storetest::ref;
+
+class BibleSearchTest : public storetest::StoreTest {
+  protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        tiny_ = std::make_unique<Bible>("tiny");
+    }
+    void TearDown() override {
+        tiny_.reset();
+        StoreTest::TearDown();
+    }
+    RefList words(const StringList& w, const std::vector<int>& ops = {}, bool withinLast = false) {
+        RefList refs;
+        tiny_->searchWords(refs, w, ops, withinLast);
+        return refs;
+    }
+    std::unique_ptr<Bible> tiny_;
+};
+
+TEST_F(BibleSearchTest, PlainWordFindsItsVersesInAnyCase) {
+    EXPECT_EQ(words({"love"}), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
+    EXPECT_EQ(tiny_->lastQueryWords(), StringList{"LOVE"});
+    EXPECT_EQ(words({"Beginning"}),
+              (RefList{ref(1, 1, 1), ref(43, 1, 1), ref(43, 1, 2), ref(66, 22, 13)}));
+}
+
+TEST_F(BibleSearchTest, WordTheIndexLacksFindsNothing) {
+    for (const char* w : {"LOV", "LOVES", "ZEBULUN", "", "LOVE LOVE"}) {
+        RefList refs;
+        tiny_->searchWord(refs, w);
+        EXPECT_TRUE(refs.empty()) << w;
+    }
+    EXPECT_TRUE(words({"zebulun"}).empty());
+    EXPECT_TRUE(tiny_->lastQueryWords().empty());
+    // A word longer than an index key is looked up by its first 30 characters
+    // and then fails the length comparison.
+    EXPECT_TRUE(words({"LOVE" + std::string(40, 'X')}).empty());
+}
+
+TEST_F(BibleSearchTest, WildcardsMergeEveryMatchingWordOnce) {
+    EXPECT_EQ(words({"LOV*"}), (RefList{ref(43, 3, 16), ref(62, 4, 7), ref(62, 4, 8)}));
+    EXPECT_EQ(tiny_->lastQueryWords(), (StringList{"LOVE", "LOVED", "LOVETH"}));
+    // A leading wildcard walks the whole index.
+    EXPECT_EQ(words({"*ove"}), (RefList{ref(1, 1, 4), ref(62, 4, 7), ref(62, 4, 8)}));
+    EXPECT_EQ(tiny_->lastQueryWords(), (StringList{"ABOVE", "LOVE"}));
+    EXPECT_EQ(words({"lov?"}), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
+    EXPECT_EQ(words({"[KL]OVE?"}), RefList{ref(43, 3, 16)});
+}
+
+TEST_F(BibleSearchTest, WordsCombineLeftToRight) {
+    struct Case {
+        StringList w;
+        std::vector<int> ops;
+        RefList expected;
+    };
+    const Case cases[] = {
+        {{"god", "love"}, {OpAnd}, {ref(62, 4, 7), ref(62, 4, 8)}},
+        {{"loved", "loveth"}, {OpOr}, {ref(43, 3, 16), ref(62, 4, 7), ref(62, 4, 8)}},
+        {{"lov*", "beloved"}, {OpAndNot}, {ref(43, 3, 16), ref(62, 4, 8)}},
+        {{"love", "love"}, {OpAndNot}, {}},
+        // (loved or loveth) and not beloved
+        {{"loved", "loveth", "beloved"}, {OpOr, OpAndNot}, {ref(43, 3, 16), ref(62, 4, 8)}},
+        // an unknown operator leaves the result as it is
+        {{"loved", "loveth"}, {7}, {ref(43, 3, 16)}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(words(c.w, c.ops), c.expected) << c.w[0] << " .. " << c.w[1];
+    }
+}
+
+TEST_F(BibleSearchTest, OnlyIncludedBooksAreFound) {
+    tiny_->excludeBook(62);
+    EXPECT_EQ(words({"lov*"}), RefList{ref(43, 3, 16)});
+    RefList before = lastQuery();
+    tiny_->excludeBook(43);
+    EXPECT_TRUE(words({"lov*"}).empty());
+    EXPECT_EQ(lastQuery(), before);  // an empty result keeps the last one
+}
+
+TEST_F(BibleSearchTest, WithinLastKeepsOnlyTheLastResults) {
+    EXPECT_TRUE(words({"god"}, {}, true).empty());  // nothing found before
+    ASSERT_EQ(words({"god"}).size(), 9u);
+    EXPECT_EQ(words({"love"}, {}, true), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
+    EXPECT_EQ(words({"beginning"}, {}, true), RefList{});
+    EXPECT_EQ(lastQuery(), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
+}
+
+TEST_F(BibleSearchTest, MaskedWordsAreThoseOfTheMaskFile) {
+    EXPECT_TRUE(tiny_->isMasked("the"));
+    EXPECT_TRUE(tiny_->isMasked("In"));
+    EXPECT_FALSE(tiny_->isMasked("love"));
+    EXPECT_FALSE(tiny_->isMasked("THEE"));
+}
+
+TEST_F(BibleSearchTest, CommentaryFindsNoWords) {
+    Bible comm("comm");
+    RefList refs{ref(1, 1, 1)};
+    comm.searchWords(refs, {"earth"}, {}, false);
+    EXPECT_TRUE(refs.empty());
+    EXPECT_FALSE(comm.searchPhrase(refs, "the earth", false));
+}
+
+TEST_F(BibleSearchTest, PhraseKeepsOnlyVersesHoldingIt) {
+    RefList refs;
+    ASSERT_TRUE(tiny_->searchPhrase(refs, "in the beginning", false));
+    EXPECT_EQ(refs, (RefList{ref(1, 1, 1), ref(43, 1, 1), ref(43, 1, 2)}));
+    EXPECT_EQ(lastQuery(), refs);
+    EXPECT_EQ(tiny_->lastQueryWords(), StringList{"in the beginning"});
+    ASSERT_TRUE(tiny_->searchPhrase(refs, "IN THE  Beginning", false));
+    EXPECT_EQ(refs.size(), 3u);
+}
+
+TEST_F(BibleSearchTest, PhraseCases) {
+    struct Case {
+        const char* phrase;
+        RefList expected;
+    };
+    const Case cases[] = {
+        {"the first the end", {}},  // words there, phrase not
+        {"beginning", {ref(1, 1, 1), ref(43, 1, 1), ref(43, 1, 2), ref(66, 22, 13)}},
+        {"Lord's day", {ref(66, 1, 10)}},  // the apostrophe is kept
+        {"lords day", {}},
+        {"faith hope", {ref(46, 13, 13)}},  // commas left out on both sides
+        {"faith, hope", {ref(46, 13, 13)}},
+        {"the in and", {}},  // only left-out words
+        {" ,.; ", {}},
+    };
+    for (const Case& c : cases) {
+        RefList refs;
+        bool found = tiny_->searchPhrase(refs, c.phrase, false);
+        EXPECT_EQ(found, !c.expected.empty()) << c.phrase;
+        EXPECT_EQ(refs, c.expected) << c.phrase;
+    }
+}
+
+TEST_F(BibleSearchTest, PhraseWithoutMatchesLeavesItsCandidatesAsLastQuery) {
+    RefList refs;
+    EXPECT_FALSE(tiny_->searchPhrase(refs, "the end the first beginning", false));
+    EXPECT_EQ(lastQuery(), RefList{ref(66, 22, 13)});
+}
+
+TEST_F(BibleSearchTest, ManyCandidatesAskFirst) {
+    datawriter::Version many = storetest::tinyBible();
+    many.name = "many";
+    many.chapters.clear();
+    for (int c = 1; c <= 4; ++c) {
+        datawriter::Chapter ch;
+        ch.book = 1;
+        ch.chapter = c;
+        for (int v = 1; v <= 130; ++v) {
+            ch.verses.push_back(v % 2 ? "Love one another." : "One may love.");
+        }
+        many.chapters.push_back(ch);
+    }
+    writeVersion(many);
+    tiny_.reset();
+    Bible bible("many");
+    const std::string question =
+        "Searching for \"love one\" could take a long time. If you use a more specific phrase, "
+        "the search will complete much more quickly. Continue anyway?";
+
+    RefList refs;
+    answers_ = {7};
+    EXPECT_FALSE(bible.searchPhrase(refs, "love one", false));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].caption, "Versalume");
+    EXPECT_EQ(messages_[0].style, 4100);
+    EXPECT_EQ(messages_[0].text, question);
+    EXPECT_EQ(lastQuery().size(), 520u);  // the candidates
+
+    answers_ = {6};
+    EXPECT_TRUE(bible.searchPhrase(refs, "love one", false));
+    EXPECT_EQ(refs.size(), 260u);
+    EXPECT_EQ(refs[1], ref(1, 1, 3));
+    EXPECT_EQ(messages_.size(), 2u);
+
+    // Within the 260 found the candidates are fewer than 500: no question.
+    EXPECT_TRUE(bible.searchPhrase(refs, "one another", true));
+    EXPECT_EQ(refs.size(), 260u);
+    EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(BibleSearchTest, TopicMergesBuiltInAndUserVersesOnce) {
+    UserTopics& mine = tiny_->userTopics();
+    ASSERT_TRUE(mine.addTopic("Grace"));
+    ASSERT_TRUE(mine.addVerse("Grace", ref(66, 22, 21)));
+    ASSERT_TRUE(mine.addVerse("Grace", ref(1, 2, 2)));
+    RefList refs;
+    ASSERT_TRUE(tiny_->searchTopic(refs, "grace", false));
+    EXPECT_EQ(refs, (RefList{ref(1, 2, 2), ref(43, 1, 14), ref(66, 22, 21)}));
+    EXPECT_EQ(lastQuery(), refs);
+    EXPECT_TRUE(tiny_->lastQueryWords().empty());
+}
+
+TEST_F(BibleSearchTest, TopicSearchCases) {
+    UserTopics& mine = tiny_->userTopics();
+    ASSERT_TRUE(mine.addTopic("Prayer"));
+    ASSERT_TRUE(mine.addVerse("Prayer", ref(19, 23, 1)));
+    struct Case {
+        const char* topic;
+        RefList expected;
+    };
+    const Case cases[] = {
+        {"LOVE", {ref(43, 3, 16), ref(62, 4, 7), ref(62, 4, 8)}},
+        {"Love  ", {ref(43, 3, 16), ref(62, 4, 7), ref(62, 4, 8)}},
+        {"Gra", {}},
+        {"Graces", {}},
+        {"prayer", {ref(19, 23, 1)}},  // the user's own topic only
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        RefList refs;
+        EXPECT_EQ(tiny_->searchTopic(refs, c.topic, false), !c.expected.empty()) << c.topic;
+        EXPECT_EQ(refs, c.expected) << c.topic;
+    }
+}
+
+TEST_F(BibleSearchTest, TopicInExcludedBooksFindsNothingAndKeepsLastQuery) {
+    RefList refs;
+    ASSERT_TRUE(tiny_->searchTopic(refs, "Love", false));
+    tiny_->excludeAllBooks();
+    tiny_->includeBook(1);
+    EXPECT_FALSE(tiny_->searchTopic(refs, "Grace", false));
+    EXPECT_TRUE(refs.empty());
+    EXPECT_EQ(lastQuery().size(), 3u);
+    ASSERT_TRUE(tiny_->searchTopic(refs, "creation", false));
+    EXPECT_FALSE(tiny_->searchTopic(refs, "love", true));
+}
+
+TEST_F(BibleSearchTest, TopicNamesMergeUserAndBuiltInNames) {
+    EXPECT_EQ(tiny_->topicNames(), (StringList{" All Topics", "Creation", "Grace", "Love"}));
+    UserTopics& mine = tiny_->userTopics();
+    ASSERT_TRUE(mine.addTopic("grace"));
+    ASSERT_TRUE(mine.addTopic("Abba"));
+    ASSERT_TRUE(mine.addTopic("zeal"));
+    EXPECT_EQ(tiny_->topicNames(),
+              (StringList{" All Topics", "Abba", "Creation", "Grace", "Love", "Zeal"}));
+}
+
+// Fills every byte of the word lists: each count then reads as the same value.
+class DamagedWordListTest
+    : public storetest::StoreTest,
+      public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(DamagedWordListTest, StopsWithTheFailedCheck) {
+    storetest::writeFile(dataPath("tiny.wlc"), GetParam().first);
+    Bible tiny("tiny");
+    RefList refs;
+    EXPECT_EXIT(tiny.searchWords(refs, {"love"}, {}, false), ::testing::ExitedWithCode(3),
+                "Assertion failed: " + GetParam().second + ", file BIBLE");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DamagedWordListTest,
+    ::testing::Values(std::make_pair(std::string(4096, '\0'), std::string("nRefs>0")),
+                      std::make_pair(std::string(4096, '\xFF'), std::string("nRefs>0")),
+                      std::make_pair(std::string(4096, '\x7F'), std::string("nRefs<MaxReference")),
+                      std::make_pair(std::string(), std::string("stat==0"))));
+
+}  // namespace
