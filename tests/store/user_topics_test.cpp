@@ -241,6 +241,78 @@ TEST_F(UserTopicsTest, OpenRefusesAMissingOrForeignRecordFile) {
     EXPECT_FALSE(other.listTopics(names));
 }
 
+// ---- damaged record files: every walk stays in the file and ends ----
+
+class DamagedRecordFileTest : public UserTopicsTest {
+  protected:
+    // Grace holds two verses: record 1024, nodes 1032 -> 1039.
+    void SetUp() override {
+        UserTopicsTest::SetUp();
+        ASSERT_TRUE(topics_.addTopic("Grace"));
+        ASSERT_TRUE(topics_.addVerse("Grace", ref(1, 1, 1)));
+        ASSERT_TRUE(topics_.addVerse("Grace", ref(1, 1, 2)));
+        topics_.close();
+    }
+    void patch(long offset, std::int32_t value) {
+        std::string bytes = readFile(utl());
+        utl::putInt32(reinterpret_cast<std::uint8_t*>(bytes.data()) + offset, value);
+        storetest::writeFile(utl(), bytes);
+    }
+};
+
+TEST_F(DamagedRecordFileTest, OperationsReportFailureInsteadOfLeavingTheFile) {
+    struct Case {
+        const char* what;
+        long offset;
+        std::int32_t value;
+        bool versesRead;  // getVerses of Grace
+        bool deleteDone;  // deleteVerse of a verse Grace lacks
+        bool verseAdded;  // addVerse to Grace
+    };
+    const Case cases[] = {
+        {"chain loops", 1039, 1032, false, false, true},
+        {"chain leaves the file", 1032, 999999, false, false, true},
+        {"chain starts in the header", 1024, 6, false, false, true},
+        {"last node past the end", 1028, 999999, true, true, false},
+        {"free list past the end", 10, 999999, true, true, false},
+        {"free list in the header", 10, 4, true, true, false},
+        {"append point past the end", 14, 999999, true, true, false},
+        {"append point in the header", 14, 100, true, true, false},
+        {"append point negative", 14, -5, true, true, false},
+    };
+    const std::string intact = readFile(utl());
+    for (const Case& c : cases) {
+        storetest::writeFile(utl(), intact);
+        patch(c.offset, c.value);
+        long size = fileSize(utl());
+        UserTopics damaged;
+        ASSERT_TRUE(damaged.open("velumi.unx")) << c.what;
+        RefList refs;
+        EXPECT_EQ(damaged.getVerses("Grace", refs), c.versesRead) << c.what;
+        EXPECT_EQ(refs.empty(), !c.versesRead) << c.what;
+        EXPECT_EQ(damaged.deleteVerse("Grace", ref(9, 9, 9)), c.deleteDone) << c.what;
+        EXPECT_EQ(damaged.addVerse("Grace", ref(2, 2, 2)), c.verseAdded) << c.what;
+        damaged.close();
+        EXPECT_EQ(fileSize(utl()), c.verseAdded ? size + 7 : size) << c.what;
+    }
+}
+
+TEST_F(DamagedRecordFileTest, IndexEntryPointingPastTheEndIsNoTopic) {
+    KfHandle h = KfClosed;
+    ASSERT_EQ(kfOpen(h, dir_.path() + "/velumi.UTX", KfReadWrite), 0);
+    ASSERT_EQ(kfInsert(h, "Hope", 50000), 0);
+    kfClose(h);
+    ASSERT_TRUE(topics_.open("velumi.unx"));
+    RefList refs;
+    EXPECT_FALSE(topics_.getVerses("Hope", refs));
+    EXPECT_FALSE(topics_.addVerse("Hope", ref(1, 1, 1)));
+    EXPECT_FALSE(topics_.deleteTopic("Hope"));
+    EXPECT_EQ(fileSize(utl()), 1046);
+    StringList names;
+    topics_.listTopics(names);
+    EXPECT_EQ(names, (StringList{"Grace", "Hope"}));
+}
+
 TEST(UserTopicsNames, NormalizeName) {
     struct Case {
         const char* in;
