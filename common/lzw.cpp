@@ -24,6 +24,7 @@ struct Tables {
     std::unique_ptr<std::int16_t[]> code;  // compressor: slot -> code, -1 empty
     std::unique_ptr<std::uint16_t[]> prefix;
     std::unique_ptr<std::uint8_t[]> append;
+    std::unique_ptr<std::uint16_t[]> length;  // expander: code -> length of its string
 };
 
 Tables tables;
@@ -35,6 +36,7 @@ void allocateTables() {
         tables.code = std::make_unique<std::int16_t[]>(TableSize);
         tables.prefix = std::make_unique<std::uint16_t[]>(TableSize);
         tables.append = std::make_unique<std::uint8_t[]>(TableSize);
+        tables.length = std::make_unique<std::uint16_t[]>(TableSize);
     }
 }
 
@@ -57,107 +59,122 @@ class Expander {
     int run();
 
   private:
-    int readCode();
-    // Pushes the string of code below the stack position.
-    void decode(int code);
-    void restart() {
-        width_ = MinWidth;
-        maxCode_ = maxCodeOf(width_);
-        nextCode_ = FirstFreeCode;
+    bool flush(std::size_t& used) {
+        bool stored = used == 0 || sink_.put(out_, used);
+        used = 0;
+        if (!stored) {
+            errorFlag = 1;
+        }
+        return stored;
     }
 
     ByteSource& source_;
     ByteSink& sink_;
-    int width_ = MinWidth;
-    int maxCode_ = maxCodeOf(MinWidth);
-    int nextCode_ = FirstFreeCode;
-    std::uint32_t bits_ = 0;
-    int bitCount_ = 0;
-    int sp_ = StackSize;  // the stack fills downward: [sp_, StackSize) is the string in order
-    std::uint8_t stack_[StackSize];
+    // Decoded strings gather here and go to the sink a block at a time.
+    static constexpr std::size_t OutSize = 16384;
+    std::uint8_t out_[OutSize];
 };
 
-int Expander::readCode() {
-    while (bitCount_ <= 24) {
-        int byte = source_.next();
-        if (byte < 0 || byte > 255) {
-            errorFlag = 1;
-            return EndCode;
-        }
-        bits_ |= static_cast<std::uint32_t>(byte) << (24 - bitCount_);
-        bitCount_ += 8;
-    }
-    int code = static_cast<int>(bits_ >> (32 - width_));
-    bits_ <<= width_;
-    bitCount_ -= width_;
-    return code;
-}
-
-void Expander::decode(int code) {
-    int steps = 0;
-    while (code > 255) {
-        if (++steps > MaxChain) {
-            chainTooLong();
-        }
-        stack_[--sp_] = tables.append[code];
-        code = tables.prefix[code];
-    }
-    stack_[--sp_] = static_cast<std::uint8_t>(code);
-}
-
+// The hot loop keeps its state in locals, as stores into the byte buffer could
+// otherwise alias members and tables and force reloads. Each string is written
+// straight into place from its last byte back, its length known from the
+// length table.
 int Expander::run() {
-    std::uint16_t* prefix = tables.prefix.get();
-    std::uint8_t* append = tables.append.get();
+    std::uint16_t* const prefix = tables.prefix.get();
+    std::uint8_t* const append = tables.append.get();
+    std::uint16_t* const length = tables.length.get();
+    std::uint8_t* const out = out_;
+    std::size_t used = 0;
+    int width = MinWidth;
+    int maxCode = maxCodeOf(width);
+    int nextCode = FirstFreeCode;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
     bool firstCode = true;
     int oldCode = 0;
     std::uint8_t lastFirstByte = 0;
     for (;;) {
-        int code = readCode();
+        while (bitCount <= 24) {
+            int byte = source_.next();
+            if (byte < 0 || byte > 255) {
+                flush(used);
+                errorFlag = 1;
+                return EndCode;  // a failing source ends the stream
+            }
+            bits |= static_cast<std::uint32_t>(byte) << (24 - bitCount);
+            bitCount += 8;
+        }
+        int code = static_cast<int>(bits >> (32 - width));
+        bits <<= width;
+        bitCount -= width;
+
         if (code == EndCode) {
-            return EndCode;
+            return flush(used) ? EndCode : 0;
         }
         if (firstCode) {
             if (code > 255) {
+                flush(used);
                 errorFlag = 1;  // a damaged stream: a string before any was defined
                 return 0;
             }
-            lastFirstByte = static_cast<std::uint8_t>(code);
-            oldCode = code;
-            firstCode = false;
-            if (!sink_.put(&lastFirstByte, 1)) {
-                errorFlag = 1;
+            if (used == OutSize && !flush(used)) {
                 return 0;
             }
+            lastFirstByte = static_cast<std::uint8_t>(code);
+            out[used++] = lastFirstByte;
+            oldCode = code;
+            firstCode = false;
             continue;
         }
         if (code == ClearCode) {
-            restart();
+            width = MinWidth;
+            maxCode = maxCodeOf(width);
+            nextCode = FirstFreeCode;
             firstCode = true;
             continue;
         }
-        sp_ = StackSize;
-        if (code < nextCode_) {
-            decode(code);
-        } else if (code == nextCode_) {
+        int walk = code;
+        std::size_t size;
+        bool beingDefined = code >= nextCode;
+        if (beingDefined) {
+            if (code > nextCode) {
+                flush(used);
+                errorFlag = 1;  // a damaged stream: a code that is not defined yet
+                return 0;
+            }
             // The code being defined right now: the old string and its own first byte.
-            stack_[--sp_] = lastFirstByte;
-            decode(oldCode);
+            walk = oldCode;
+            size = static_cast<std::size_t>(oldCode > 255 ? length[oldCode] : 1) + 1;
         } else {
-            errorFlag = 1;  // a damaged stream: a code that is not defined yet
+            size = code > 255 ? length[code] : 1;
+        }
+        // A string of n bytes takes n - 1 prefix steps from its own code, one
+        // fewer when it is the code being defined.
+        if (static_cast<int>(size) - (beingDefined ? 2 : 1) > MaxChain) {
+            chainTooLong();
+        }
+        if (used + size > OutSize && !flush(used)) {
             return 0;
         }
-        std::uint8_t firstByte = stack_[sp_];
-        if (!sink_.put(stack_ + sp_, static_cast<std::size_t>(StackSize - sp_))) {
-            errorFlag = 1;
-            return 0;
+        std::uint8_t* p = out + used + size;
+        if (beingDefined) {
+            *--p = lastFirstByte;
         }
-        if (nextCode_ <= maxCode_) {
-            prefix[nextCode_] = static_cast<std::uint16_t>(oldCode);
-            append[nextCode_] = firstByte;
-            ++nextCode_;
-            if (nextCode_ == maxCode_ && width_ < MaxWidth) {
-                ++width_;
-                maxCode_ = maxCodeOf(width_);
+        for (; walk > 255; walk = prefix[walk]) {
+            *--p = append[walk];
+        }
+        std::uint8_t firstByte = static_cast<std::uint8_t>(walk);
+        *--p = firstByte;
+        used += size;
+        if (nextCode <= maxCode) {
+            prefix[nextCode] = static_cast<std::uint16_t>(oldCode);
+            append[nextCode] = firstByte;
+            length[nextCode] =
+                static_cast<std::uint16_t>((oldCode > 255 ? length[oldCode] : 1) + 1);
+            ++nextCode;
+            if (nextCode == maxCode && width < MaxWidth) {
+                ++width;
+                maxCode = maxCodeOf(width);
             }
         }
         oldCode = code;
