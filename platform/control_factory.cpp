@@ -145,7 +145,8 @@ void ControlFactory::finish() {
 QWidget* ControlFactory::makeLabel(const ControlSpec& spec) {
     auto* label = new QLabel(&dialog_);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    // One line unless the box holds two.
+    label->setWordWrap(spec.h >= 16);
     Qt::Alignment align = Qt::AlignTop;
     if (spec.kind == ControlKind::LabelRight) {
         align |= Qt::AlignRight;

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cmath>
 
 #include "platform/control_factory.h"
 #include "platform/cursors.h"
@@ -69,9 +70,11 @@ int Dialog::unitsToPixelsX(int units) const {
     const QFontMetrics metrics(font());
     static const QString letters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    // The average width of a letter, rounded, as the base unit across.
-    const int base = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
-    return (units * base + 2) / 4;
+    // The average width of a letter is the base unit across; it is kept unrounded
+    // because the texts of a template fill their boxes closely, and a font whose
+    // letters average 7.4 pixels would otherwise lose 5 % of every width.
+    const double base = metrics.horizontalAdvance(letters) / 52.0;
+    return static_cast<int>(std::lround(units * base / 4.0));
 }
 
 int Dialog::unitsToPixelsY(int units) const {
