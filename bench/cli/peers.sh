@@ -117,13 +117,13 @@ printf '  %-22s ours %5s\n' "topic $topic_name" "$(ours topic "$topic_name" | wc
 
 echo
 echo "goals"
-goal() { printf '  %-46s %s\n' "$1" "$(awk -v ok="$2" 'BEGIN {print ok ? "met" : "NOT met"}')"; }
+goal() { printf '  %-46s %s\n' "$1" "$(awk -v ok="$2" 'BEGIN {print (ok ? "met" : "NOT met")}')"; }
 goal "word search >= 20x faster than diatheke" \
-  "$(awk -v d="${med[word,diatheke]}" -v o="${med[word,ours]}" 'BEGIN {print d >= 20 * o}')"
+  "$(awk -v d="${med[word,diatheke]}" -v o="${med[word,ours]}" 'BEGIN {print (d >= 20 * o)}')"
 goal "phrase search >= 20x faster than diatheke" \
-  "$(awk -v d="${med[phrase,diatheke]}" -v o="${med[phrase,ours]}" 'BEGIN {print d >= 20 * o}')"
-goal "word search under 10 ms" "$(awk -v o="${med[word,ours]}" 'BEGIN {print o < 10000}')"
+  "$(awk -v d="${med[phrase,diatheke]}" -v o="${med[phrase,ours]}" 'BEGIN {print (d >= 20 * o)}')"
+goal "word search under 10 ms" "$(awk -v o="${med[word,ours]}" 'BEGIN {print (o < 10000)}')"
 goal "word search no slower than bible" \
-  "$(awk -v b="${med[word,bible]}" -v o="${med[word,ours]}" 'BEGIN {print o <= b}')"
+  "$(awk -v b="${med[word,bible]}" -v o="${med[word,ours]}" 'BEGIN {print (o <= b)}')"
 goal "verse look-up no slower than bible" \
-  "$(awk -v b="${med[verse,bible]}" -v o="${med[verse,ours]}" 'BEGIN {print o <= b}')"
+  "$(awk -v b="${med[verse,bible]}" -v o="${med[verse,ours]}" 'BEGIN {print (o <= b)}')"
