@@ -1,0 +1,142 @@
+// One chapter in the text pane: the chosen verse selected and the last search's
+// words marked in it, the status text and the two chapter buttons.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/util.h"
+#include "platform/message_box.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "reader/reference_text.h"
+#include "store/bible.h"
+#include "store/marking.h"
+#include "winbits/controls.h"
+
+namespace {
+
+// The pane's text of a chapter: its lines end in CR LF (cut at 31999
+// characters, as the replace operation cuts), trailing blanks dropped.
+std::string paneTextOf(const std::string& chapterText) {
+    std::string text = chapterText;
+    replaceAll(text, "\r\n", "\n");
+    stripTrailing(' ', text);
+    return text;
+}
+
+}  // namespace
+
+void MainWindow::selectVerse(Reference ref, const std::string& paneText) {
+    if (ref.verse == 0 || getBible().isCommentary()) {
+        return;
+    }
+    std::size_t start = 0;
+    std::size_t end = 0;
+    if (findVerseLine(paneText, ref.verse, start, end)) {
+        setEditSelection(mw::TextPane, static_cast<int>(start), static_cast<int>(end));
+    }
+}
+
+void MainWindow::resetAfterMissingChapter(Reference ref) {
+    Bible& bible = getBible();
+    showMessage(messageOwner(this), "Versalume", mb::Ok, "%s does not have %s",
+                bible.displayName().c_str(), formatChapter(bible, ref).c_str());
+    setControlText(mw::TextPane, "");
+    setControlText(mw::StatusText, "");
+    setControlText(mw::PreviousChapter, "");
+    setControlText(mw::NextChapter, "");
+    enableControl(mw::PreviousChapter, false);
+    enableControl(mw::NextChapter, false);
+    checkRadioButton(mw::RadioRange, mw::RadioFound, mw::RadioRange);
+    enableControl(mw::RadioFound, false);
+    fillReferenceBoxes();
+    current_ = Reference{};
+}
+
+void MainWindow::showChapter(Reference ref) {
+    Bible& bible = getBible();
+    std::string text;
+    if (!bible.getChapter(text, ref)) {
+        resetAfterMissingChapter(ref);
+        return;
+    }
+    StringList words = bible.lastQueryWords();
+    markVerseWords(text, ref.verse, words, bible.isCommentary());
+    bible.freeWordList(words);
+
+    const std::string paneText = paneTextOf(text);
+    setControlText(mw::TextPane, paneText);
+    selectVerse(ref, paneText);
+    setControlText(mw::StatusText, formatChapter(bible, ref));
+
+    Reference neighbour;
+    const bool hasPrevious = bible.previousChapter(neighbour, ref);
+    setControlText(mw::PreviousChapter, hasPrevious ? formatChapter(bible, neighbour) : "");
+    enableControl(mw::PreviousChapter, hasPrevious);
+    const bool hasNext = bible.nextChapter(neighbour, ref);
+    setControlText(mw::NextChapter, hasNext ? formatChapter(bible, neighbour) : "");
+    enableControl(mw::NextChapter, hasNext);
+
+    std::vector<std::string> books{"Book"};
+    for (const std::string& name : bible.bookNames()) {
+        books.push_back(name);
+    }
+    fillComboKeepSelection(*this, mw::BookBox, books);
+
+    enableCopy(true);
+    enableMenuItem(mw::CmdPrint, true);
+    current_ = ref;
+}
+
+void MainWindow::stepChapter(bool forward) {
+    Bible& bible = getBible();
+    bible.beginWait();
+    Reference ref;
+    if (getCurrentReference(ref)) {
+        ref.verse = forward ? 0 : 1;
+        Reference target;
+        if (forward ? bible.nextChapter(target, ref) : bible.previousChapter(target, ref)) {
+            target.verse = 1;
+            showChapter(target);
+        }
+    }
+    bible.endWait();
+}
+
+void MainWindow::previousChapter() {
+    stepChapter(false);
+}
+
+void MainWindow::nextChapter() {
+    stepChapter(true);
+}
+
+void MainWindow::foundVerseSelected() {
+    Bible& bible = getBible();
+    bible.beginWait();
+    Reference ref;
+    if (getSelectedFoundReference(ref)) {
+        showChapter(ref);
+    }
+    bible.endWait();
+}
+
+bool MainWindow::getSelectedFoundReference(Reference& ref) {
+    std::optional<std::string> entry = getListSelection(*this, mw::FoundList);
+    if (!entry || trimmedLength(*entry) == 0) {
+        return false;
+    }
+    std::string text = *entry;
+    stripTrailing(' ', text);
+    stripLeading(' ', text);
+    return getBible().parseReference(ref, text);
+}
+
+void MainWindow::markTextWords(std::string& text) {
+    Bible& bible = getBible();
+    StringList words = bible.lastQueryWords();
+    ::markTextWords(text, words, bible.isCommentary());
+    bible.freeWordList(words);
+}

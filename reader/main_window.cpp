@@ -1,0 +1,143 @@
+#include "reader/main_window.h"
+
+#include "common/messages.h"
+#include "common/util.h"
+#include "platform/message_box.h"
+#include "platform/subclass.h"
+#include "reader/main_window_ids.h"
+#include "reader/main_window_template.h"
+#include "reader/reader_app.h"
+#include "store/bible.h"
+#include "store/bible_dictionary.h"
+#include "winbits/winhelp.h"
+
+MainWindow::MainWindow(ReaderApp& app, WindowTemplate which)
+    : Dialog(mainWindowTemplate(which)), app_(app), which_(which) {
+    attachMenu(mainMenu(), mainAccelerators());
+}
+
+MainWindow::~MainWindow() {
+    // The pane's entry in the process-wide subclass table goes with the window.
+    if (paneSubclassed_) {
+        unsubclassControl(*this, mw::TextPane);
+    }
+    if (mainOwner() == messageOwner(this)) {
+        setMainOwner(nullptr);
+    }
+}
+
+void MainWindow::setupWindow() {
+    subclassControl(*this, mw::TextPane,
+                    [this](QWidget* pane, QEvent* event) { return editProc(pane, event); });
+    paneSubclassed_ = true;
+    setCaption();
+    centerWindow(*this);
+    fillTopicBox();
+    setCurrentSelection(mw::TopicBox, 0);
+    fillBookBox(true);
+    fillChapterBox(0, true);
+    fillVerseBox(0, true);
+    checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
+    checkRadioButton(mw::RadioRange, mw::RadioFound, mw::RadioRange);
+    enableControl(mw::RadioFound, false);
+
+    const int versionItems[] = {mw::CmdKjv, mw::CmdDarby, mw::CmdYoungs, mw::CmdWeymouth,
+                                mw::CmdMhenry};
+    for (int i = 0; i < 5; ++i) {
+        if (!Bible::versionExists(VersionProbeOrder[i])) {
+            enableMenuItem(versionItems[i], false);
+        }
+    }
+    if (!BibleDictionary::dictionaryExists("eastons")) {
+        enableMenuItem(mw::CmdDictionary, false);
+    }
+    enableMenuItem(mw::CmdCopy, false);
+    enableMenuItem(mw::CmdAppend, false);
+    enableMenuItem(mw::CmdPrint, false);
+
+    setTextLimit(mw::FirstWord, 30);
+    setTextLimit(mw::SecondWord, 30);
+    setTextLimit(mw::PhraseField, 255);
+    enableTopicCommands(true);
+    command(mw::CmdAllBooks);
+    current_ = Reference{};
+    for (int i = 0; i < 5; ++i) {
+        if (app_.versionName() == VersionProbeOrder[i]) {
+            checkVersionItem(versionItems[i]);
+        }
+    }
+    postPrivate(mw::MsgFocusPhrase, mw::PhraseField);
+    setMainOwner(messageOwner(this));
+}
+
+// ---- small operations ----
+
+void MainWindow::clearReference() {
+    setCurrentSelection(mw::BookBox, 0);
+    setCurrentSelection(mw::ChapterBox, 0);
+    setCurrentSelection(mw::VerseBox, 0);
+}
+
+void MainWindow::clearTopic() {
+    setCurrentSelection(mw::TopicBox, 0);
+}
+
+void MainWindow::clearPhrase() {
+    setControlText(mw::PhraseField, "");
+}
+
+void MainWindow::clearWords() {
+    setControlText(mw::FirstWord, "");
+    setControlText(mw::SecondWord, "");
+}
+
+void MainWindow::enableTopicCommands(bool enable) {
+    const bool on = enable && !getBible().userTopicsUnavailable();
+    for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
+        enableMenuItem(id, on);
+    }
+}
+
+void MainWindow::enableVerseBox(bool enable) {
+    enableControl(mw::VerseBox, enable);
+}
+
+void MainWindow::enablePhrase(bool enable) {
+    enableControl(mw::PhraseField, enable);
+    enableControl(mw::PhraseLabel, enable);
+}
+
+void MainWindow::enableWords(bool enable) {
+    for (int id : {mw::FirstWord, mw::SecondWord, mw::WordsLabel, mw::RadioAnd, mw::RadioOr,
+                   mw::RadioAndNot}) {
+        enableControl(id, enable);
+    }
+}
+
+void MainWindow::enableCopy(bool enable) {
+    enableMenuItem(mw::CmdCopy, enable);
+}
+
+void MainWindow::enableAppend(bool enable) {
+    enableMenuItem(mw::CmdAppend, enable && isMenuItemEnabled(mw::CmdCopy));
+}
+
+bool MainWindow::isCopyEnabled() const {
+    return isMenuItemEnabled(mw::CmdCopy);
+}
+
+bool MainWindow::isAppendEnabled() const {
+    return isMenuItemEnabled(mw::CmdAppend);
+}
+
+Bible& MainWindow::getBible() {
+    return app_.getBible();
+}
+
+BibleDictionary& MainWindow::getDictionary() {
+    return app_.getDictionary();
+}
+
+const std::string& MainWindow::programPath() const {
+    return app_.moduleFileName();
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The reader's one top-level window: the reference row, the search panel, the
+// "Verses Found" list, the text pane with one chapter and the chapter buttons,
+// with the menu "mymenu" and its keys. It reaches the open version and the
+// dictionary only through the application.
+
+#include <string>
+
+#include "common/reference.h"
+#include "platform/dialog.h"
+#include "reader/window_template.h"
+
+class BibleDictionary;
+class Bible;
+class ReaderApp;
+
+class MainWindow final : public Dialog {
+    Q_OBJECT
+  public:
+    MainWindow(ReaderApp& app, WindowTemplate which);
+    ~MainWindow() override;
+
+    WindowTemplate windowTemplate() const { return which_; }
+
+    // ---- reference row and chapter display ----
+    void bookChanged();
+    void chapterChanged();
+    void fillBookBox(bool withPlaceholder);
+    void fillChapterBox(int count, bool withPlaceholder);
+    void fillVerseBox(int count, bool withPlaceholder);
+    void fillReferenceBoxes();
+    // True when the row names a valid reference (into ref); otherwise false, with
+    // the "not a valid reference" message when a book is chosen.
+    bool readReference(Reference& ref);
+    bool isValidReference(Reference ref);
+    void goToReference(Reference ref);
+    void showChapter(Reference ref);
+    bool getCurrentReference(Reference& ref) const;
+    bool getSelectedFoundReference(Reference& ref);
+    void foundVerseSelected();
+    void previousChapter();
+    void nextChapter();
+    // Marks the last search's words in a whole text (the exports use it).
+    void markTextWords(std::string& text);
+
+    // ---- search panel ----
+    void searchOrGo();
+    void phraseChanged();
+    void topicChanged();
+    void wordChanged(int fieldId);
+    void wordSearch();
+    void topicSearch(const std::string& topic);
+    void phraseSearch(const std::string& phrase);
+    void searchSelectedWord();
+    void fillTopicBox();
+    bool checkWordIndexed(const std::string& word);
+    bool checkWordCharacters(const std::string& word);
+
+    // ---- small operations of the other commands ----
+    void clearReference();
+    void clearTopic();
+    void clearPhrase();
+    void clearWords();
+    void enableTopicCommands(bool enable);
+    void enableVerseBox(bool enable);
+    void enablePhrase(bool enable);
+    void enableWords(bool enable);
+    void enableCopy(bool enable);
+    void enableAppend(bool enable);
+    bool isCopyEnabled() const;
+    bool isAppendEnabled() const;
+
+    Bible& getBible();
+    BibleDictionary& getDictionary();
+    const std::string& programPath() const;
+    std::string helpFilePath() const;
+
+    // ---- versions ----
+    void setCaption();
+    void checkVersionItem(int id);
+    void switchVersion(const std::string& name);
+    // The window's part of a switch, run by the application once the new
+    // version is open.
+    void versionSwitched();
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+    void notify(int id, Notify code) override;
+    void privateMessage(int code, long arg) override;
+    void closeRequest() override;
+
+  private:
+    // The text pane's window procedure: no typing, no select-all, double-clicks
+    // reported to the window.
+    bool editProc(QWidget* pane, QEvent* event);
+    void selectVerse(Reference ref, const std::string& paneText);
+    void resetAfterMissingChapter(Reference ref);
+    void stepChapter(bool forward);
+
+    // Search range (Search menu).
+    void searchRangeCommand(int id);
+    void checkSearchRange(int id);
+    // Versions, help and about.
+    void versionCommand(int id);
+    void howToCommand();
+    void aboutCommand();
+    void helpQuit();
+    // Clipboard, printing, topics, dictionary.
+    void copyCommand();
+    void appendCommand();
+    void printCommand();
+    void printSetupCommand();
+    void topicCommand(int id);
+    void dictionaryCommand();
+
+    ReaderApp& app_;
+    WindowTemplate which_;
+    Reference current_;
+    bool paneSubclassed_ = false;
+};

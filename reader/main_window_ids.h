@@ -1,0 +1,64 @@
+#pragma once
+// Control, command and message numbers of the main window. Controls and
+// commands share the number space of the window's command dispatch.
+
+namespace mw {
+
+// ---- controls ----
+inline constexpr int BookBox = 102;
+inline constexpr int ChapterBox = 103;
+inline constexpr int VerseBox = 104;
+inline constexpr int TopicBox = 105;
+inline constexpr int FirstWord = 106;
+inline constexpr int RadioAnd = 107;
+inline constexpr int RadioOr = 108;
+inline constexpr int RadioAndNot = 109;
+inline constexpr int SecondWord = 110;
+inline constexpr int PhraseField = 114;
+inline constexpr int SearchFrame = 115;
+inline constexpr int FoundCount = 116;
+inline constexpr int FoundList = 117;
+inline constexpr int TextPane = 118;
+inline constexpr int StatusFrame = 127;
+inline constexpr int StatusText = 128;
+inline constexpr int PreviousChapter = 129;
+inline constexpr int NextChapter = 130;
+inline constexpr int RadioRange = 131;
+inline constexpr int RadioFound = 132;
+inline constexpr int WordsLabel = 206;
+inline constexpr int PhraseLabel = 214;
+
+// ---- menu commands; some share a number with a control, but controls of
+// those numbers report notifications, never commands ----
+inline constexpr int CmdKjv = 101;
+inline constexpr int CmdDarby = 102;
+inline constexpr int CmdYoungs = 103;
+inline constexpr int CmdWeymouth = 104;
+inline constexpr int CmdMhenry = 105;
+inline constexpr int CmdDictionary = 106;
+inline constexpr int CmdCopy = 120;
+inline constexpr int CmdAppend = 121;
+inline constexpr int CmdPrint = 123;
+inline constexpr int CmdHowTo = 124;
+inline constexpr int CmdAbout = 125;
+inline constexpr int CmdExit = 126;
+inline constexpr int CmdPrintSetup = 127;
+inline constexpr int CmdInsertTopic = 140;
+inline constexpr int CmdRenameTopic = 141;
+inline constexpr int CmdDeleteTopic = 142;
+inline constexpr int CmdInsertVerse = 143;
+inline constexpr int CmdDeleteVerse = 144;
+inline constexpr int CmdAllBooks = 168;
+inline constexpr int CmdSpecificBooks = 169;
+inline constexpr int CmdLastRange = 179;
+
+// ---- private message codes ----
+inline constexpr int MsgFocusPhrase = 7;
+inline constexpr int MsgPaneDoubleClick = 515;
+
+// Key-state flags carried by MsgPaneDoubleClick.
+inline constexpr long KeyStateLeftButton = 0x0001;
+inline constexpr long KeyStateShift = 0x0004;
+inline constexpr long KeyStateControl = 0x0008;
+
+}  // namespace mw

@@ -1,0 +1,149 @@
+// How commands, control notifications and private messages reach their
+// handlers, how the window closes, and the text pane's window procedure.
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/cursors.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+
+void MainWindow::command(int id) {
+    switch (id) {
+        case IdOk:
+            searchOrGo();
+            return;
+        case IdCancel:
+        case mw::CmdExit:
+            Dialog::command(IdCancel);
+            return;
+        case mw::PreviousChapter:
+            previousChapter();
+            return;
+        case mw::NextChapter:
+            nextChapter();
+            return;
+        case mw::CmdKjv:
+        case mw::CmdDarby:
+        case mw::CmdYoungs:
+        case mw::CmdWeymouth:
+        case mw::CmdMhenry:
+            versionCommand(id);
+            return;
+        case mw::CmdDictionary:
+            dictionaryCommand();
+            return;
+        case mw::CmdCopy:
+            copyCommand();
+            return;
+        case mw::CmdAppend:
+            appendCommand();
+            return;
+        case mw::CmdPrint:
+            printCommand();
+            return;
+        case mw::CmdPrintSetup:
+            printSetupCommand();
+            return;
+        case mw::CmdHowTo:
+            howToCommand();
+            return;
+        case mw::CmdAbout:
+            aboutCommand();
+            return;
+        default:
+            break;
+    }
+    if (id >= mw::CmdInsertTopic && id <= mw::CmdDeleteVerse) {
+        topicCommand(id);
+    } else if (id >= mw::CmdAllBooks && id <= mw::CmdLastRange) {
+        searchRangeCommand(id);
+    }
+}
+
+void MainWindow::notify(int id, Notify code) {
+    switch (id) {
+        case mw::BookBox:
+            if (code == Notify::SelChange) {
+                bookChanged();
+            }
+            break;
+        case mw::ChapterBox:
+            if (code == Notify::SelChange || code == Notify::KillFocus) {
+                chapterChanged();
+            }
+            break;
+        case mw::TopicBox:
+            if (code == Notify::SelChange) {
+                topicChanged();
+            }
+            break;
+        case mw::FoundList:
+            if (code == Notify::SelChange) {
+                foundVerseSelected();
+            }
+            break;
+        case mw::PhraseField:
+            if (code == Notify::EditChange) {
+                phraseChanged();
+            }
+            break;
+        case mw::FirstWord:
+        case mw::SecondWord:
+            if (code == Notify::EditChange) {
+                wordChanged(id);
+            }
+            break;
+        default:
+            break;
+    }
+    Dialog::notify(id, code);
+}
+
+void MainWindow::privateMessage(int code, long arg) {
+    setWindowIcon(bookIcon());
+    if (code == mw::MsgPaneDoubleClick) {
+        if (arg & mw::KeyStateShift) {
+            searchSelectedWord();
+        } else {
+            command(mw::CmdDictionary);
+        }
+    } else if (code == mw::MsgFocusPhrase) {
+        if (QWidget* field = control(mw::PhraseField)) {
+            field->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void MainWindow::closeRequest() {
+    helpQuit();
+    Dialog::closeRequest();
+}
+
+bool MainWindow::editProc(QWidget* /*pane*/, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            // Typed characters never reach the pane; keys that only move or
+            // select go on.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return !key->text().isEmpty() && key->text().at(0).isPrint();
+        }
+        case QEvent::MouseButtonDblClick: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                long keyState = mw::KeyStateLeftButton;
+                if (mouse->modifiers() & Qt::ShiftModifier) {
+                    keyState |= mw::KeyStateShift;
+                }
+                if (mouse->modifiers() & Qt::ControlModifier) {
+                    keyState |= mw::KeyStateControl;
+                }
+                postPrivate(mw::MsgPaneDoubleClick, keyState);
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}

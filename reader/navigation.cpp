@@ -1,0 +1,168 @@
+// The reference row: the book, chapter and verse boxes, their fillers and
+// reading a reference from them.
+
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "platform/message_box.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "store/bible.h"
+#include "winbits/controls.h"
+
+namespace {
+
+// Chapter and verse numbers as the boxes list them: right-aligned in three characters.
+std::string numberEntry(int n) {
+    std::string text = std::to_string(n);
+    return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
+}
+
+// The number a chapter or verse box holds: its leading digits (after blanks),
+// 0 when there are none. Numbers far beyond any chapter or verse stop growing
+// so that they stay numbers and are refused as such.
+int boxNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    int n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n < 100000 ? n * 10 + (text[i] - '0') : n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void MainWindow::fillBookBox(bool withPlaceholder) {
+    resetContent(mw::BookBox);
+    if (withPlaceholder) {
+        addString(mw::BookBox, "Book");
+    }
+    for (const std::string& name : getBible().bookNames()) {
+        addString(mw::BookBox, name);
+    }
+    setCurrentSelection(mw::BookBox, 0);
+}
+
+void MainWindow::fillChapterBox(int count, bool withPlaceholder) {
+    resetContent(mw::ChapterBox);
+    if (withPlaceholder) {
+        addString(mw::ChapterBox, "Chp");
+    }
+    for (int n = 1; n <= count; ++n) {
+        addString(mw::ChapterBox, numberEntry(n));
+    }
+    setCurrentSelection(mw::ChapterBox, 0);
+}
+
+void MainWindow::fillVerseBox(int count, bool withPlaceholder) {
+    resetContent(mw::VerseBox);
+    if (withPlaceholder) {
+        addString(mw::VerseBox, "Vse");
+    }
+    for (int n = 1; n <= count; ++n) {
+        addString(mw::VerseBox, numberEntry(n));
+    }
+    setCurrentSelection(mw::VerseBox, 0);
+}
+
+void MainWindow::fillReferenceBoxes() {
+    fillBookBox(true);
+    fillChapterBox(0, true);
+    fillVerseBox(0, true);
+}
+
+// The book the book box shows. A box that shows nothing names no book (the
+// empty text would otherwise match the first name of the list).
+static int selectedBook(MainWindow& window, Bible& bible) {
+    if (window.currentSelection(mw::BookBox) < 0) {
+        return 0;
+    }
+    return bible.bookNumber(getComboSelection(window, mw::BookBox));
+}
+
+void MainWindow::bookChanged() {
+    checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
+    clearTopic();
+    clearPhrase();
+    clearWords();
+    checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
+    setCurrentSelection(mw::VerseBox, 0);
+    Bible& bible = getBible();
+    const int book = selectedBook(*this, bible);
+    Reference ref;
+    ref.book = static_cast<std::uint8_t>(book);
+    fillChapterBox(book > 0 ? bible.chapterCount(ref) : 0, true);
+    fillVerseBox(0, true);
+}
+
+void MainWindow::chapterChanged() {
+    Bible& bible = getBible();
+    const int book = selectedBook(*this, bible);
+    if (book <= 0) {
+        return;
+    }
+    const int chapter = boxNumber(getItemText(*this, mw::ChapterBox, 41));
+    Reference ref;
+    ref.book = static_cast<std::uint8_t>(book);
+    if (chapter > 0 && chapter <= bible.chapterCount(ref)) {
+        ref.chapter = static_cast<std::uint8_t>(chapter);
+        fillVerseBox(bible.verseCount(ref), true);
+    } else {
+        fillVerseBox(0, true);
+    }
+}
+
+bool MainWindow::readReference(Reference& ref) {
+    Bible& bible = getBible();
+    const int book = selectedBook(*this, bible);
+    if (book <= 0) {
+        return false;
+    }
+    const int chapter = boxNumber(getItemText(*this, mw::ChapterBox, 41));
+    const int verse = boxNumber(getItemText(*this, mw::VerseBox, 41));
+    Reference read;
+    read.book = static_cast<std::uint8_t>(book);
+    // A number above 255 names no chapter or verse of any book.
+    if (chapter <= 255 && verse <= 255) {
+        read.chapter = static_cast<std::uint8_t>(chapter);
+        read.verse = static_cast<std::uint8_t>(verse);
+        if (isValidReference(read)) {
+            ref = read;
+            return true;
+        }
+    }
+    showMessage(messageOwner(this), "Versalume", mb::Ok, "%s %d:%d is not a valid reference",
+                bible.bookName(read).c_str(), chapter, verse);
+    return false;
+}
+
+bool MainWindow::isValidReference(Reference ref) {
+    Bible& bible = getBible();
+    // A book of the name list that the version lacks is no reference of it.
+    if (ref.book == 0 || ref.book < bible.firstBook() || ref.book > bible.lastBook()) {
+        return false;
+    }
+    if (ref.chapter == 0 || ref.chapter > bible.chapterCount(ref)) {
+        return false;
+    }
+    if (bible.isCommentary()) {
+        return true;
+    }
+    return ref.verse > 0 && ref.verse <= bible.verseCount(ref);
+}
+
+void MainWindow::goToReference(Reference ref) {
+    showChapter(ref);
+}
+
+bool MainWindow::getCurrentReference(Reference& ref) const {
+    if (current_.book == 0) {
+        return false;
+    }
+    ref = current_;
+    return true;
+}

@@ -1,0 +1,94 @@
+#include "reader/reader_app.h"
+
+#include <strings.h>
+#include <QApplication>
+
+#include "common/messages.h"
+#include "common/program_path.h"
+#include "platform/screen.h"
+#include "reader/main_window.h"
+#include "reader/main_window_template.h"
+#include "store/bible.h"
+#include "store/bible_dictionary.h"
+
+namespace {
+
+constexpr const char* NoBiblesText =
+    "Hmm... no bibles were found to open. Please install Versalume again from the original "
+    "diskettes, or ask the person who installed it for help.";
+
+}  // namespace
+
+ScreenMetrics currentScreenMetrics() {
+    ScreenMetrics screen;
+    const QSize size = primaryScreenSize();
+    screen.available = !size.isEmpty();
+    screen.width = screenWidth();
+    screen.letterHeight = letterHeight();
+    return screen;
+}
+
+ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication> platform)
+    : args_(std::move(args)), platform_(std::move(platform)) {
+    chooseVersion();
+    moduleFileName_ = programPath();
+    dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");
+}
+
+ReaderApp::~ReaderApp() {
+    mainWindow_.reset();
+    Bible::freeLastQuery();
+    bible_.reset();
+    dictionary_.reset();
+}
+
+void ReaderApp::openVersion(const std::string& name) {
+    // The old version goes before the new one opens: they share the process-wide
+    // search state and the keyed-file library's handles.
+    bible_.reset();
+    bible_ = std::make_unique<Bible>(name);
+    versionName_ = name;
+}
+
+void ReaderApp::chooseVersion() {
+    for (const std::string& arg : args_) {
+        if (arg.size() >= 7 && strncasecmp(arg.c_str(), "/bible=", 7) == 0) {
+            openVersion(arg.substr(7));
+        }
+    }
+    if (bible_) {
+        return;
+    }
+    for (const char* name : VersionProbeOrder) {
+        if (Bible::versionExists(name)) {
+            openVersion(name);
+            return;
+        }
+    }
+    showMessage(nullptr, "Versalume", mb::IconStop, "%s", NoBiblesText);
+    std::exit(1);
+}
+
+void ReaderApp::switchVersion(const std::string& name) {
+    openVersion(name);
+    if (mainWindow_) {
+        mainWindow_->versionSwitched();
+    }
+}
+
+void ReaderApp::initMainWindow() {
+    const WindowTemplate which = chooseTemplate(args_, currentScreenMetrics());
+    mainWindow_ = std::make_unique<MainWindow>(*this, which);
+}
+
+void ReaderApp::initInstance() {
+    initMainWindow();
+    mainWindow_->ensureSetUp();
+    mainWindow_->showWindow();
+}
+
+int ReaderApp::run() {
+    initInstance();
+    QApplication::setQuitOnLastWindowClosed(true);
+    return QApplication::exec();
+}

@@ -1,0 +1,63 @@
+#include "reader/reader_main.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/program_path.h"
+#include "platform/cursors.h"
+#include "platform/message_box.h"
+#include "reader/install_marker.h"
+#include "reader/main_window_template.h"
+#include "reader/reader_app.h"
+
+namespace {
+
+constexpr const char* NotInstalledText =
+    "Versalume has not been installed successfully. Please reinstall it from the original "
+    "diskettes and try it again";
+
+// When VELUMI_MESSAGE_LOG names a file, messages are appended to it as
+// "caption|style|text" lines and answered at once (OK, or No to questions), so
+// that a test can run the program without anyone at the screen.
+bool installMessageLog() {
+    const char* path = std::getenv("VELUMI_MESSAGE_LOG");
+    if (path == nullptr || *path == '\0') {
+        return false;
+    }
+    std::string file = path;
+    setMessageSink(
+        [file](MessageOwner, const std::string& caption, int style, const std::string& text) {
+            if (std::FILE* log = std::fopen(file.c_str(), "a")) {
+                std::fprintf(log, "%s|%d|%s\n", caption.c_str(), style, text.c_str());
+                std::fclose(log);
+            }
+            return (style & mb::YesNo) ? mb::IdNo : mb::IdOk;
+        });
+    return true;
+}
+
+}  // namespace
+
+int readerMain(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    setProgramPath(programPath());
+
+    auto platform = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(AppTitle);
+    if (!installMessageLog()) {
+        installGuiMessageSink();
+    }
+    installWaitCursor();
+
+    if (!installMarkerPresent(programPath())) {
+        showMessage(nullptr, "Versalume", mb::IconStop, "%s", NotInstalledText);
+        return 1;
+    }
+    ReaderApp app(std::move(args), std::move(platform));
+    return app.run();
+}

@@ -1,0 +1,22 @@
+// The Search menu: the range of books that searches cover.
+
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "store/bible.h"
+
+void MainWindow::checkSearchRange(int id) {
+    for (int item = mw::CmdAllBooks; item <= mw::CmdLastRange; ++item) {
+        checkMenuItem(item, false);
+    }
+    checkMenuItem(id, true);
+    // The radio button takes the item's text, mnemonic and all (30 characters at most).
+    setControlText(mw::RadioRange, menuItemText(id).substr(0, 30));
+}
+
+void MainWindow::searchRangeCommand(int id) {
+    if (id == mw::CmdAllBooks) {
+        checkSearchRange(id);
+        getBible().includeAllBooks();
+    }
+    // The fixed groups and the Books dialog come with the search range's own work.
+}

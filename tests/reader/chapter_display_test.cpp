@@ -1,0 +1,236 @@
+// Choosing a place in the reference row and reading it: the chapter in the
+// pane with its verse selected, the status text and the chapter buttons.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "platform/message_box.h"
+#include "platform/text_form.h"
+#include "reader/main_window_ids.h"
+#include "store/bible.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+class RealChapters : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = realDataDir();
+        if (dir_.empty()) {
+            GTEST_SKIP() << "the real data set is not built";
+        }
+    }
+    std::string dir_;
+};
+
+TEST_F(RealChapters, OkShowsTheChapterWithTheVerseSelected) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
+    EXPECT_EQ(s.paneText().rfind("1 In the beginning God created the heaven and the earth.", 0),
+              0u);
+    EXPECT_EQ(s.selectedText(), "3 And God said, Let there be light: and there was light.");
+    EXPECT_FALSE(s.isEnabled(mw::PreviousChapter));
+    EXPECT_EQ(s.buttonText(mw::PreviousChapter), "");
+    EXPECT_TRUE(s.isEnabled(mw::NextChapter));
+    EXPECT_EQ(s.buttonText(mw::NextChapter), "Genesis 2");
+    EXPECT_TRUE(s.window().isCopyEnabled());
+    EXPECT_TRUE(s.window().isMenuItemEnabled(mw::CmdPrint));
+    // The reference row keeps what the user chose.
+    EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
+    Reference current;
+    ASSERT_TRUE(s.window().getCurrentReference(current));
+    EXPECT_EQ(current, (Reference{1, 1, 3}));
+}
+
+TEST_F(RealChapters, TypingIntoThePaneChangesNothing) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    const std::string before = s.paneText();
+    QPlainTextEdit* pane = s.window().textPane(mw::TextPane);
+    QApplication::clipboard()->setText("pasted");
+    QTest::keyClicks(pane, "typed words");
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QTest::keyClick(pane, key);
+    }
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
+    processEvents();
+    EXPECT_EQ(s.paneText(), before);
+    EXPECT_TRUE(s.window().isVisible());
+}
+
+TEST_F(RealChapters, TabbingIntoThePaneKeepsTheVerseSelection) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    QWidget* pane = s.window().control(mw::TextPane);
+    for (int i = 0; i < 40 && s.focusWidget() != pane; ++i) {
+        QTest::keyClick(s.focusWidget(), Qt::Key_Tab);
+        processEvents();
+    }
+    ASSERT_EQ(s.focusWidget(), pane);
+    EXPECT_EQ(s.selectedText(), "3 And God said, Let there be light: and there was light.");
+}
+
+TEST_F(RealChapters, NextFromTheLastChapterOfABookShowsChapterOneOfTheNext) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 50, 26);
+    EXPECT_EQ(s.buttonText(mw::NextChapter), "Exodus 1");
+    s.click(mw::NextChapter);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Exodus 1");
+    EXPECT_EQ(s.selectedText().rfind("1 Now these are the names of the children of Israel", 0), 0u);
+    EXPECT_EQ(s.buttonText(mw::PreviousChapter), "Genesis 50");
+    // The reference row does not follow the buttons.
+    EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
+    EXPECT_EQ(s.comboText(mw::ChapterBox), " 50");
+    s.click(mw::PreviousChapter);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 50");
+    EXPECT_EQ(s.selectedText().rfind("1 And Joseph fell upon his father's face", 0), 0u);
+}
+
+TEST_F(RealChapters, TheEndsOfTheBibleHaveNoButtonBeyondThem) {
+    ReaderSession s(dir_);
+    s.goTo("Revelation", 22, 21);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Revelation 22");
+    EXPECT_FALSE(s.isEnabled(mw::NextChapter));
+    EXPECT_EQ(s.buttonText(mw::NextChapter), "");
+    EXPECT_EQ(s.buttonText(mw::PreviousChapter), "Revelation 21");
+    s.click(mw::NextChapter);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Revelation 22");
+}
+
+TEST_F(RealChapters, TheSearchedWordIsMarkedInTheChosenVerseOnly) {
+    ReaderSession s(dir_);
+    RefList found;
+    s.app().getBible().searchWords(found, {"light"}, {}, false);
+    ASSERT_FALSE(found.empty());
+    s.goTo("Genesis", 1, 3);
+    EXPECT_EQ(s.selectedText(), "3 And God said, Let there be {light}: and there was {light}.");
+    EXPECT_NE(s.paneText().find("4 And God saw the light, that it was good"), std::string::npos);
+}
+
+TEST_F(RealChapters, ChoosingAFoundVerseShowsItsChapter) {
+    ReaderSession s(dir_);
+    QListWidget* list = s.window().listBox(mw::FoundList);
+    list->addItems({"Genesis 1:1", "Exodus 3:14"});
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    processEvents();
+    EXPECT_EQ(s.labelText(mw::StatusText), "Exodus 3");
+    EXPECT_EQ(s.selectedText().rfind("14 And God said unto Moses, I AM THAT I AM", 0), 0u);
+}
+
+TEST_F(RealChapters, TheChapterAndVerseBoxesFollowTheBookAndChapter) {
+    ReaderSession s(dir_);
+    s.chooseBook("Psalms");
+    std::vector<std::string> chapters = s.comboItems(mw::ChapterBox);
+    ASSERT_EQ(chapters.size(), 151u);
+    EXPECT_EQ(chapters[1], "  1");
+    EXPECT_EQ(chapters[150], "150");
+    EXPECT_EQ(s.comboItems(mw::VerseBox), std::vector<std::string>{"Vse"});
+
+    s.chooseChapter(119);
+    EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 177u);
+    // A typed chapter counts once the box loses the focus.
+    s.typeInto(mw::ChapterBox, "3");
+    EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 9u);
+    s.typeInto(mw::ChapterBox, "151");
+    EXPECT_EQ(s.comboItems(mw::VerseBox), std::vector<std::string>{"Vse"});
+    // A new book starts again from its placeholders.
+    s.chooseBook("Jude");
+    EXPECT_EQ(s.comboItems(mw::ChapterBox).size(), 2u);
+    EXPECT_EQ(s.comboText(mw::VerseBox), "Vse");
+}
+
+struct InvalidCase {
+    const char* chapter;  // typed into the chapter box ("" leaves "Chp")
+    const char* verse;    // typed into the verse box ("" leaves "Vse")
+    const char* message;
+};
+
+class InvalidReference : public RealChapters, public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(InvalidReference, IsRefusedWithItsMessageAndNothingShown) {
+    ReaderSession s(dir_);
+    MessageRecorder messages;
+    s.chooseBook("Genesis");
+    if (*GetParam().chapter) {
+        s.typeInto(mw::ChapterBox, GetParam().chapter);
+    }
+    if (*GetParam().verse) {
+        s.typeInto(mw::VerseBox, GetParam().verse);
+    }
+    s.click(IdOk);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text, GetParam().message);
+    EXPECT_EQ(messages.last().caption, "Versalume");
+    EXPECT_EQ(messages.last().owner, static_cast<MessageOwner>(&s.window()));
+    EXPECT_EQ(s.paneText(), "");
+    EXPECT_EQ(s.labelText(mw::StatusText), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidReference,
+    ::testing::Values(InvalidCase{"1", "", "Genesis 1:0 is not a valid reference"},
+                      InvalidCase{"", "", "Genesis 0:0 is not a valid reference"},
+                      InvalidCase{"1", "32", "Genesis 1:32 is not a valid reference"},
+                      InvalidCase{"51", "1", "Genesis 51:1 is not a valid reference"},
+                      InvalidCase{"300", "1", "Genesis 300:1 is not a valid reference"},
+                      InvalidCase{"1", "259", "Genesis 1:259 is not a valid reference"},
+                      InvalidCase{"x", "1", "Genesis 0:1 is not a valid reference"}));
+
+TEST_F(RealChapters, OkWithNoBookChosenShowsNothingAndSaysNothing) {
+    ReaderSession s(dir_);
+    MessageRecorder messages;
+    s.click(IdOk);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(s.paneText(), "");
+}
+
+// ---- small data sets ----
+
+TEST(FixtureChapters, TheCommentaryNeedsNoVerse) {
+    FixtureDataSet data({smallCommentary("mhenry", "Matthew Henry's Concise Commentary")});
+    ReaderSession s(data.dir());
+    MessageRecorder messages;
+    s.chooseBook("Genesis");
+    s.chooseChapter(1);
+    s.click(IdOk);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(s.paneText(), "The first verse of the Bible gives a satisfying account.");
+    EXPECT_EQ(s.selectedText(), "");
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
+    EXPECT_EQ(s.buttonText(mw::NextChapter), "Genesis 2");
+}
+
+TEST(FixtureChapters, AChapterTheVersionLacksResetsTheWindow) {
+    FixtureDataSet data({newTestamentOnly("weymouth", "Weymouth New Testament")});
+    ReaderSession s(data.dir());
+    s.goTo("Matthew", 1, 2);
+    ASSERT_EQ(s.labelText(mw::StatusText), "Matthew 1");
+    MessageRecorder messages;
+    s.window().showChapter(Reference{1, 1, 1});
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text, "Weymouth New Testament does not have Genesis 1");
+    EXPECT_EQ(s.paneText(), "");
+    EXPECT_EQ(s.labelText(mw::StatusText), "");
+    for (int id : {mw::PreviousChapter, mw::NextChapter}) {
+        EXPECT_EQ(s.buttonText(id), "");
+        EXPECT_FALSE(s.isEnabled(id));
+    }
+    // The book box is refilled with the version's own books.
+    EXPECT_EQ(s.comboItems(mw::BookBox), (std::vector<std::string>{"Book", "Matthew"}));
+    EXPECT_EQ(s.comboText(mw::BookBox), "Book");
+    EXPECT_TRUE(s.window().isChecked(mw::RadioRange));
+    EXPECT_FALSE(s.isEnabled(mw::RadioFound));
+    Reference current;
+    EXPECT_FALSE(s.window().getCurrentReference(current));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The main window at start, its menu and keys, and how it closes, driven by
+// control id as a user would drive it.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "platform/message_box.h"
+#include "platform/text_form.h"
+#include "reader/main_window_ids.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+class MainWindowStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = realDataDir();
+        if (dir_.empty()) {
+            GTEST_SKIP() << "the real data set is not built";
+        }
+    }
+    std::string dir_;
+};
+
+TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
+    ReaderSession s(dir_);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"&File", {"&Print...", "P&rint setup...", "", "E&xit\tAlt+X"}},
+        {"&Edit", {"&Copy...", "&Append..."}},
+        {"&Search",
+         {"&All Books", "&Specific Books...", "&Old Testament", "&New Testament", "&Pentateuch",
+          "Old Testament &History", "Po&etry", "Ma&jor Prophets", "Mi&nor Prophets",
+          "New Testament H&istory", "P&aul's Letters", "&General Epistles"}},
+        {"&Topics",
+         {"&Insert Topic...", "&Rename topic...", "&Delete topic...", "",
+          "In&sert verse...\tCtrl+S", "De&lete verse..."}},
+        {"&Version",
+         {"&Authorized Version\tCtrl+A", "1890 &Darby Translation\tCtrl+D",
+          "1898 &Young's Literal Translation\tCtrl+Y",
+          "&Weymouth New Testament in Modern Speech\tCtrl+W",
+          "&Matthew Henry's Concise Commentary\tCtrl+M",
+          "Easton's 1897 Bible Dictionary\tCtrl+E  (or Double Click)"}},
+        {"&Help", {"&How To...", "&About..."}},
+    };
+    const QList<QAction*> popups = s.window().menuBar()->actions();
+    ASSERT_EQ(popups.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t p = 0; p < expected.size(); ++p) {
+        EXPECT_EQ(fromQt(popups[p]->text()), expected[p].first);
+        std::vector<std::string> items;
+        for (QAction* item : popups[p]->menu()->actions()) {
+            items.push_back(item->isSeparator() ? "" : fromQt(item->text()));
+        }
+        EXPECT_EQ(items, expected[p].second) << expected[p].first;
+    }
+}
+
+TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    for (int id : {mw::CmdCopy, mw::CmdAppend, mw::CmdPrint}) {
+        EXPECT_FALSE(w.isMenuItemEnabled(id)) << id;
+    }
+    for (int id : {mw::CmdKjv, mw::CmdDarby, mw::CmdYoungs, mw::CmdWeymouth, mw::CmdMhenry,
+                   mw::CmdDictionary, mw::CmdPrintSetup, mw::CmdInsertTopic, mw::CmdDeleteVerse,
+                   mw::CmdAllBooks, mw::CmdExit}) {
+        EXPECT_TRUE(w.isMenuItemEnabled(id)) << id;
+    }
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdKjv));
+    EXPECT_FALSE(w.isMenuItemChecked(mw::CmdDarby));
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdAllBooks));
+    EXPECT_FALSE(w.isMenuItemChecked(mw::CmdSpecificBooks));
+
+    EXPECT_EQ(fromQt(w.button(mw::RadioRange)->text()), "&All Books");
+    EXPECT_TRUE(w.isChecked(mw::RadioRange));
+    EXPECT_FALSE(s.isEnabled(mw::RadioFound));
+    EXPECT_TRUE(w.isChecked(mw::RadioOr));
+    EXPECT_FALSE(w.isChecked(mw::RadioAnd));
+
+    const std::vector<std::string> books = s.comboItems(mw::BookBox);
+    ASSERT_EQ(books.size(), 67u);
+    EXPECT_EQ(books.front(), "Book");
+    EXPECT_EQ(books[1], "Genesis");
+    EXPECT_EQ(books.back(), "Revelation");
+    EXPECT_EQ(s.comboText(mw::BookBox), "Book");
+    EXPECT_EQ(s.comboItems(mw::ChapterBox), std::vector<std::string>{"Chp"});
+    EXPECT_EQ(s.comboItems(mw::VerseBox), std::vector<std::string>{"Vse"});
+    // The topic list's first line, " All Topics", sorts first by its leading blank.
+    EXPECT_EQ(s.comboText(mw::TopicBox), " All Topics");
+
+    EXPECT_EQ(s.paneText(), "");
+    EXPECT_EQ(s.labelText(mw::StatusText), "");
+    EXPECT_NE(fromQt(w.windowTitle()).find("Authorized Version"), std::string::npos);
+    EXPECT_EQ(s.focusWidget(), w.control(mw::PhraseField));
+}
+
+TEST_F(MainWindowStart, WordFieldsTakeThirtyCharactersAndThePhraseTwoHundredFiftyFive) {
+    ReaderSession s(dir_);
+    QLineEdit* word = s.window().lineEdit(mw::FirstWord);
+    QTest::keyClicks(word, QString(40, u'a'));
+    EXPECT_EQ(word->text().size(), 30);
+    EXPECT_EQ(s.window().lineEdit(mw::SecondWord)->maxLength(), 30);
+    EXPECT_EQ(s.window().lineEdit(mw::PhraseField)->maxLength(), 255);
+}
+
+TEST_F(MainWindowStart, ResOptionInCapitalsChoosesTheLargeTemplate) {
+    ReaderSession s(dir_, {"/RES=HIGH"});
+    EXPECT_EQ(s.window().dialogTemplate().name, "1024BY768");
+    ReaderSession low(dir_, {"/res=low"});
+    EXPECT_EQ(low.window().dialogTemplate().name, "640BY480");
+}
+
+// Each way of closing the window hides it, which ends the program's event loop.
+enum class CloseBy { Escape, ExitKey, ExitKeyInPhraseField, ExitItem, Frame };
+
+class MainWindowClose : public MainWindowStart, public ::testing::WithParamInterface<CloseBy> {};
+
+TEST_P(MainWindowClose, ClosesTheWindow) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    ASSERT_TRUE(w.isVisible());
+    switch (GetParam()) {
+        case CloseBy::Escape:
+            QTest::keyClick(&w, Qt::Key_Escape);
+            break;
+        case CloseBy::ExitKey:
+            QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
+            break;
+        case CloseBy::ExitKeyInPhraseField:
+            // The window's keys win over the field's own keys.
+            QTest::keyClick(w.control(mw::PhraseField), Qt::Key_X, Qt::AltModifier);
+            break;
+        case CloseBy::ExitItem:
+            w.menuAction(mw::CmdExit)->trigger();
+            break;
+        case CloseBy::Frame:
+            w.close();
+            break;
+    }
+    processEvents();
+    EXPECT_FALSE(w.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MainWindowClose,
+                         ::testing::Values(CloseBy::Escape, CloseBy::ExitKey,
+                                           CloseBy::ExitKeyInPhraseField, CloseBy::ExitItem,
+                                           CloseBy::Frame));
+
+TEST(MainWindowFixture, GreysTheItemsOfMissingVersionsAndTheDictionary) {
+    FixtureDataSet data({smallBible("darby", "1890 Darby Translation")});
+    ReaderSession s(data.dir());
+    MainWindow& w = s.window();
+    EXPECT_TRUE(w.isMenuItemEnabled(mw::CmdDarby));
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdDarby));
+    for (int id : {mw::CmdKjv, mw::CmdYoungs, mw::CmdWeymouth, mw::CmdMhenry, mw::CmdDictionary}) {
+        EXPECT_FALSE(w.isMenuItemEnabled(id)) << id;
+        EXPECT_FALSE(w.isMenuItemChecked(id)) << id;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "tests/reader/reader_fixture.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "common/program_path.h"
+#include "platform/text_form.h"
+#include "reader/main_window_ids.h"
+
+ScratchDir::ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velumi-reader-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        path_ = pattern;
+    }
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out << bytes;
+}
+
+datawriter::Version smallBible(const std::string& name, const std::string& displayName) {
+    return datawriter::Version{
+        name,
+        displayName,
+        datawriter::standardBookNames(),
+        {
+            {1,
+             1,
+             {"In the beginning God created the heaven and the earth.",
+              "And the earth was without form, and void.",
+              "And God said, Let there be light: and there was light.",
+              "And God saw the light, that it was good.", "And the evening and the morning."}},
+            {1,
+             2,
+             {"Thus the heavens and the earth were finished.", "And on the seventh day.",
+              "And God blessed the seventh day."}},
+            {1, 3, {"Now the serpent was more subtil.", "And the woman said unto the serpent."}},
+            {2, 1, {"Now these are the names.", "Reuben, Simeon, Levi, and Judah."}},
+            {2, 2, {"And there went a man of the house of Levi.", "And the woman conceived."}},
+        },
+        false};
+}
+
+datawriter::Version newTestamentOnly(const std::string& name, const std::string& displayName) {
+    return datawriter::Version{
+        name,
+        displayName,
+        datawriter::standardBookNames(),
+        {{40, 1, {"The book of the generation of Jesus Christ.", "Abraham."}},
+         {40, 2, {"Now when Jesus was born in Bethlehem.", "Saying."}}},
+        false};
+}
+
+datawriter::Version smallCommentary(const std::string& name, const std::string& displayName) {
+    datawriter::Version v{name, displayName, datawriter::standardBookNames(), {}, true};
+    datawriter::Chapter one{1, 1, {}, "The first verse of the Bible gives a satisfying account."};
+    datawriter::Chapter two{1, 2, {}, "The sabbath was made for man."};
+    v.chapters = {one, two};
+    return v;
+}
+
+FixtureDataSet::FixtureDataSet(const std::vector<datawriter::Version>& versions) {
+    std::string error;
+    for (const datawriter::Version& v : versions) {
+        EXPECT_TRUE(datawriter::writeVersion(dir(), v, nullptr, &error)) << error;
+    }
+    EXPECT_TRUE(datawriter::writeTopics(dir(), {}, nullptr, &error)) << error;
+}
+
+std::string realDataDir() {
+    const char* env = std::getenv("VELUMI_DATA_DIR");
+    const std::string dir = env && *env ? env : VELUMI_DATA_DIR;
+    return std::filesystem::exists(dir + "/kjv.ref") ? dir : "";
+}
+
+void processEvents() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+ReaderSession::ReaderSession(const std::string& dir, std::vector<std::string> args) {
+    setenv("VELUMI", topics_.path().c_str(), 1);
+    setProgramPath(dir + "/velumi");
+    args.insert(args.begin(), dir + "/velumi");
+    app_ = std::make_unique<ReaderApp>(std::move(args), nullptr);
+    app_->initInstance();
+    QApplication::setActiveWindow(&window());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    processEvents();
+}
+
+ReaderSession::~ReaderSession() {
+    app_.reset();
+    unsetenv("VELUMI");
+}
+
+void ReaderSession::chooseEntry(int boxId, const std::string& text) {
+    QComboBox* box = window().comboBox(boxId);
+    ASSERT_NE(box, nullptr);
+    const int index = box->findText(toQt(text));
+    ASSERT_GE(index, 0) << text;
+    box->setCurrentIndex(index);
+    emit box->activated(index);  // what the box reports when the user picks an entry
+    processEvents();
+}
+
+static std::string numberEntry(int n) {
+    std::string text = std::to_string(n);
+    return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text;
+}
+
+void ReaderSession::chooseBook(const std::string& name) {
+    chooseEntry(mw::BookBox, name);
+}
+
+void ReaderSession::chooseChapter(int chapter) {
+    chooseEntry(mw::ChapterBox, numberEntry(chapter));
+}
+
+void ReaderSession::chooseVerse(int verse) {
+    chooseEntry(mw::VerseBox, numberEntry(verse));
+}
+
+void ReaderSession::typeInto(int boxId, const std::string& text) {
+    QComboBox* box = window().comboBox(boxId);
+    ASSERT_NE(box, nullptr);
+    box->setFocus(Qt::TabFocusReason);
+    processEvents();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), toQt(text));
+    QTest::keyClick(box, Qt::Key_Tab);
+    processEvents();
+}
+
+void ReaderSession::click(int buttonId) {
+    QAbstractButton* button = window().button(buttonId);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    processEvents();
+}
+
+void ReaderSession::goTo(const std::string& book, int chapter, int verse) {
+    chooseBook(book);
+    chooseChapter(chapter);
+    chooseVerse(verse);
+    click(IdOk);
+}
+
+std::string ReaderSession::paneText() {
+    return fromQt(window().textPane(mw::TextPane)->toPlainText());
+}
+
+std::string ReaderSession::selectedText() {
+    return fromQt(window().textPane(mw::TextPane)->textCursor().selectedText());
+}
+
+std::string ReaderSession::labelText(int id) {
+    return fromQt(window().label(id)->text());
+}
+
+std::string ReaderSession::buttonText(int id) {
+    return fromQt(window().button(id)->text());
+}
+
+bool ReaderSession::isEnabled(int id) {
+    return window().control(id)->isEnabled();
+}
+
+std::string ReaderSession::comboText(int id) {
+    return fromQt(window().comboBox(id)->currentText());
+}
+
+std::vector<std::string> ReaderSession::comboItems(int id) {
+    std::vector<std::string> items;
+    QComboBox* box = window().comboBox(id);
+    for (int i = 0; i < box->count(); ++i) {
+        items.push_back(fromQt(box->itemText(i)));
+    }
+    return items;
+}
+
+QWidget* ReaderSession::focusWidget() {
+    return QApplication::focusWidget();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Data sets and a started reader for the reader's tests: small versions made
+// with the data writer in a temporary directory, or the real data set.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/reference.h"
+#include "reader/main_window.h"
+#include "reader/reader_app.h"
+#include "tools/data_writer.h"
+
+class QWidget;
+
+// A directory under the system's temporary directory, removed with its files.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+
+  private:
+    std::string path_;
+};
+
+// Genesis 1 to 3 and Exodus 1 and 2, a few verses each; Genesis 1:3 is
+// "And God said, Let there be light: and there was light."
+datawriter::Version smallBible(const std::string& name, const std::string& displayName);
+// Matthew 1 and 2 only.
+datawriter::Version newTestamentOnly(const std::string& name, const std::string& displayName);
+// Free-text chapters for Genesis 1 and 2.
+datawriter::Version smallCommentary(const std::string& name, const std::string& displayName);
+
+// A data set directory: the versions given and the shared topic files.
+class FixtureDataSet {
+  public:
+    explicit FixtureDataSet(const std::vector<datawriter::Version>& versions);
+    const std::string& dir() const { return dir_.path(); }
+
+  private:
+    ScratchDir dir_;
+};
+
+// The installed data set the build makes (kjv and the rest), or "" when absent.
+std::string realDataDir();
+
+// The reader started on the data set in dir as a user starts it: the program
+// path set into dir, the application constructed with args after the program
+// name, the main window shown and its deferred set-up handled. The user's
+// topics go to a scratch directory.
+class ReaderSession {
+  public:
+    explicit ReaderSession(const std::string& dir, std::vector<std::string> args = {});
+    ~ReaderSession();
+
+    ReaderApp& app() { return *app_; }
+    MainWindow& window() { return *app_->mainWindow(); }
+
+    // ---- as the user does it ----
+    void chooseBook(const std::string& name);
+    void chooseChapter(int chapter);
+    void chooseVerse(int verse);
+    // Types into the edit part of a chapter or verse box and tabs away.
+    void typeInto(int boxId, const std::string& text);
+    void click(int buttonId);
+    // Book, chapter and verse chosen from the lists, then OK.
+    void goTo(const std::string& book, int chapter, int verse);
+
+    // ---- what the user sees ----
+    std::string paneText();
+    std::string selectedText();
+    std::string labelText(int id);
+    std::string buttonText(int id);
+    bool isEnabled(int id);
+    std::string comboText(int id);
+    std::vector<std::string> comboItems(int id);
+    QWidget* focusWidget();
+
+  private:
+    void chooseEntry(int boxId, const std::string& text);
+
+    ScratchDir topics_;
+    std::unique_ptr<ReaderApp> app_;
+};
+
+// Runs the events queued so far (posted messages included).
+void processEvents();
