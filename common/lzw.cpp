@@ -17,7 +17,6 @@ constexpr int FirstFreeCode = 258;
 constexpr int MinWidth = 9;
 constexpr int MaxWidth = 14;
 constexpr int MaxChain = 4000;  // longest prefix chain of a sound stream
-constexpr int StackSize = MaxChain + 2;
 constexpr int RatioInterval = 100;  // input bytes between two ratio tests
 
 struct Tables {
