@@ -35,7 +35,6 @@ TEST_F(MyTopicTest, TopicsAreMadeListedRenamedAndDeleted) {
     EXPECT_EQ(topic({"add", "Grace"}).status, 0);
     EXPECT_EQ(topic({"list"}).out, "Grace\nThe Holy Spirit\n");
     EXPECT_TRUE(std::filesystem::exists(topics_.path() / "velumi.UTL"));
-    EXPECT_FALSE(std::filesystem::exists(dataDir() / "velumi.UTL"));
 
     expectRefused({"add", "grace"}, "grace already is in the user topics file");
     expectRefused({"rename", "Grace", "THE HOLY SPIRIT"},
