@@ -126,6 +126,8 @@ class Dialog : public QDialog {
 
     // Dispatches a command as a button, menu item or key would.
     void sendCommand(int id) { command(id); }
+    // Dispatches a notification as the control would (for tests and forwarding).
+    void sendNotify(int id, Notify code) { notify(id, code); }
     // Queues a private message to this dialog; it is handled after the event now
     // being handled, in the order posted.
     void postPrivate(int code, long arg);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 
 #include "platform/dialog.h"
 #include "tests/platform/recording_dialog.h"
@@ -262,6 +263,26 @@ TEST(DialogNotifications, UserActionsReportTheirCodes) {
     EXPECT_TRUE(dialog.notified(kList, Notify::SelChange));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_TRUE(dialog.notified(kList, Notify::DblClick));
+}
+
+TEST(DialogNotifications, TypingComboBoxReportsItsFocusOnceEachWay) {
+    RecordingDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.lineEdit(kEdit)->setFocus();
+    dialog.notifications.clear();
+    dialog.comboBox(kDropDown)->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    dialog.lineEdit(kEdit)->setFocus();
+    const auto count = [&](Notify code) {
+        return std::count(dialog.notifications.begin(), dialog.notifications.end(),
+                          std::make_pair(int{kDropDown}, code));
+    };
+    EXPECT_EQ(count(Notify::SetFocus), 1);
+    EXPECT_EQ(count(Notify::KillFocus), 1);
+    EXPECT_EQ(count(Notify::EditChange), 2);
+    EXPECT_EQ(dialog.controlText(kDropDown), "12");
 }
 
 TEST(DialogNotifications, ComboListOpeningAndClosingAreReported) {
