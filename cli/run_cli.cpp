@@ -6,6 +6,7 @@
 #include "cli/cli_sink.h"
 #include "cli/session.h"
 #include "cli/split_words.h"
+#include "cli/utf8_boundary.h"
 #include "common/messages.h"
 #include "common/program_path.h"
 
@@ -49,7 +50,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::ostr
         }
     }
     for (; i < argc; ++i) {
-        options.command.emplace_back(argv[i]);
+        options.command.push_back(utf8ToLatin1(argv[i]));
     }
     return true;
 }
@@ -60,7 +61,7 @@ int runSession(CliSession& session, std::istream& in, std::ostream& out, std::os
     std::vector<std::string> words;
     std::string error;
     while (std::getline(in, line)) {
-        if (!splitWords(line, words, error)) {
+        if (!splitWords(utf8ToLatin1(line), words, error)) {
             err << "velumi-cli: " << error << '\n';
             result = status::Usage;
             continue;
@@ -76,8 +77,12 @@ int runSession(CliSession& session, std::istream& in, std::ostream& out, std::os
 
 }  // namespace
 
-int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-           std::ostream& err) {
+int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& utf8Out,
+           std::ostream& utf8Err) {
+    Utf8OutBuf outBuf(utf8Out.rdbuf());
+    Utf8OutBuf errBuf(utf8Err.rdbuf());
+    std::ostream out(&outBuf);
+    std::ostream err(&errBuf);
     Options options;
     if (!parseOptions(argc, argv, options, err)) {
         CliSession::printUsage(err);

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+// Texts are written to out and err as UTF-8 and arguments are taken as UTF-8.
 // Returns the exit status of the last command run (0 found, 1 nothing found
 // or refused, 2 usage error).
 int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,

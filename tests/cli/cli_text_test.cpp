@@ -54,6 +54,8 @@ TEST_F(CliTest, ReadPrintsAVerseOrAWholeChapter) {
     EXPECT_THAT(chapter.back(), StartsWith("176 "));
 
     EXPECT_THAT(run({"read", "1 John 4:8"}).out, StartsWith("1 John 4:8 He that loveth not"));
+    // The paragraph mark reaches the terminal as UTF-8.
+    EXPECT_THAT(run({"read", "Judges 7:19"}).out, StartsWith("Judges 7:19 \xC2\xB6 So Gideon"));
 }
 
 TEST_F(CliTest, ReadRefusesReferencesThatDoNotExist) {
