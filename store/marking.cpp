@@ -9,9 +9,13 @@ bool isPunctuation(unsigned char c) {
            (c >= 0x7B && c <= 0x7E);
 }
 
-bool isWhiteSpace(unsigned char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
+bool isWhiteSpace(unsigned char c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+}
 
-bool isBoundary(unsigned char c) { return isPunctuation(c) || isWhiteSpace(c); }
+bool isBoundary(unsigned char c) {
+    return isPunctuation(c) || isWhiteSpace(c);
+}
 
 }  // namespace
 
@@ -88,7 +92,7 @@ std::string& markVerseWords(std::string& chapterText, int verse, const StringLis
     std::size_t length = std::min(end - start, MaxVerseLine);
     std::string line = chapterText.substr(start, length);
     for (const std::string& word : words) {
-        markWord(line, word, MaxMarkedVerseLine);
+        markWord(line, word, length + MarkRoom);
     }
     chapterText.replace(start, length, line);
     return chapterText;

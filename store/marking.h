@@ -8,10 +8,11 @@
 
 #include "common/util.h"
 
-// The verse area holds 1023 characters and the marked copy 40 more (20 marked
-// occurrences); marking stops where the next pair of braces would not fit.
+// The verse area holds 1023 characters; the marked copy has room for 40 more
+// than the verse (20 marked occurrences), and marking stops where the next pair
+// of braces would not fit.
 inline constexpr std::size_t MaxVerseLine = 1023;
-inline constexpr std::size_t MaxMarkedVerseLine = MaxVerseLine + 40;
+inline constexpr std::size_t MarkRoom = 40;
 
 // Marks the occurrences of word in text, letter case ignored, that have
 // punctuation or white space on both sides and no "{" before them. The start of

@@ -25,7 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A capital letter followed by a comma keeps its letters inside the braces.
         MarkCase{"1 Love, joy and love.", "love", "1 {Love}, joy and {love}."},
         MarkCase{"1 he loveth the beloved.", "love", "1 he loveth the beloved."},
-        MarkCase{"1 God is love", "love", "1 God is love"},       // the end is no boundary
+        MarkCase{"1 God is love", "love", "1 God is love"},            // the end is no boundary
         MarkCase{"1 see {love} here.", "love", "1 see {love} here."},  // already marked
         MarkCase{"1 love\nlove\n", "love", "1 {love}\n{love}\n"},
         MarkCase{"1 caf\xe9love.", "love", "1 caf\xe9love."},  // Latin-1 letters are no boundary
