@@ -1,0 +1,106 @@
+// The reader's two speed goals on the real data set: from start until the main
+// window is shown and ready for input, and from OK until Psalm 119 is shown
+// with its verse selected.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/program_path.h"
+#include "platform/dialog_template.h"
+#include "platform/message_box.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
+
+namespace {
+
+std::string dataDir() {
+    const char* env = std::getenv("VELUMI_DATA_DIR");
+    const std::string dir = env && *env ? env : VELUMI_DATA_DIR;
+    return std::filesystem::exists(dir + "/kjv.ref") ? dir : "";
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Runs the events until the set-up's last deferred step gave the phrase field the focus.
+void untilReady(MainWindow& w) {
+    QWidget* phrase = w.control(mw::PhraseField);
+    for (int i = 0; i < 100 && QApplication::focusWidget() != phrase; ++i) {
+        settle();
+    }
+}
+
+void choose(MainWindow& w, int id, const QString& text) {
+    QComboBox* box = w.comboBox(id);
+    const int index = box->findText(text);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void BM_StartUntilReady(benchmark::State& state) {
+    const std::string dir = dataDir();
+    if (dir.empty()) {
+        state.SkipWithError("the real data set is not built");
+        return;
+    }
+    setProgramPath(dir + "/velumi");
+    for (auto _ : state) {
+        auto app = std::make_unique<ReaderApp>(std::vector<std::string>{dir + "/velumi"}, nullptr);
+        app->initInstance();
+        QApplication::setActiveWindow(app->mainWindow());
+        untilReady(*app->mainWindow());
+        state.PauseTiming();
+        app.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartUntilReady)->Unit(benchmark::kMillisecond);
+
+void BM_OkToPsalm119(benchmark::State& state) {
+    const std::string dir = dataDir();
+    if (dir.empty()) {
+        state.SkipWithError("the real data set is not built");
+        return;
+    }
+    setProgramPath(dir + "/velumi");
+    ReaderApp app({dir + "/velumi"}, nullptr);
+    app.initInstance();
+    MainWindow& w = *app.mainWindow();
+    untilReady(w);
+    choose(w, mw::BookBox, "Psalms");
+    choose(w, mw::ChapterBox, "119");
+    choose(w, mw::VerseBox, "176");
+    for (auto _ : state) {
+        w.sendCommand(IdOk);
+        settle();
+    }
+    Reference shown;
+    if (!w.getCurrentReference(shown) || shown.chapter != 119 || shown.verse != 176) {
+        state.SkipWithError("Psalm 119:176 was not shown");
+    }
+}
+BENCHMARK(BM_OkToPsalm119)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication qt(argc, argv);
+    MessageRecorder quiet;  // a message would wait for a click otherwise
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Pictures of the main window for looking at its layout: at start and with
+// Genesis 1:3 shown, for each template, the window at its template size and
+// grown to a 1024 by 768 screen. Usage: reader_screenshots DATA_DIR OUT_DIR
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QPixmap>
+#include <cstdio>
+#include <string>
+
+#include "common/program_path.h"
+#include "platform/cursors.h"
+#include "platform/dialog_template.h"
+#include "platform/message_box.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+void choose(MainWindow& w, int id, const QString& text) {
+    QComboBox* box = w.comboBox(id);
+    const int index = box->findText(text);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    settle();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: reader_screenshots DATA_DIR OUT_DIR\n");
+        return 2;
+    }
+    QApplication qt(argc, argv);
+    installGuiMessageSink();
+    const std::string dir = argv[1];
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    setProgramPath(dir + "/velumi");
+    for (const char* res : {"low", "med", "high"}) {
+        ReaderApp app({dir + "/velumi", std::string("/res=") + res}, nullptr);
+        app.initInstance();
+        MainWindow& w = *app.mainWindow();
+        w.showNormal();
+        w.resize(w.templatePixelSize().width(),
+                 w.templatePixelSize().height() + w.menuBar()->sizeHint().height());
+        settle();
+        const QString name = out + "/" + QString::fromLatin1(res);
+        w.grab().save(name + "-start.png");
+        choose(w, mw::BookBox, "Genesis");
+        choose(w, mw::ChapterBox, "  1");
+        choose(w, mw::VerseBox, "  3");
+        w.sendCommand(IdOk);
+        settle();
+        w.grab().save(name + "-chapter.png");
+        w.resize(1024, 740);
+        settle();
+        w.grab().save(name + "-grown.png");
+    }
+    return 0;
+}
