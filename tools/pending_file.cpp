@@ -23,22 +23,17 @@ std::string tempName(const std::string& path) {
 // keyed-file library syncs every insert, which costs a disk flush per key.
 class ScratchDirectory {
   public:
-    ScratchDirectory() {
-        for (const char* base : {"/dev/shm", "/run/shm"}) {
-            std::string pattern = std::string(base) + "/velumi-mkdata-XXXXXX";
-            if (access(base, W_OK) == 0 && mkdtemp(pattern.data()) != nullptr) {
-                path_ = pattern;
-                return;
-            }
-        }
-    }
     ~ScratchDirectory() {
-        if (!path_.empty()) {
+        // A child forked by the process (a test's death test) leaves it alone.
+        if (!path_.empty() && owner_ == getpid()) {
             rmdir(path_.c_str());
         }
     }
     // A file name in scratch space for path, or "" when there is none.
     std::string fileFor(const std::string& path) {
+        if (path_.empty() || owner_ != getpid() || access(path_.c_str(), W_OK) != 0) {
+            make();
+        }
         if (path_.empty()) {
             return {};
         }
@@ -46,7 +41,20 @@ class ScratchDirectory {
     }
 
   private:
+    void make() {
+        path_.clear();
+        for (const char* base : {"/dev/shm", "/run/shm"}) {
+            std::string pattern = std::string(base) + "/velumi-mkdata-XXXXXX";
+            if (access(base, W_OK) == 0 && mkdtemp(pattern.data()) != nullptr) {
+                path_ = pattern;
+                owner_ = getpid();
+                return;
+            }
+        }
+    }
+
     std::string path_;
+    pid_t owner_ = 0;
     int count_ = 0;
 };
 

@@ -75,8 +75,6 @@ bool readBible(sword::SWModule& module, std::vector<datawriter::Chapter>& chapte
         if (number == 0) {
             continue;
         }
-        std::vector<datawriter::Chapter> bookChapters;
-        bool anyText = false;
         for (int c = 1; c <= book->getChapterMax(); ++c) {
             datawriter::Chapter chapter;
             chapter.book = number;
@@ -95,17 +93,9 @@ bool readBible(sword::SWModule& module, std::vector<datawriter::Chapter>& chapte
             while (!chapter.verses.empty() && chapter.verses.back().empty()) {
                 chapter.verses.pop_back();
             }
-            anyText = anyText || !chapter.verses.empty();
-            bookChapters.push_back(std::move(chapter));
-        }
-        if (!anyText) {
-            continue;
-        }
-        for (datawriter::Chapter& chapter : bookChapters) {
-            if (chapter.verses.empty()) {
-                chapter.verses.push_back("");
+            if (!chapter.verses.empty()) {
+                chapters.push_back(std::move(chapter));
             }
-            chapters.push_back(std::move(chapter));
         }
     }
     return true;

@@ -13,9 +13,9 @@ class SWModule;
 
 namespace swordsource {
 
-// Chapters of the 66 books that hold any text. A verse without text keeps its
-// place; a Psalm title kept as verse 0 begins verse 1. Trailing verses without
-// text are not listed. Books without any text are left out.
+// The chapters of the 66 books that hold any text. A verse without text keeps
+// its place; a Psalm title kept as verse 0 begins verse 1. Trailing verses
+// without text are not listed.
 bool readBible(sword::SWModule& module, std::vector<datawriter::Chapter>& chapters,
                std::string* error);
 
