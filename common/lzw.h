@@ -52,7 +52,8 @@ class MemorySource final : public ByteSource {
     const std::uint8_t* end_;
 };
 
-// Bytes of an open stdio stream from its current position.
+// Bytes of an open stdio stream from its current position. It reads ahead in
+// blocks: position the stream again before reading anything after a stream.
 class FileSource final : public ByteSource {
   public:
     explicit FileSource(std::FILE* file) : file_(file) {}
