@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -46,6 +48,20 @@ TEST_F(RealChapters, OkShowsTheChapterWithTheVerseSelected) {
     Reference current;
     ASSERT_TRUE(s.window().getCurrentReference(current));
     EXPECT_EQ(current, (Reference{1, 1, 3}));
+}
+
+TEST_F(RealChapters, EnterInTheVerseBoxGoesToTheTypedReference) {
+    ReaderSession s(dir_);
+    s.chooseBook("John");
+    s.typeInto(mw::ChapterBox, "3");
+    QComboBox* verse = s.window().comboBox(mw::VerseBox);
+    verse->setFocus(Qt::TabFocusReason);
+    verse->lineEdit()->selectAll();
+    QTest::keyClicks(verse->lineEdit(), "16");
+    QTest::keyClick(verse->lineEdit(), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(s.labelText(mw::StatusText), "John 3");
+    EXPECT_EQ(s.selectedText().rfind("16 \xB6 For God so loved the world", 0), 0u);
 }
 
 TEST_F(RealChapters, TypingIntoThePaneChangesNothing) {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "common/messages.h"
 #include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
@@ -99,6 +100,19 @@ TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     EXPECT_EQ(s.labelText(mw::StatusText), "");
     EXPECT_NE(fromQt(w.windowTitle()).find("Authorized Version"), std::string::npos);
     EXPECT_EQ(s.focusWidget(), w.control(mw::PhraseField));
+    EXPECT_FALSE(w.windowIcon().isNull());
+    // The store's own messages are owned by the window from now on.
+    EXPECT_EQ(mainOwner(), static_cast<MessageOwner>(&w));
+}
+
+TEST_F(MainWindowStart, TheWindowsKeysWinOverTheKeysOfTheFieldWithTheFocus) {
+    ReaderSession s(dir_);
+    QLineEdit* phrase = s.window().lineEdit(mw::PhraseField);
+    QTest::keyClicks(phrase, "in the beginning");
+    QTest::keyClick(phrase, Qt::Key_A, Qt::ControlModifier);
+    // Ctrl+A is the Authorized Version's key, not the field's select-all.
+    EXPECT_EQ(phrase->selectedText(), "");
+    EXPECT_EQ(phrase->text(), "in the beginning");
 }
 
 TEST_F(MainWindowStart, WordFieldsTakeThirtyCharactersAndThePhraseTwoHundredFiftyFive) {
