@@ -48,6 +48,16 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     setWindowTitle(toQt(template_.caption));
     setWindowIcon(bookIcon());
     setObjectName(QString::fromStdString(template_.name));
+    if (!template_.fontFamily.empty() || template_.fontPointSize > 0) {
+        QFont dialogFont = font();
+        if (!template_.fontFamily.empty()) {
+            dialogFont.setFamily(toQt(template_.fontFamily));
+        }
+        if (template_.fontPointSize > 0) {
+            dialogFont.setPointSize(template_.fontPointSize);
+        }
+        setFont(dialogFont);
+    }
     buildControls();
     const QSize size = templatePixelSize();
     if (template_.flags & ws::SizingFrame) {

@@ -80,4 +80,8 @@ struct DialogTemplate {
     int h = 0;
     unsigned flags = ws::Caption;
     std::vector<ControlSpec> controls;
+    // The dialog font; empty and 0: the application font. A family the desktop
+    // lacks falls back to a similar one; the dialog units follow the font used.
+    std::string fontFamily;
+    int fontPointSize = 0;
 };

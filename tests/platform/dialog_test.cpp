@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -49,6 +50,15 @@ TEST(DialogTemplate, LargerFontMakesLargerUnits) {
     QApplication::setFont(small.font());
     EXPECT_GT(large.width(), small.width() * 3 / 2);
     EXPECT_GT(large.control(kPane)->height(), small.control(kPane)->height() * 3 / 2);
+}
+
+TEST(DialogTemplate, TemplateFontSetsTheUnits) {
+    RecordingDialog normal;
+    DialogTemplate t = sampleTemplate();
+    t.fontPointSize = QFontInfo(normal.font()).pointSize() * 2;
+    RecordingDialog large(t);
+    EXPECT_EQ(QFontInfo(large.control(kEdit)->font()).pointSize(), t.fontPointSize);
+    EXPECT_GT(large.width(), normal.width() * 3 / 2);
 }
 
 TEST(DialogTemplate, BuildsEachKindAsItsWidget) {
