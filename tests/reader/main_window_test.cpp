@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "common/messages.h"
 #include "platform/message_box.h"
@@ -166,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, MainWindowClose,
                          ::testing::Values(CloseBy::Escape, CloseBy::ExitKey,
                                            CloseBy::ExitKeyInPhraseField, CloseBy::ExitItem,
                                            CloseBy::Frame));
+
+TEST_F(MainWindowStart, ClosingTheWindowEndsTheEventLoop) {
+    ReaderSession s(dir_);
+    bool timedOut = false;
+    QObject guard;  // takes the timers with it when the test ends
+    QTimer::singleShot(0, &guard, [&] { QTest::keyClick(&s.window(), Qt::Key_Escape); });
+    QTimer::singleShot(10000, &guard, [&] {
+        timedOut = true;
+        QApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(s.window().isVisible());
+}
 
 TEST(MainWindowFixture, GreysTheItemsOfMissingVersionsAndTheDictionary) {
     FixtureDataSet data({smallBible("darby", "1890 Darby Translation")});

@@ -64,10 +64,11 @@ class ProgramRun : public ::testing::Test {
         }
     }
     // Runs the program; its exit status (-1 when it did not end by itself).
-    int run() {
-        const std::string command =
-            "cd '" + dir_.path() + "' && VELUMI_MESSAGE_LOG='" + dir_.file("messages.log") +
-            "' QT_QPA_PLATFORM=offscreen timeout 60 '" + program_ + "' >/dev/null 2>&1";
+    int run(const std::string& args = "") {
+        const std::string command = "cd '" + dir_.path() + "' && VELUMI_MESSAGE_LOG='" +
+                                    dir_.file("messages.log") +
+                                    "' QT_QPA_PLATFORM=offscreen timeout 60 '" + program_ + "' " +
+                                    args + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
     }
@@ -101,6 +102,16 @@ TEST_F(ProgramRun, WithoutVersionsItStopsWithTheNoBiblesMessage) {
     const std::string log = messages();
     EXPECT_EQ(log.rfind("Versalume|16|Hmm... no bibles were found to open.", 0), 0u) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "one message only";
+}
+
+TEST_F(ProgramRun, AVersionNamedOnTheCommandLineThatCannotBeOpenedEndsIt) {
+    FixtureDataSet data({smallBible("kjv", "Authorized Version")});
+    install("velumi", data.dir());
+    dir_.write("VELUMI.SAF", "x");
+    EXPECT_EQ(run("/bible=darby"), 1);
+    EXPECT_EQ(messages(),
+              "Versalume|4096|Unable to open darby bible. Please remedy this problem and try "
+              "again\n");
 }
 
 }  // namespace
