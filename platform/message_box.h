@@ -30,7 +30,7 @@ void installGuiMessageSink();
 
 // While it lives, the message sink: every message is recorded and answered from
 // the script (in order), then with the fallback answers (OK boxes mb::IdOk,
-// Yes/No boxes the question answer). The previous default sink comes back at
+// Yes/No boxes the question answer). The default sink comes back at
 // destruction.
 class MessageRecorder {
   public:
