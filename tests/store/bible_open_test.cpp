@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "common/keyed_file.h"
 #include "common/messages.h"
+#include "common/wait.h"
 #include "store/bible.h"
 #include "tests/store/store_fixture.h"
 
@@ -118,6 +120,29 @@ TEST_F(BibleOpenTest, UnwritableTopicsDirectoryWithoutFilesMeansNoUserTopics) {
     EXPECT_FALSE(tiny.userTopics().isOpen());
     // The built-in topics are offered as they are.
     EXPECT_EQ(tiny.topicNames(), (StringList{" All Topics", "Creation", "Grace", "Love"}));
+}
+
+TEST_F(BibleOpenTest, BusyCursorAdvancesAtMostFourTimesASecond) {
+    std::vector<std::string> calls;
+    std::vector<int> frames;
+    setWaitHooks({[&] { calls.push_back("begin"); }, [&](int f) { frames.push_back(f); },
+                  [&] { calls.push_back("end"); }});
+    Bible tiny("tiny");
+    frames.clear();
+    tiny.beginWait();
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        tiny.stepWait();
+    }
+    tiny.endWait();
+    setWaitHooks({});
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "end"}));
+    // 0.6 s hold at most three changes of the quarter-second bucket, and one
+    // more for a bucket that differs from the last one seen before.
+    EXPECT_LE(frames.size(), 4u);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], (frames[i - 1] + 1) % 5);
+    }
 }
 
 // Runs scenario as an ordinary user (nobody) when the tests run as root, who
