@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "common/messages.h"
 #include "platform/cursors.h"
+#include "platform/subclass.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 
@@ -121,7 +123,10 @@ void MainWindow::closeRequest() {
     Dialog::closeRequest();
 }
 
-bool MainWindow::editProc(QWidget* /*pane*/, QEvent* event) {
+bool MainWindow::editProc(QWidget* pane, QEvent* event) {
+    if (!findEntry(pane)) {
+        failedCheck("findEntry(theChild, theParent, theOldProc)", "VELUMI", 0);
+    }
     switch (event->type()) {
         case QEvent::KeyPress: {
             // Typed characters never reach the pane; keys that only move or

@@ -50,6 +50,16 @@ TEST(ChooseVersion, OfSeveralOptionsTheLastStaysOpen) {
               "youngs|Young's");
 }
 
+TEST(SwitchVersion, ReplacesTheOpenVersion) {
+    FixtureDataSet data({smallBible("kjv", "King James"), smallBible("youngs", "Young's")});
+    setProgramPath(data.dir() + "/velumi");
+    ReaderApp app({data.dir() + "/velumi"}, nullptr);
+    ASSERT_EQ(app.getBible().displayName(), "King James");
+    app.switchVersion("youngs");
+    EXPECT_EQ(app.versionName(), "youngs");
+    EXPECT_EQ(app.getBible().displayName(), "Young's");
+}
+
 // The built program copied into a directory of its own beside links to the
 // data files; its messages go to a log instead of the screen.
 class ProgramRun : public ::testing::Test {
