@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/keyed_file.h"
 #include "store/bible.h"
 #include "tests/store/store_fixture.h"
 
@@ -249,23 +250,75 @@ TEST_F(BibleSearchTest, TopicNamesMergeUserAndBuiltInNames) {
 }
 
 // Fills every byte of the word lists: each count then reads as the same value.
-class DamagedWordListTest
-    : public storetest::StoreTest,
-      public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+struct DamagedLists {
+    const char* name;
+    std::string bytes;
+    const char* condition;
+};
+
+class DamagedWordListTest : public storetest::StoreTest,
+                            public ::testing::WithParamInterface<DamagedLists> {};
 
 TEST_P(DamagedWordListTest, StopsWithTheFailedCheck) {
-    storetest::writeFile(dataPath("tiny.wlc"), GetParam().first);
+    storetest::writeFile(dataPath("tiny.wlc"), GetParam().bytes);
     Bible tiny("tiny");
     RefList refs;
     EXPECT_EXIT(tiny.searchWords(refs, {"love"}, {}, false), ::testing::ExitedWithCode(3),
-                "Assertion failed: " + GetParam().second + ", file BIBLE");
+                std::string("Assertion failed: ") + GetParam().condition + ", file BIBLE");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, DamagedWordListTest,
-    ::testing::Values(std::make_pair(std::string(4096, '\0'), std::string("nRefs>0")),
-                      std::make_pair(std::string(4096, '\xFF'), std::string("nRefs>0")),
-                      std::make_pair(std::string(4096, '\x7F'), std::string("nRefs<MaxReference")),
-                      std::make_pair(std::string(), std::string("stat==0"))));
+    ::testing::Values(DamagedLists{"CountZero", std::string(4096, '\0'), "nRefs>0"},
+                      DamagedLists{"CountNegative", std::string(4096, '\xFF'), "nRefs>0"},
+                      DamagedLists{"CountTooLarge", std::string(4096, '\x7F'),
+                                   "nRefs<MaxReference"},
+                      DamagedLists{"Unreachable", std::string(), "stat==0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The offset that a keyed file gives key.
+std::uint32_t offsetOf(const std::string& path, const std::string& key) {
+    KfHandle h = KfClosed;
+    EXPECT_EQ(kfOpen(h, path, KfReadOnly), 0);
+    std::string found = key;
+    std::uint32_t value = 0;
+    EXPECT_EQ(kfFind(h, found, value, KfFindAtLeast), 0);
+    EXPECT_EQ(found, key);
+    kfClose(h);
+    return value;
+}
+
+class DamagedTopicListTest : public storetest::StoreTest {};
+
+TEST_F(DamagedTopicListTest, StopsWithTheFatalMessage) {
+    const std::string tlc = dataPath("velumi.tlc");
+    const std::string intact = storetest::readFile(tlc);
+    const std::uint32_t love = offsetOf(dataPath("velumi.tnx"), "LOVE");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int line;
+    };
+    std::string huge = intact;
+    huge[love] = '\x29';  // 9001 references
+    huge[love + 1] = '\x23';
+    const Case cases[] = {
+        {"count cut off", intact.substr(0, love + 2), 696},
+        {"count above a list's room", huge, 696},
+        {"references cut off", intact.substr(0, love + 4 + 3), 698},
+    };
+    for (const Case& c : cases) {
+        storetest::writeFile(tlc, c.bytes);
+        Bible tiny("tiny");
+        RefList refs;
+        EXPECT_EXIT(tiny.searchTopic(refs, "love", false), ::testing::ExitedWithCode(1),
+                    "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: " + std::to_string(c.line))
+            << c.what;
+    }
+}
 
 }  // namespace

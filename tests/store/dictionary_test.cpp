@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "common/keyed_file.h"
+#include "common/lzw.h"
 #include "common/program_path.h"
 #include "store/bible_dictionary.h"
 #include "tests/store/store_fixture.h"
@@ -70,6 +72,29 @@ TEST_F(DictionaryTest, MissingFilesMakeTheDictionaryUnavailable) {
     BibleDictionary none(base());
     EXPECT_FALSE(none.isOpen());
     EXPECT_EQ(none.lookup("Abraham"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DictionaryTest, OverlongEntryIsCutToTheDefinitionBuffer) {
+    KfHandle h = KfClosed;
+    ASSERT_EQ(kfOpen(h, base() + ".dnx", KfReadOnly), 0);
+    std::string key = "ABRAHAM";
+    std::uint32_t at = 0;
+    ASSERT_EQ(kfFind(h, key, at, KfFindAtLeast), 0);
+    kfClose(h);
+    std::string huge(70000, 'a');
+    std::string stream;
+    MemorySource source(huge.data(), huge.size());
+    StringSink sink(stream);
+    lzwCompress(source, sink);
+    std::string dic = storetest::readFile(base() + ".dic");
+    storetest::writeFile(base() + ".dic", dic.substr(0, at) + stream);
+
+    BibleDictionary dictionary(base());
+    EXPECT_EQ(dictionary.lookup("Abraham"), std::string(63999, 'a'));
 }
 
 }  // namespace
