@@ -322,3 +322,53 @@ TEST_F(DamagedTopicListTest, StopsWithTheFatalMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+class LargeSearchTest : public storetest::StoreTest {};
+
+TEST_F(LargeSearchTest, OrOfMoreThanAListHoldsKeepsTheFirst8000) {
+    datawriter::Version big = storetest::tinyBible();
+    big.name = "big";
+    big.chapters.clear();
+    for (int c = 1; c <= 81; ++c) {
+        datawriter::Chapter ch;
+        ch.book = 19;
+        ch.chapter = c;
+        for (int v = 1; v <= 100; ++v) {
+            ch.verses.push_back(v % 2 ? "Alpha is here." : "Beta is here.");
+        }
+        big.chapters.push_back(ch);
+    }
+    writeVersion(big);
+    Bible bible("big");
+    RefList refs;
+    bible.searchWords(refs, {"alpha", "beta"}, {OpOr}, false);
+    ASSERT_EQ(refs.size(), 8000u);
+    EXPECT_EQ(refs.front(), ref(19, 1, 1));
+    EXPECT_EQ(refs.back(), ref(19, 80, 100));
+    EXPECT_EQ(lastQuery().size(), 8000u);
+}
+
+TEST_F(LargeSearchTest, LongPhraseIsNarrowedByItsFirst25WordsAndTestedInFull) {
+    std::string words;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        words += std::string(words.empty() ? "" : " ") + "w" + c + c;
+    }
+    // Verse 1 holds all 26 words in order, verse 2 only the first 25.
+    std::string first25 = words.substr(0, words.rfind(' '));
+    datawriter::Version v = storetest::tinyBible();
+    v.name = "long";
+    v.chapters = {{1, 1, {words + ".", first25 + " zed."}, ""}};
+    writeVersion(v);
+    Bible bible("long");
+    RefList refs;
+    ASSERT_TRUE(bible.searchPhrase(refs, words, false));
+    EXPECT_EQ(refs, RefList{ref(1, 1, 1)});
+    // Out of order at the end: no verse holds it, and the candidates that the
+    // first 25 words gave stay as the last results.
+    EXPECT_FALSE(bible.searchPhrase(refs, first25 + " wzz wyy", false));
+    EXPECT_EQ(lastQuery(), (RefList{ref(1, 1, 1), ref(1, 1, 2)}));
+}
+
+}  // namespace
