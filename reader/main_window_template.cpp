@@ -102,12 +102,14 @@ std::vector<ControlSpec> controlsOf(const Layout& l) {
 
 DialogTemplate mainWindowTemplate(WindowTemplate which) {
     const Layout& l = layoutOf(which);
-    return DialogTemplate{l.name,
-                          AppTitle,
-                          l.w,
-                          l.h,
-                          ws::Caption | ws::SizingFrame | ws::MinMaxBoxes | ws::Maximized,
-                          controlsOf(l)};
+    DialogTemplate t;
+    t.name = l.name;
+    t.caption = AppTitle;
+    t.w = l.w;
+    t.h = l.h;
+    t.flags = ws::Caption | ws::SizingFrame | ws::MinMaxBoxes | ws::Maximized;
+    t.controls = controlsOf(l);
+    return t;
 }
 
 MenuTemplate mainMenu() {

@@ -46,14 +46,19 @@ datawriter::Version smallBible(const std::string& name, const std::string& displ
              {"In the beginning God created the heaven and the earth.",
               "And the earth was without form, and void.",
               "And God said, Let there be light: and there was light.",
-              "And God saw the light, that it was good.", "And the evening and the morning."}},
+              "And God saw the light, that it was good.", "And the evening and the morning."},
+             ""},
             {1,
              2,
              {"Thus the heavens and the earth were finished.", "And on the seventh day.",
-              "And God blessed the seventh day."}},
-            {1, 3, {"Now the serpent was more subtil.", "And the woman said unto the serpent."}},
-            {2, 1, {"Now these are the names.", "Reuben, Simeon, Levi, and Judah."}},
-            {2, 2, {"And there went a man of the house of Levi.", "And the woman conceived."}},
+              "And God blessed the seventh day."},
+             ""},
+            {1,
+             3,
+             {"Now the serpent was more subtil.", "And the woman said unto the serpent."},
+             ""},
+            {2, 1, {"Now these are the names.", "Reuben, Simeon, Levi, and Judah."}, ""},
+            {2, 2, {"And there went a man of the house of Levi.", "And the woman conceived."}, ""},
         },
         false};
 }
@@ -63,8 +68,8 @@ datawriter::Version newTestamentOnly(const std::string& name, const std::string&
         name,
         displayName,
         datawriter::standardBookNames(),
-        {{40, 1, {"The book of the generation of Jesus Christ.", "Abraham."}},
-         {40, 2, {"Now when Jesus was born in Bethlehem.", "Saying."}}},
+        {{40, 1, {"The book of the generation of Jesus Christ.", "Abraham."}, ""},
+         {40, 2, {"Now when Jesus was born in Bethlehem.", "Saying."}, ""}},
         false};
 }
 
