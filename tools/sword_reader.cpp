@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "tools/osis_ref.h"
 #include "tools/pending_file.h"
 #include "tools/sword_text.h"
 

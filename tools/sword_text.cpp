@@ -3,7 +3,6 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <tuple>
 
 namespace swordtext {
 
@@ -336,92 +335,6 @@ std::string readableCase(std::string_view upper) {
         i = end;
     }
     return out;
-}
-
-int osisBookNumber(std::string_view osisName) {
-    static const std::array<std::string_view, 66> names = {
-        "Gen",  "Exod",   "Lev",    "Num",   "Deut", "Josh",  "Judg", "Ruth", "1Sam", "2Sam",
-        "1Kgs", "2Kgs",   "1Chr",   "2Chr",  "Ezra", "Neh",   "Esth", "Job",  "Ps",   "Prov",
-        "Eccl", "Song",   "Isa",    "Jer",   "Lam",  "Ezek",  "Dan",  "Hos",  "Joel", "Amos",
-        "Obad", "Jonah",  "Mic",    "Nah",   "Hab",  "Zeph",  "Hag",  "Zech", "Mal",  "Matt",
-        "Mark", "Luke",   "John",   "Acts",  "Rom",  "1Cor",  "2Cor", "Gal",  "Eph",  "Phil",
-        "Col",  "1Thess", "2Thess", "1Tim",  "2Tim", "Titus", "Phlm", "Heb",  "Jas",  "1Pet",
-        "2Pet", "1John",  "2John",  "3John", "Jude", "Rev"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == osisName) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
-}
-
-namespace {
-
-struct Point {
-    int book = 0;
-    int chapter = 0;
-    int verse = 0;  // 0: the whole chapter
-};
-
-Point parsePoint(std::string_view text) {
-    Point p;
-    std::size_t dot = text.find('.');
-    p.book = osisBookNumber(text.substr(0, dot));
-    if (dot == std::string_view::npos || p.book == 0) {
-        p.book = 0;
-        return p;
-    }
-    std::string rest(text.substr(dot + 1));
-    char* end = nullptr;
-    p.chapter = static_cast<int>(std::strtol(rest.c_str(), &end, 10));
-    if (*end == '.') {
-        p.verse = static_cast<int>(std::strtol(end + 1, nullptr, 10));
-    }
-    return p;
-}
-
-}  // namespace
-
-RefList expandOsisRef(std::string_view osisRef, const VerseCount& verses) {
-    RefList refs;
-    std::size_t dash = osisRef.find('-');
-    Point from = parsePoint(osisRef.substr(0, dash));
-    Point to = dash == std::string_view::npos ? from : parsePoint(osisRef.substr(dash + 1));
-    if (from.book == 0 || to.book == 0 || from.chapter < 1 || to.chapter < 1) {
-        return refs;
-    }
-    if (from.verse == 0) {
-        from.verse = 1;
-    }
-    if (to.verse == 0) {
-        to.verse = verses(to.book, to.chapter);
-    }
-    int book = from.book, chapter = from.chapter, verse = from.verse;
-    // A range never holds more than a list can; this also ends a reversed range.
-    while (static_cast<int>(refs.size()) <= MaxReference &&
-           std::tie(book, chapter, verse) <= std::tie(to.book, to.chapter, to.verse)) {
-        int count = verses(book, chapter);
-        if (count == 0) {
-            ++book;
-            chapter = 1;
-            verse = 1;
-            if (book > 66) {
-                break;
-            }
-            continue;
-        }
-        if (verse > count) {
-            ++chapter;
-            verse = 1;
-            continue;
-        }
-        if (book <= 255 && chapter <= 255 && verse <= 255) {
-            refs.push_back({static_cast<std::uint8_t>(book), static_cast<std::uint8_t>(chapter),
-                            static_cast<std::uint8_t>(verse)});
-        }
-        ++verse;
-    }
-    return refs;
 }
 
 }  // namespace swordtext

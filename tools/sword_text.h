@@ -3,11 +3,8 @@
 // Strong's numbers, notes and headings removed, typographic quotes and dashes
 // made ASCII, blanks single. Nothing here calls libsword.
 
-#include <functional>
 #include <string>
 #include <string_view>
-
-#include "common/reference.h"
 
 namespace swordtext {
 
@@ -38,15 +35,5 @@ std::string verseText(std::string_view raw, bool osis);
 // "ADJUDICATION AT LAW" -> "Adjudication at Law", "TEMPLE, SOLOMON'S" ->
 // "Temple, Solomon's": words capitalised, small words lower case inside a name.
 std::string readableCase(std::string_view upper);
-
-// Book number 1..66 of an OSIS book name ("Gen", "1Kgs"); 0 if none.
-int osisBookNumber(std::string_view osisName);
-
-// Verses of a chapter (0 when the chapter does not exist), for expanding ranges.
-using VerseCount = std::function<int(int book, int chapter)>;
-
-// The verses of an osisRef: "Gen.1.1", "Gen.1" (the whole chapter) or a range
-// "Prov.25.8-Prov.25.10" (across chapters too). Unknown books give nothing.
-RefList expandOsisRef(std::string_view osisRef, const VerseCount& verses);
 
 }  // namespace swordtext

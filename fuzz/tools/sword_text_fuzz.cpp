@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/osis_ref.h"
 #include "tools/sword_text.h"
 
 namespace {

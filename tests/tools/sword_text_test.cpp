@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/data_files.h"
+#include "tools/osis_ref.h"
 #include "tools/sword_text.h"
 
 namespace {
