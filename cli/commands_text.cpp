@@ -15,8 +15,8 @@ int CliSession::versionsCommand(Args args) {
     }
     // The session's own version opens first, so that the search range starts
     // out as its books, whatever the other versions hold.
-    if (!bible()) {
-        return status::Nothing;
+    if (versionName_.empty() || Bible::versionExists(versionName_)) {
+        bible();
     }
     bible_.reset();
     std::string text;
