@@ -75,6 +75,22 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Makes the module in the library tree at root; returns what failed, or "".
+std::string buildModule(const std::string& root, const Module& m) {
+    std::string data = root + "/modules/" + m.dataDir;
+    std::filesystem::create_directories(data.substr(0, data.rfind('/')));
+    std::filesystem::create_directories(root + "/mods.d");
+    std::string imp = root + "/" + m.name + ".imp";
+    writeFile(imp, m.imp);
+    if (!run(std::string(m.tool) + " " + imp + " " + m.options + " -o " + data)) {
+        return std::string(m.tool) + " failed for " + m.name;
+    }
+    writeFile(root + "/mods.d/" + m.name + ".conf",
+              "[" + std::string(m.name) + "]\nDataPath=./modules/" + m.dataDir + "\n" + m.conf +
+                  "Encoding=UTF-8\nVersification=KJV\n");
+    return {};
+}
+
 // The library tree, and one run of velumi-mkdata over it, shared by the tests.
 class SwordModules : public testing::Test {
   protected:
@@ -85,20 +101,11 @@ class SwordModules : public testing::Test {
         // Only the tree of the test is seen beside the system's.
         setenv("HOME", home_->path().c_str(), 1);
         setenv("SWORD_PATH", tree_->path().c_str(), 1);
-        std::filesystem::create_directories(tree_->file("mods.d"));
         for (const Module& m : Modules) {
-            std::string data = tree_->file("modules/") + m.dataDir;
-            std::string dir = data.substr(0, data.rfind('/'));
-            std::filesystem::create_directories(dir);
-            std::string imp = tree_->file(std::string(m.name) + ".imp");
-            writeFile(imp, m.imp);
-            if (!run(std::string(m.tool) + " " + imp + " " + m.options + " -o " + data)) {
-                setupError_ = std::string(m.tool) + " failed for " + m.name;
+            setupError_ = buildModule(tree_->path(), m);
+            if (!setupError_.empty()) {
                 return;
             }
-            writeFile(tree_->file("mods.d/") + m.name + ".conf",
-                      "[" + std::string(m.name) + "]\nDataPath=./modules/" + m.dataDir + "\n" +
-                          m.conf + "Encoding=UTF-8\nVersification=KJV\n");
         }
         std::ostringstream out, err;
         exitCode_ = mkdata::run({"--out", out_->path(), "--sword-path", tree_->path()}, out, err);
@@ -255,6 +262,45 @@ TEST_F(SwordModules, ExitCodes) {
     }
     // --only kjv,youngs still built kjv.
     EXPECT_TRUE(testdata::fileExists(out.file("kjv.ref")));
+}
+
+TEST_F(SwordModules, TreesOnTheCommandLineComeFirst) {
+    // Three trees, each with a Darby of its own text.
+    testdata::TempDir first, second, env;
+    std::string texts[] = {"first", "second", "environment"};
+    const std::string* roots[] = {&first.path(), &second.path(), &env.path()};
+    for (int i = 0; i < 3; ++i) {
+        std::string imp = "$$$Gen.1.1\nThe " + texts[i] + " tree.\n";
+        Module darby{
+            "Darby",    "imp2vs", "", "texts/rawtext/darby/", "ModDrv=RawText\nSourceType=Plain\n",
+            imp.c_str()};
+        ASSERT_EQ(buildModule(*roots[i], darby), "");
+    }
+    setenv("SWORD_PATH", env.path().c_str(), 1);
+    struct Case {
+        std::vector<std::string> paths;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{first.path(), second.path()}, "first"},
+        {{second.path(), first.path()}, "second"},
+        {{home_->path()}, "environment"},  // a tree without modules is passed over
+        {{}, "environment"},
+    };
+    for (const Case& c : cases) {
+        testdata::TempDir out;
+        std::vector<std::string> args = {"--out", out.path(), "--only", "darby"};
+        for (const std::string& path : c.paths) {
+            args.insert(args.end(), {"--sword-path", path});
+        }
+        std::ostringstream stdOut, stdErr;
+        ASSERT_EQ(mkdata::run(args, stdOut, stdErr), mkdata::ExitBuilt) << stdErr.str();
+        auto keys = testdata::readKeys(out.file("darby.vnx"));
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(testdata::expandAt(out.file("darby.ref"), keys[0].value),
+                  "1 The " + c.text + " tree.\0"s);
+    }
+    setenv("SWORD_PATH", tree_->path().c_str(), 1);
 }
 
 }  // namespace
