@@ -164,3 +164,51 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of the data set made of links to its files, except those a test damages.
+class DamagedDataSet {
+  public:
+    DamagedDataSet() {
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir())) {
+            std::filesystem::create_symlink(entry.path(), dir_.path() / entry.path().filename());
+        }
+    }
+    void remove(const char* name) { std::filesystem::remove(dir_.path() / name); }
+    void truncate(const char* name, std::size_t size) {
+        std::filesystem::path file = dir_.path() / name;
+        std::filesystem::remove(file);
+        std::filesystem::copy_file(dataDir() / name, file);
+        std::filesystem::resize_file(file, size);
+    }
+    std::string path() const { return dir_.path().string(); }
+
+  private:
+    TempDir dir_;
+};
+
+TEST_F(CliTest, TheStoresStopsKeepTheirExitCodes) {
+    DamagedDataSet noIndex;
+    noIndex.remove("kjv.vnx");
+    CliRun fatal = runCli({"--dir", noIndex.path(), "read", "Genesis 1:1"}, topics_.path());
+    EXPECT_EQ(fatal.status, 1);
+    EXPECT_EQ(fatal.out, "");
+    EXPECT_THAT(fatal.err, StartsWith("WRITE THIS MESSAGE DOWN!: File: BIBLE  Line: 93  Error: "));
+
+    DamagedDataSet shortLists;
+    shortLists.truncate("kjv.wlc", 100);
+    CliRun check = runCli({"--dir", shortLists.path(), "search", "love"}, topics_.path());
+    EXPECT_EQ(check.status, 3);
+    EXPECT_EQ(check.out, "");
+    EXPECT_THAT(check.err, StartsWith("velumi-cli: Assertion failed: stat==0, file BIBLE, line "));
+}
+
+TEST_F(CliTest, HelpPrintsTheUsage) {
+    CliRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, StartsWith("usage: velumi-cli [--dir DIR] [--bible NAME] [--yes]"));
+    EXPECT_THAT(r.out, HasSubstr("mytopic list | show NAME"));
+}
+
+}  // namespace
