@@ -34,6 +34,15 @@ int boxNumber(const std::string& text) {
     return n;
 }
 
+// The book the book box shows. A box that shows nothing names no book (the
+// empty text would otherwise match the first name of the list).
+int selectedBook(MainWindow& window, Bible& bible) {
+    if (window.currentSelection(mw::BookBox) < 0) {
+        return 0;
+    }
+    return bible.bookNumber(getComboSelection(window, mw::BookBox));
+}
+
 }  // namespace
 
 void MainWindow::fillBookBox(bool withPlaceholder) {
@@ -73,15 +82,6 @@ void MainWindow::fillReferenceBoxes() {
     fillBookBox(true);
     fillChapterBox(0, true);
     fillVerseBox(0, true);
-}
-
-// The book the book box shows. A box that shows nothing names no book (the
-// empty text would otherwise match the first name of the list).
-static int selectedBook(MainWindow& window, Bible& bible) {
-    if (window.currentSelection(mw::BookBox) < 0) {
-        return 0;
-    }
-    return bible.bookNumber(getComboSelection(window, mw::BookBox));
 }
 
 void MainWindow::bookChanged() {
