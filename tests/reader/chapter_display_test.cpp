@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 
 #include "platform/message_box.h"
 #include "platform/text_form.h"
@@ -78,6 +79,19 @@ TEST_F(RealChapters, TypingIntoThePaneChangesNothing) {
     QTest::keyClick(pane, Qt::Key_X, Qt::ControlModifier);
     processEvents();
     EXPECT_EQ(s.paneText(), before);
+    EXPECT_TRUE(s.window().isVisible());
+}
+
+TEST_F(RealChapters, DoubleClickSelectsTheWordUnderTheMouse) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    QPlainTextEdit* pane = s.window().textPane(mw::TextPane);
+    QTextCursor at(pane->document());
+    at.setPosition(static_cast<int>(s.paneText().find("beginning")) + 2);
+    const QPoint word = pane->cursorRect(at).center();
+    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, word);
+    processEvents();
+    EXPECT_EQ(s.selectedText(), "beginning");
     EXPECT_TRUE(s.window().isVisible());
 }
 
