@@ -1,6 +1,5 @@
 #include "tools/pending_file.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,74 +16,6 @@ std::string systemError(const std::string& what, const std::string& path) {
 
 std::string tempName(const std::string& path) {
     return path + ".part";
-}
-
-// Keyed files are built in memory-backed scratch space when there is some: the
-// keyed-file library syncs every insert, which costs a disk flush per key.
-class ScratchDirectory {
-  public:
-    ~ScratchDirectory() {
-        // A child forked by the process (a test's death test) leaves it alone.
-        if (!path_.empty() && owner_ == getpid()) {
-            rmdir(path_.c_str());
-        }
-    }
-    // A file name in scratch space for path, or "" when there is none.
-    std::string fileFor(const std::string& path) {
-        if (path_.empty() || owner_ != getpid() || access(path_.c_str(), W_OK) != 0) {
-            make();
-        }
-        if (path_.empty()) {
-            return {};
-        }
-        return path_ + "/" + std::to_string(++count_) + "-" + path.substr(path.rfind('/') + 1);
-    }
-
-  private:
-    void make() {
-        path_.clear();
-        for (const char* base : {"/dev/shm", "/run/shm"}) {
-            std::string pattern = std::string(base) + "/velumi-mkdata-XXXXXX";
-            if (access(base, W_OK) == 0 && mkdtemp(pattern.data()) != nullptr) {
-                path_ = pattern;
-                owner_ = getpid();
-                return;
-            }
-        }
-    }
-
-    std::string path_;
-    pid_t owner_ = 0;
-    int count_ = 0;
-};
-
-ScratchDirectory& scratch() {
-    static ScratchDirectory dir;
-    return dir;
-}
-
-// Copies from into the new file to and syncs it.
-bool copyFile(const std::string& from, const std::string& to, std::string* error) {
-    FilePtr in(std::fopen(from.c_str(), "rb"));
-    FilePtr out(std::fopen(to.c_str(), "wb"));
-    if (!in || !out) {
-        setError(error, systemError("cannot copy to", to));
-        return false;
-    }
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
-        if (std::fwrite(buffer, 1, n, out.get()) != n) {
-            setError(error, systemError("cannot write", to));
-            return false;
-        }
-    }
-    if (std::ferror(in.get()) || std::fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0 ||
-        std::fclose(out.release()) != 0) {
-        setError(error, systemError("cannot write", to));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -165,18 +96,10 @@ bool PendingFile::commit(std::string* error) {
 }
 
 PendingKeyedFile::PendingKeyedFile(std::string path, int keyLength)
-    : path_(std::move(path)), temp_(tempName(path_)), keyLength_(keyLength) {
-    work_ = scratch().fileFor(path_);
-    if (work_.empty()) {
-        work_ = temp_;
-    }
-}
+    : path_(std::move(path)), temp_(tempName(path_)), keyLength_(keyLength) {}
 
 PendingKeyedFile::~PendingKeyedFile() {
     closeHandle();
-    if (work_ != temp_) {
-        std::remove(work_.c_str());
-    }
     if (!committed_) {
         std::remove(temp_.c_str());
     }
@@ -190,10 +113,10 @@ void PendingKeyedFile::closeHandle() {
 }
 
 bool PendingKeyedFile::open(std::string* error) {
-    std::remove(work_.c_str());
-    if (kfCreate(work_, 1091, "", keyLength_) < 0 || kfOpen(handle_, work_, KfReadWrite) < 0) {
+    std::remove(temp_.c_str());
+    if (kfCreate(temp_, 1091, "", keyLength_) < 0 || kfOpen(handle_, temp_, KfReadWrite) < 0) {
         handle_ = KfClosed;
-        setError(error, "cannot create " + work_ + ": " + kfErrorText());
+        setError(error, "cannot create " + temp_ + ": " + kfErrorText());
         return false;
     }
     kfSetOption(handle_, 67);
@@ -202,7 +125,7 @@ bool PendingKeyedFile::open(std::string* error) {
 
 bool PendingKeyedFile::insert(const std::string& key, std::uint32_t value, std::string* error) {
     if (kfInsert(handle_, key, value) < 0) {
-        setError(error, "cannot add a key to " + work_ + ": " + kfErrorText());
+        setError(error, "cannot add a key to " + temp_ + ": " + kfErrorText());
         return false;
     }
     return true;
@@ -210,14 +133,11 @@ bool PendingKeyedFile::insert(const std::string& key, std::uint32_t value, std::
 
 bool PendingKeyedFile::commit(std::string* error) {
     if (handle_ == KfClosed || kfFlush(handle_) < 0 || kfClose(handle_) < 0) {
-        setError(error, "cannot write " + work_ + ": " + kfErrorText());
+        setError(error, "cannot write " + temp_ + ": " + kfErrorText());
         handle_ = KfClosed;
         return false;
     }
     handle_ = KfClosed;
-    if (work_ != temp_ && !copyFile(work_, temp_, error)) {
-        return false;
-    }
     if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
         setError(error, systemError("cannot rename to", path_));
         return false;

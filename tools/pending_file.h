@@ -48,8 +48,8 @@ class PendingFile {
     bool committed_ = false;
 };
 
-// A keyed file made through the keyed-file library, built in scratch space
-// when the system has memory-backed space and copied beside its target.
+// A keyed file made through the keyed-file library under a temporary name; its
+// changes reach the disk at the flush before the rename.
 class PendingKeyedFile {
   public:
     PendingKeyedFile(std::string path, int keyLength);
@@ -69,7 +69,6 @@ class PendingKeyedFile {
 
     std::string path_;
     std::string temp_;
-    std::string work_;  // where the library builds the file: scratch space or temp_
     int keyLength_;
     KfHandle handle_ = KfClosed;
     bool committed_ = false;
