@@ -14,6 +14,15 @@ constexpr const char* CreateSql =
     "CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value);";
 constexpr const char* KeyLengthName = "keylength";
 
+constexpr const char* AtLeastSql = "SELECT key,value FROM kf WHERE key>=?1 ORDER BY key";
+constexpr const char* BelowSql = "SELECT key,value FROM kf WHERE key<?1 ORDER BY key DESC";
+constexpr const char* AfterSql = "SELECT key,value FROM kf WHERE key>?1 ORDER BY key";
+constexpr const char* BeforeSql = BelowSql;
+constexpr const char* FirstSql = "SELECT key,value FROM kf ORDER BY key";
+constexpr const char* LastSql = "SELECT key,value FROM kf ORDER BY key DESC";
+constexpr const char* InsertSql = "INSERT INTO kf(key,value) VALUES(?1,?2)";
+constexpr const char* RemoveSql = "DELETE FROM kf WHERE key=?1 AND value=?2";
+
 // A path as the file: URI that SQLite takes, so that '?', '#' and '%' in a file
 // name stay part of the name.
 std::string uriOf(const std::string& path) {
@@ -135,19 +144,16 @@ bool KeyedFile::prepare(Result& result) {
         return false;
     }
     keyLength_ = static_cast<std::size_t>(sqlite3_column_int64(meta.get(), 0));
-    atLeast_ = compile(db, "SELECT key,value FROM kf WHERE key>=?1 ORDER BY key");
-    below_ = compile(db, "SELECT key,value FROM kf WHERE key<?1 ORDER BY key DESC");
-    after_ = compile(db, "SELECT key,value FROM kf WHERE key>?1 ORDER BY key");
-    before_ = compile(db, "SELECT key,value FROM kf WHERE key<?1 ORDER BY key DESC");
-    first_ = compile(db, "SELECT key,value FROM kf ORDER BY key");
-    last_ = compile(db, "SELECT key,value FROM kf ORDER BY key DESC");
-    insert_ = compile(db, "INSERT INTO kf(key,value) VALUES(?1,?2)");
-    remove_ = compile(db, "DELETE FROM kf WHERE key=?1 AND value=?2");
-    if (!atLeast_ || !below_ || !after_ || !before_ || !first_ || !last_ || !insert_ || !remove_) {
-        result = {NotKeyedFile, sqlite3_errmsg(db)};
-        return false;
-    }
+    // The other statements are compiled when first used: a look-up program that
+    // opens several indexes for one query uses only a few of them.
     return true;
+}
+
+sqlite3_stmt* KeyedFile::statement(Statement& slot, const char* sql) {
+    if (!slot) {
+        slot = compile(db_.get(), sql);
+    }
+    return slot.get();
 }
 
 std::string KeyedFile::cut(const std::string& key) const {
@@ -196,7 +202,10 @@ Result KeyedFile::land(sqlite3_stmt* s, std::string& key, std::uint32_t& value) 
 
 Result KeyedFile::find(std::string& key, std::uint32_t& value, bool below) {
     stopCursors();
-    sqlite3_stmt* s = below ? below_.get() : atLeast_.get();
+    sqlite3_stmt* s = below ? statement(below_, BelowSql) : statement(atLeast_, AtLeastSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
     bindKey(s, 1, cut(key));
     Result r = land(s, key, value);
     if (r.status == KfNotFound) {
@@ -207,7 +216,11 @@ Result KeyedFile::find(std::string& key, std::uint32_t& value, bool below) {
 
 Result KeyedFile::first(std::string& key, std::uint32_t& value) {
     stopCursors();
-    Result r = land(first_.get(), key, value);
+    sqlite3_stmt* s = statement(first_, FirstSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    Result r = land(s, key, value);
     if (r.status == KfNotFound) {
         place_ = Place::BeforeFirst;
     }
@@ -216,7 +229,11 @@ Result KeyedFile::first(std::string& key, std::uint32_t& value) {
 
 Result KeyedFile::last(std::string& key, std::uint32_t& value) {
     stopCursors();
-    Result r = land(last_.get(), key, value);
+    sqlite3_stmt* s = statement(last_, LastSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    Result r = land(s, key, value);
     if (r.status == KfNotFound) {
         place_ = Place::AfterLast;
     }
@@ -234,7 +251,10 @@ Result KeyedFile::next(std::string& key, std::uint32_t& value) {
     if (s) {
         walking_ = nullptr;  // land() keeps it again while it yields rows
     } else {
-        s = after_.get();
+        s = statement(after_, AfterSql);
+        if (!s) {
+            return failure(DatabaseError);
+        }
         bindKey(s, 1, current_);
     }
     Result r = land(s, key, value);
@@ -252,8 +272,12 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     if (place_ == Place::AfterLast) {
         return last(key, value);
     }
-    bindKey(before_.get(), 1, current_);
-    Result r = land(before_.get(), key, value);
+    sqlite3_stmt* s = statement(before_, BeforeSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    bindKey(s, 1, current_);
+    Result r = land(s, key, value);
     if (r.status == KfNotFound) {
         place_ = Place::BeforeFirst;
     }
@@ -299,7 +323,10 @@ Result KeyedFile::insert(const std::string& key, std::uint32_t value) {
     if (!beginChange(r)) {
         return r;
     }
-    sqlite3_stmt* s = insert_.get();
+    sqlite3_stmt* s = statement(insert_, InsertSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
     bindKey(s, 1, cut(key));
     sqlite3_bind_int64(s, 2, value);
     int rc = sqlite3_step(s);
@@ -318,7 +345,10 @@ Result KeyedFile::remove(const std::string& key, std::uint32_t value) {
     if (!beginChange(r)) {
         return r;
     }
-    sqlite3_stmt* s = remove_.get();
+    sqlite3_stmt* s = statement(remove_, RemoveSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
     bindKey(s, 1, cut(key));
     sqlite3_bind_int64(s, 2, value);
     int rc = sqlite3_step(s);

@@ -61,6 +61,8 @@ class KeyedFile {
 
     KeyedFile() = default;
     bool prepare(Result& result);
+    // The statement in slot, compiled from sql on first use; null when it cannot be.
+    sqlite3_stmt* statement(Statement& slot, const char* sql);
     // Keys are C strings cut to the file's key length.
     std::string cut(const std::string& key) const;
     // Steps s once; lands on its row (0), or reports KfNotFound / an error.
