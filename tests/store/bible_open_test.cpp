@@ -204,6 +204,10 @@ struct MissingFile {
     const char* expected;  // regular expression of the echoed message
 };
 
+void PrintTo(const MissingFile& m, std::ostream* os) {
+    *os << m.file;
+}
+
 class BibleMissingFileTest : public storetest::StoreTest,
                              public ::testing::WithParamInterface<MissingFile> {};
 

@@ -256,6 +256,10 @@ struct DamagedLists {
     const char* condition;
 };
 
+void PrintTo(const DamagedLists& d, std::ostream* os) {
+    *os << d.name;
+}
+
 class DamagedWordListTest : public storetest::StoreTest,
                             public ::testing::WithParamInterface<DamagedLists> {};
 
