@@ -66,7 +66,9 @@ Bible::Bible(const std::string& name) {
         std::exit(1);
     }
 
-    if (kfOpen(chapterIndex_, versionPath_ + ".vnx", indexMode()) != 0) {
+    // One probe decides the mode of every index the version opens.
+    const int mode = indexMode();
+    if (kfOpen(chapterIndex_, versionPath_ + ".vnx", mode) != 0) {
         fatalMessage(err::Bible, err::ChapterIndexOpen, kfErrorText());
     }
     kfSetOption(chapterIndex_, 67);
@@ -81,7 +83,7 @@ Bible::Bible(const std::string& name) {
     }
     lastBook_ = static_cast<std::uint8_t>(key[0]);
 
-    if (kfOpen(wordIndex_, versionPath_ + ".wnx", indexMode()) != 0) {
+    if (kfOpen(wordIndex_, versionPath_ + ".wnx", mode) != 0) {
         kfSetStatus(0);
         wordIndex_ = KfClosed;
         isCommentary_ = true;
@@ -102,7 +104,7 @@ Bible::Bible(const std::string& name) {
 
     const std::string dir = programDir() + "/";
     readList(topicNameList_, dir + "velumi.tnm", 255, 500);
-    if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", indexMode()) != 0) {
+    if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", mode) != 0) {
         fatalMessage(err::Bible, err::TopicIndexOpen, kfErrorText());
     }
     topicRefsFile_.reset(std::fopen((dir + "velumi.tlc").c_str(), "rb"));

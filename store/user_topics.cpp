@@ -84,6 +84,7 @@ void UserTopics::writeHeader() {
     writeAt(0, bytes.data(), bytes.size());
     std::fflush(file_.get());
     fsync(fileno(file_.get()));
+    headerOnDisk_ = bytes;
 }
 
 // ---- the pair of files ----
@@ -128,6 +129,7 @@ bool UserTopics::open(const std::string& baseName) {
         return false;
     }
     header_ = utl::decodeHeader(bytes);
+    std::copy(std::begin(bytes), std::end(bytes), headerOnDisk_.begin());
     if (kfOpen(index_, indexPath(name_), indexMode(readOnly_)) != 0) {
         index_ = KfClosed;
         writeHeader();
@@ -143,7 +145,11 @@ void UserTopics::close() {
     if (!isOpen_) {
         return;
     }
-    writeHeader();
+    // Every change writes the header at once; a close after none has nothing to
+    // add, and skipping the sync keeps short runs short.
+    if (utl::encode(header_) != headerOnDisk_) {
+        writeHeader();
+    }
     file_.reset();
     kfSetStatus(0);
     kfClose(index_);

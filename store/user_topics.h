@@ -7,6 +7,7 @@
 // Operations return true for success. Topic names are at most 30 characters;
 // each operation normalises the name it is given (normalizeName).
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -95,6 +96,8 @@ class UserTopics {
 
     std::string name_;
     utl::Header header_;
+    // The header bytes as last read from or written to the file.
+    std::array<std::uint8_t, utl::HeaderSize> headerOnDisk_{};
     bool isOpen_ = false;
     bool readOnly_ = false;
     std::unique_ptr<std::FILE, FileCloser> file_;
