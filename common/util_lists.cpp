@@ -9,9 +9,10 @@ namespace {
 
 // Reads at most max characters of one line (without its line feed) into line;
 // false at the end of the file.
+// The stream belongs to one thread, so the unlocked reads are safe here.
 bool readRawLine(std::string& line, std::size_t max, std::FILE* stream) {
     line.clear();
-    int c = std::getc(stream);
+    int c = getc_unlocked(stream);
     if (c == EOF) {
         return false;
     }
@@ -20,13 +21,13 @@ bool readRawLine(std::string& line, std::size_t max, std::FILE* stream) {
         if (line.size() == max) {
             // A line exactly as long as the limit ends here; a longer one goes on
             // as the next line.
-            int after = std::getc(stream);
+            int after = getc_unlocked(stream);
             if (after != '\n' && after != EOF) {
                 std::ungetc(after, stream);
             }
             break;
         }
-        c = std::getc(stream);
+        c = getc_unlocked(stream);
     }
     return true;
 }
