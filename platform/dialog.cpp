@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <cmath>
 
 #include "platform/control_factory.h"
@@ -296,6 +297,11 @@ void Dialog::showEvent(QShowEvent* event) {
 void Dialog::showWindow() {
     ensureSetUp();
     if (template_.flags & ws::Maximized) {
+        // Without a window manager nobody acts on the maximized state; the
+        // window then takes the screen's free area itself.
+        if (QScreen* screen = this->screen()) {
+            setGeometry(screen->availableGeometry());
+        }
         showMaximized();
     } else {
         show();
