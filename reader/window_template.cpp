@@ -29,13 +29,16 @@ WindowTemplate chooseTemplate(const std::vector<std::string>& args, const Screen
     if (!screen.available) {
         return WindowTemplate::Low;
     }
-    if (screen.width == 1024 && screen.letterHeight <= 16) {
+    // Today's screens are wider than the two widths the rule names: a wider one
+    // counts as the widest of them it reaches, so it never gets the smallest layout.
+    const int width = screen.width >= 1024 ? 1024 : (screen.width >= 800 ? 800 : screen.width);
+    if (width == 1024 && screen.letterHeight <= 16) {
         return WindowTemplate::High;
     }
-    if (screen.width == 1024 && screen.letterHeight <= 20) {
+    if (width == 1024 && screen.letterHeight <= 20) {
         return WindowTemplate::Medium;
     }
-    if (screen.width == 800 && screen.letterHeight <= 16) {
+    if (width == 800 && screen.letterHeight <= 16) {
         return WindowTemplate::Medium;
     }
     return WindowTemplate::Low;

@@ -26,7 +26,7 @@ const ScreenMetrics NoScreen{false, 0, 0};
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateChoice,
     ::testing::Values(
-        // The screen decides without an option: only the exact widths 1024 and 800 count.
+        // The screen decides without an option; a wider screen counts as 1024 or 800.
         TemplateCase{{"velumi"}, {true, 1024, 16}, "1024BY768"},
         TemplateCase{{"velumi"}, {true, 1024, 17}, "800BY600"},
         TemplateCase{{"velumi"}, {true, 1024, 20}, "800BY600"},
@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{{"velumi"}, {true, 800, 16}, "800BY600"},
         TemplateCase{{"velumi"}, {true, 800, 17}, "640BY480"},
         TemplateCase{{"velumi"}, {true, 640, 12}, "640BY480"},
-        TemplateCase{{"velumi"}, {true, 1920, 16}, "640BY480"},
+        TemplateCase{{"velumi"}, {true, 1920, 16}, "1024BY768"},
+        TemplateCase{{"velumi"}, {true, 1280, 18}, "800BY600"},
+        TemplateCase{{"velumi"}, {true, 900, 16}, "800BY600"},
+        TemplateCase{{"velumi"}, {true, 900, 17}, "640BY480"},
+        TemplateCase{{"velumi"}, {true, 799, 12}, "640BY480"},
         TemplateCase{{"velumi"}, NoScreen, "640BY480"},
         // An option decides on any screen, in any letter case; the first one wins.
         TemplateCase{{"velumi", "/RES=HIGH"}, {true, 640, 30}, "1024BY768"},
