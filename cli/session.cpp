@@ -5,26 +5,6 @@
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 
-namespace {
-
-// A version name becomes part of a file path: only a plain base name is taken,
-// so that no name can reach outside the installed-system directory.
-bool isPlainVersionName(const std::string& name) {
-    if (name.empty() || name.size() > 30) {
-        return false;
-    }
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 std::string joinWords(Args words) {
     std::string text;
     for (const std::string& word : words) {
@@ -132,7 +112,7 @@ Bible* CliSession::bible() {
 bool CliSession::openVersion(const std::string& name) {
     // The store ends the program when a version cannot be opened; a session
     // keeps its open version instead, so the name is checked first.
-    if (!isPlainVersionName(name) || !Bible::versionExists(name)) {
+    if (!Bible::versionExists(name)) {
         showMessage(nullptr, "Versalume", mb::SystemModal,
                     "Unable to open %s bible. Please remedy this problem and try again",
                     name.c_str());

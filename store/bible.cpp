@@ -40,8 +40,22 @@ const std::array<bool, MaxBooks + 1>& bookIncluded() {
     return state().bookIncluded;
 }
 
+bool Bible::isVersionName(const std::string& name) {
+    if (name.empty() || name.size() > 30) {
+        return false;
+    }
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '_' || c == '-';
+        if (!plain) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Bible::versionExists(const std::string& name) {
-    return fileExists(programDir() + "/" + name + ".ref") == 1;
+    return isVersionName(name) && fileExists(programDir() + "/" + name + ".ref") == 1;
 }
 
 void Bible::freeLastQuery() {
@@ -56,9 +70,12 @@ Bible::Bible(const std::string& name) {
         fatalMessage(err::Bible, err::KfInitFailed, kfErrorText());
     }
     versionPath_ = programDir() + "/" + name;
-    displayName_ = displayNameFrom(versionPath_ + ".nam", name);
+    const bool plainName = isVersionName(name);
+    displayName_ = plainName ? displayNameFrom(versionPath_ + ".nam", name) : name;
 
-    textFile_.reset(std::fopen((versionPath_ + ".ref").c_str(), "rb"));
+    if (plainName) {
+        textFile_.reset(std::fopen((versionPath_ + ".ref").c_str(), "rb"));
+    }
     if (!textFile_) {
         showMessage(mainOwner(), "Versalume", mb::SystemModal,
                     "Unable to open %s bible. Please remedy this problem and try again",

@@ -46,6 +46,10 @@ class Bible {
 
     // True when the version's text file (name.ref) exists.
     static bool versionExists(const std::string& name);
+    // True for a plain base name (1 to 30 letters, digits, '_' or '-'). A version
+    // name becomes part of a file path; no other name can reach outside the
+    // program's directory, and none of them exists as a version.
+    static bool isVersionName(const std::string& name);
     // Empties lastQuery(); called once when the application ends.
     static void freeLastQuery();
 

@@ -255,3 +255,21 @@ TEST_F(BibleOpenTest, EmptyChapterIndexStopsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// A name that leads out of the program's directory and back names the same
+// files; it is still no version, so no name can reach elsewhere.
+TEST_F(BibleOpenTest, ANameWithAPathIsNoVersion) {
+    const std::string roundabout =
+        "../" + std::filesystem::path(programDir_).filename().string() + "/tiny";
+    ASSERT_TRUE(std::filesystem::exists(dataPath(roundabout + ".ref")));
+    EXPECT_TRUE(Bible::versionExists("tiny"));
+    for (const std::string& name : {roundabout, std::string("/etc/passwd"), std::string("")}) {
+        EXPECT_FALSE(Bible::versionExists(name)) << name;
+    }
+    EXPECT_EXIT(Bible{roundabout}, ::testing::ExitedWithCode(1),
+                "Versalume\\|4096\\|Unable to open \\.\\./.*/tiny bible\\.");
+}
+
+}  // namespace
