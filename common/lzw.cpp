@@ -16,7 +16,7 @@ constexpr int EndCode = 257;
 constexpr int FirstFreeCode = 258;
 constexpr int MinWidth = 9;
 constexpr int MaxWidth = 14;
-constexpr int MaxChain = 4000;  // longest prefix chain of a sound stream
+constexpr int MaxChain = 4000;      // longest prefix chain of a sound stream
 constexpr int RatioInterval = 100;  // input bytes between two ratio tests
 
 struct Tables {
