@@ -17,7 +17,7 @@ struct ScreenMetrics {
 };
 
 // The first argument equal to "/res=low", "/res=med" or "/res=high" (any letter
-// case) decides; otherwise the screen: exactly 1024 wide with letters of at
-// most 16 pixels gives High, of at most 20 Medium; exactly 800 wide with
+// case) decides; otherwise the screen: 1024 wide (or wider) with letters of at
+// most 16 pixels gives High, of at most 20 Medium; 800 wide (up to 1023) with
 // letters of at most 16 Medium; anything else Low.
 WindowTemplate chooseTemplate(const std::vector<std::string>& args, const ScreenMetrics& screen);
