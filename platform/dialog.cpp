@@ -229,7 +229,9 @@ void Dialog::connectControl(const Control& c) {
                     [this, id] { notify(id, Notify::EditChange); });
         }
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        connect(list, &QListWidget::currentRowChanged, this,
+        // Reported once the selection has moved: a click makes the row current
+        // before it selects it, and the handler reads the selection.
+        connect(list, &QListWidget::itemSelectionChanged, this,
                 [this, id] { notify(id, Notify::SelChange); });
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this, id] { notify(id, Notify::DblClick); });

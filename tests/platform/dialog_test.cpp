@@ -269,8 +269,11 @@ TEST(DialogNotifications, UserActionsReportTheirCodes) {
 
     QListWidget* list = dialog.listBox(kList);
     const QRect second = list->visualItemRect(list->item(1));
+    dialog.selectionsSeen.clear();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_TRUE(dialog.notified(kList, Notify::SelChange));
+    // The handler already sees the entry clicked as the list's selection.
+    EXPECT_EQ(dialog.selectionsSeen, std::vector<int>{1});
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_TRUE(dialog.notified(kList, Notify::DblClick));
 }

@@ -60,7 +60,8 @@ class RecordingDialog : public Dialog {
     std::vector<int> commands;
     std::vector<std::pair<int, Notify>> notifications;
     std::vector<std::pair<int, long>> messages;
-    std::vector<std::string> log;  // handler calls in order
+    std::vector<std::string> log;     // handler calls in order
+    std::vector<int> selectionsSeen;  // the control's selection at each SelChange
     int setupRuns = 0;
 
     bool notified(int id, Notify code) const {
@@ -79,7 +80,12 @@ class RecordingDialog : public Dialog {
         log.push_back("command " + std::to_string(id));
         Dialog::command(id);
     }
-    void notify(int id, Notify code) override { notifications.emplace_back(id, code); }
+    void notify(int id, Notify code) override {
+        notifications.emplace_back(id, code);
+        if (code == Notify::SelChange) {
+            selectionsSeen.push_back(currentSelection(id));
+        }
+    }
     void privateMessage(int code, long arg) override {
         messages.emplace_back(code, arg);
         log.push_back("message " + std::to_string(code));

@@ -154,6 +154,13 @@ TEST_F(RealChapters, ChoosingAFoundVerseShowsItsChapter) {
     processEvents();
     EXPECT_EQ(s.labelText(mw::StatusText), "Exodus 3");
     EXPECT_EQ(s.selectedText().rfind("14 And God said unto Moses, I AM THAT I AM", 0), 0u);
+
+    // A click on an entry shows it too.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    processEvents();
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
+    EXPECT_EQ(s.selectedText().rfind("1 In the beginning God created", 0), 0u);
 }
 
 TEST_F(RealChapters, TheChapterAndVerseBoxesFollowTheBookAndChapter) {
