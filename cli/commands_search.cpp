@@ -11,6 +11,7 @@
 #include "common/wildcard.h"
 #include "store/bible.h"
 #include "store/marking.h"
+#include "store/reference_text.h"
 
 namespace {
 
@@ -108,11 +109,11 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
         words = bible_->lastQueryWords();
     }
     for (Reference ref : refs) {
-        std::string reference = formatReference(ref);
+        std::string reference = formatReference(*bible_, ref);
         if (withText && bible_->getVerse(verse, ref)) {
             // getVerse gives "Book C:" and then the verse's line, which is marked
             // as the chapter display marks it.
-            std::size_t lineStart = formatChapter(ref).size() + 1;
+            std::size_t lineStart = formatChapter(*bible_, ref).size() + 1;
             std::string line = verse.substr(std::min(lineStart, verse.size()));
             markVerseWords(line, 1, words, bible_->isCommentary());
             text += verse.substr(0, lineStart) + line + '\n';

@@ -8,6 +8,7 @@
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/reference_text.h"
 
 int CliSession::versionsCommand(Args args) {
     if (!args.empty()) {
@@ -67,7 +68,7 @@ int CliSession::readCommand(Args args) {
     // chapterCount and verseCount expect a book that the version holds.
     if (ref.book < b->firstBook() || ref.book > b->lastBook()) {
         showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
-                    b->displayName().c_str(), formatChapter(ref).c_str());
+                    b->displayName().c_str(), formatChapter(*b, ref).c_str());
         return status::Nothing;
     }
     bool chapterOk = ref.chapter <= b->chapterCount(ref);
@@ -81,7 +82,7 @@ int CliSession::readCommand(Args args) {
     bool found = wholeChapter ? b->getChapter(buffer, ref) : b->getVerse(buffer, ref);
     if (!found) {
         showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
-                    b->displayName().c_str(), formatChapter(ref).c_str());
+                    b->displayName().c_str(), formatChapter(*b, ref).c_str());
         return status::Nothing;
     }
     out_ << buffer << '\n';

@@ -8,6 +8,7 @@
 #include "cli/session.h"
 #include "common/messages.h"
 #include "store/bible.h"
+#include "store/reference_text.h"
 #include "store/user_topics.h"
 
 namespace {
@@ -107,7 +108,7 @@ int CliSession::topicShow(const std::string& name) {
     }
     std::string text;
     for (Reference ref : refs) {
-        text += formatReference(ref) + '\n';
+        text += formatReference(*bible_, ref) + '\n';
     }
     out_ << text;
     return refs.empty() ? status::Nothing : status::Found;
@@ -243,7 +244,7 @@ int CliSession::topicAddVerse(const std::string& name, const std::string& refTex
             return status::Nothing;
         }
     }
-    std::string reference = formatReference(ref);
+    std::string reference = formatReference(*bible_, ref);
     if (std::find(refs.begin(), refs.end(), ref) != refs.end()) {
         say("%s already associcated with %s", reference, name);
         return status::Nothing;
@@ -276,7 +277,7 @@ int CliSession::topicDeleteVerse(const std::string& name, const std::string& ref
         say("%s is not in the user topics file", name);
         return status::Nothing;
     }
-    std::string reference = formatReference(ref);
+    std::string reference = formatReference(*bible_, ref);
     if (std::find(refs.begin(), refs.end(), ref) == refs.end()) {
         say("%s is not associated with %s", reference, name);
         return status::Nothing;

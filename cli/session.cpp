@@ -131,15 +131,6 @@ BibleDictionary& CliSession::dictionary() {
     return *dictionary_;
 }
 
-std::string CliSession::formatReference(Reference ref) {
-    return bible_->bookName(ref) + ' ' + std::to_string(ref.chapter) + ':' +
-           std::to_string(ref.verse);
-}
-
-std::string CliSession::formatChapter(Reference ref) {
-    return bible_->bookName(ref) + ' ' + std::to_string(ref.chapter);
-}
-
 int CliSession::bookOfVersion(const std::string& name) {
     int book = bible_->bookNumber(name);
     if (book < bible_->firstBook() || book > bible_->lastBook()) {

@@ -55,8 +55,6 @@ class CliSession {
     Bible* bible();
     BibleDictionary& dictionary();
     bool openVersion(const std::string& name);
-    std::string formatReference(Reference ref);
-    std::string formatChapter(Reference ref);
     void printReferences(const RefList& refs, bool withText);
     int bookOfVersion(const std::string& name);
 

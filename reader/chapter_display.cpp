@@ -10,9 +10,9 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
-#include "reader/reference_text.h"
 #include "store/bible.h"
 #include "store/marking.h"
+#include "store/reference_text.h"
 #include "winbits/controls.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// The two text forms of a reference that the whole reader shows: "Genesis 1:3"
-// in the "Verses Found" list, "Genesis 1" in the status text and the chapter
-// buttons. The open version supplies the book name.
+// The two text forms of a reference that the front ends show: "Genesis 1:3" in
+// lists of found verses (parseReference reads it back), "Genesis 1" in status
+// texts and chapter buttons. The open version supplies the book name.
 
 #include <string>
 

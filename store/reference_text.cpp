@@ -1,4 +1,4 @@
-#include "reader/reference_text.h"
+#include "store/reference_text.h"
 
 #include "store/bible.h"
 
