@@ -12,6 +12,7 @@
 #include "store/bible.h"
 #include "store/marking.h"
 #include "store/reference_text.h"
+#include "store/search_checks.h"
 
 namespace {
 
@@ -62,37 +63,6 @@ const char* operatorName(int code) {
         default:
             return "or";
     }
-}
-
-bool checkWordIndexed(Bible& bible, const std::string& word) {
-    if (!bible.isMasked(word)) {
-        return true;
-    }
-    showMessage(mainOwner(), "Versalume", mb::Ok,
-                "The word \"%s\" has not been included in the master index and cannot be used in "
-                "this search.  Please use another word.",
-                word.c_str());
-    return false;
-}
-
-bool checkWordCharacters(const std::string& word) {
-    if (!hasPunctuation(word) && word.find(' ') == std::string::npos) {
-        return true;
-    }
-    showMessage(mainOwner(), "Versalume", mb::Ok,
-                "I'm sorry but search words cannot contain punctuation or spaces. You may want to "
-                "try \"%s\" in the search by phrase field",
-                word.c_str());
-    return false;
-}
-
-// A pattern of wildcard characters alone that would match any word at all.
-bool matchesEveryWord(const std::string& word) {
-    if (word.find_first_not_of("?*[\\") != std::string::npos) {
-        return false;
-    }
-    return wildMatch(word, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") == WildMatch &&
-           wildMatch(word, "ZYXWVUTSRQPONMLKJIHGFEDCBA") == WildMatch;
 }
 
 const char* const kCommentaryMessage =
@@ -154,12 +124,12 @@ int CliSession::searchCommand(Args args) {
         return status::Nothing;
     }
     for (const std::string& word : words) {
-        if (!checkWordIndexed(*b, word) || !checkWordCharacters(word)) {
+        if (!checkWordIndexed(*b, mainOwner(), word) || !checkWordCharacters(mainOwner(), word)) {
             return status::Nothing;
         }
     }
     for (const std::string& word : words) {
-        if (matchesEveryWord(word)) {
+        if (matchesAnyWord(word) == 1) {
             showMessage(mainOwner(), "Versalume", mb::Ok,
                         "I'm sorry but %s isn't a very interesting word to search for. Please try "
                         "something else",

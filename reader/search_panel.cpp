@@ -11,6 +11,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "store/search_checks.h"
 #include "winbits/controls.h"
 
 void MainWindow::searchOrGo() {
@@ -42,25 +43,11 @@ void MainWindow::fillTopicBox() {
 }
 
 bool MainWindow::checkWordIndexed(const std::string& word) {
-    if (getBible().isMasked(word)) {
-        showMessage(messageOwner(this), "Versalume", mb::Ok,
-                    "The word \"%s\" has not been included in the master index and cannot be "
-                    "used in this search.  Please use another word.",
-                    word.c_str());
-        return false;
-    }
-    return true;
+    return ::checkWordIndexed(getBible(), messageOwner(this), word);
 }
 
 bool MainWindow::checkWordCharacters(const std::string& word) {
-    if (hasPunctuation(word) || word.find(' ') != std::string::npos) {
-        showMessage(messageOwner(this), "Versalume", mb::Ok,
-                    "I'm sorry but search words cannot contain punctuation or spaces. You may "
-                    "want to try \"%s\" in the search by phrase field",
-                    word.c_str());
-        return false;
-    }
-    return true;
+    return ::checkWordCharacters(messageOwner(this), word);
 }
 
 // The searches and the rule that one kind of input clears the others come
