@@ -20,16 +20,7 @@
 
 namespace {
 
-class RealChapters : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = realDataDir();
-        if (dir_.empty()) {
-            GTEST_SKIP() << "the real data set is not built";
-        }
-    }
-    std::string dir_;
-};
+class RealChapters : public RealDataTest {};
 
 TEST_F(RealChapters, OkShowsTheChapterWithTheVerseSelected) {
     ReaderSession s(dir_);

@@ -21,16 +21,7 @@
 
 namespace {
 
-class MainWindowStart : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = realDataDir();
-        if (dir_.empty()) {
-            GTEST_SKIP() << "the real data set is not built";
-        }
-    }
-    std::string dir_;
-};
+class MainWindowStart : public RealDataTest {};
 
 TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
     ReaderSession s(dir_);

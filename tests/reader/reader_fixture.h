@@ -2,6 +2,8 @@
 // Data sets and a started reader for the reader's tests: small versions made
 // with the data writer in a temporary directory, or the real data set.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +50,18 @@ class FixtureDataSet {
 
 // The installed data set the build makes (kjv and the rest), or "" when absent.
 std::string realDataDir();
+
+// Tests on the real data set; skipped while it is not built.
+class RealDataTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = realDataDir();
+        if (dir_.empty()) {
+            GTEST_SKIP() << "the real data set is not built";
+        }
+    }
+    std::string dir_;
+};
 
 // The reader started on the data set in dir as a user starts it: the program
 // path set into dir, the application constructed with args after the program
