@@ -41,8 +41,8 @@ class PopupComboBox final : public QComboBox {
     std::function<void(bool)> onPopup_;
 };
 
-bool isRadio(const ControlSpec& spec) {
-    return spec.kind == ControlKind::RadioButton;
+bool isRadio(const ControlItem& item) {
+    return item.kind == ControlKind::RadioButton;
 }
 
 // Selection stays highlighted as strongly without the focus as with it.
@@ -67,16 +67,16 @@ QString withoutMnemonics(QString text) {
 
 }  // namespace
 
-QWidget* ControlFactory::make(const ControlSpec& spec) {
-    if (!isRadio(spec) || (spec.style & cs::Group)) {
+QWidget* ControlFactory::make(const ControlItem& item) {
+    if (!isRadio(item) || (item.style & cs::Group)) {
         radioGroup_ = nullptr;
     }
     QWidget* w = nullptr;
-    switch (spec.kind) {
+    switch (item.kind) {
         case ControlKind::LabelLeft:
         case ControlKind::LabelRight:
         case ControlKind::LabelCentre:
-            w = makeLabel(spec);
+            w = makeLabel(item);
             break;
         case ControlKind::Frame: {
             auto* frame = new QFrame(&dialog_);
@@ -86,31 +86,31 @@ QWidget* ControlFactory::make(const ControlSpec& spec) {
             break;
         }
         case ControlKind::GroupBox:
-            w = new QGroupBox(toQt(spec.text), &dialog_);
+            w = new QGroupBox(toQt(item.text), &dialog_);
             break;
         case ControlKind::Edit:
-            w = makeEdit(spec);
+            w = makeEdit(item);
             break;
         case ControlKind::MultiLineEdit:
-            w = makeTextPane(spec);
+            w = makeTextPane(item);
             break;
         case ControlKind::ComboDropList:
         case ControlKind::ComboDropDown:
         case ControlKind::ComboSimple:
-            w = makeCombo(spec);
+            w = makeCombo(item);
             break;
         case ControlKind::ListBox:
-            w = makeList(spec);
+            w = makeList(item);
             break;
         case ControlKind::PushButton:
         case ControlKind::DefPushButton:
-            w = makeButton(spec);
+            w = makeButton(item);
             break;
         case ControlKind::RadioButton:
-            w = makeRadio(spec);
+            w = makeRadio(item);
             break;
         case ControlKind::CheckBox:
-            w = new QCheckBox(toQt(spec.text), &dialog_);
+            w = new QCheckBox(toQt(item.text), &dialog_);
             break;
     }
     if (pendingBuddy_ && w->focusPolicy() != Qt::NoFocus) {
@@ -118,13 +118,13 @@ QWidget* ControlFactory::make(const ControlSpec& spec) {
         pendingBuddy_ = nullptr;
     }
     if (auto* label = qobject_cast<QLabel*>(w);
-        label && !(spec.style & cs::NoPrefix) && toQt(spec.text).contains(u'&')) {
+        label && !(item.style & cs::NoPrefix) && toQt(item.text).contains(u'&')) {
         finish();
         pendingBuddy_ = label;
     }
-    w->setObjectName(QStringLiteral("control%1").arg(spec.id));
-    w->setEnabled(!(spec.style & cs::Disabled));
-    w->setVisible(!(spec.style & cs::Hidden));
+    w->setObjectName(QStringLiteral("control%1").arg(item.id));
+    w->setEnabled(!(item.style & cs::Disabled));
+    w->setVisible(!(item.style & cs::Hidden));
     return w;
 }
 
@@ -142,83 +142,83 @@ void ControlFactory::finish() {
     }
 }
 
-QWidget* ControlFactory::makeLabel(const ControlSpec& spec) {
+QWidget* ControlFactory::makeLabel(const ControlItem& item) {
     auto* label = new QLabel(&dialog_);
     label->setTextFormat(Qt::PlainText);
     // One line unless the box holds two.
-    label->setWordWrap(spec.h >= 16);
+    label->setWordWrap(item.h >= 16);
     Qt::Alignment align = Qt::AlignTop;
-    if (spec.kind == ControlKind::LabelRight) {
+    if (item.kind == ControlKind::LabelRight) {
         align |= Qt::AlignRight;
-    } else if (spec.kind == ControlKind::LabelCentre) {
+    } else if (item.kind == ControlKind::LabelCentre) {
         align |= Qt::AlignHCenter;
     } else {
         align |= Qt::AlignLeft;
     }
     label->setAlignment(align);
-    label->setText(toQt(spec.text));
+    label->setText(toQt(item.text));
     return label;
 }
 
-QWidget* ControlFactory::makeEdit(const ControlSpec& spec) {
-    auto* edit = new QLineEdit(toQt(spec.text), &dialog_);
-    edit->setReadOnly(spec.style & cs::ReadOnly);
-    if (spec.style & cs::NoHideSelection) {
+QWidget* ControlFactory::makeEdit(const ControlItem& item) {
+    auto* edit = new QLineEdit(toQt(item.text), &dialog_);
+    edit->setReadOnly(item.style & cs::ReadOnly);
+    if (item.style & cs::NoHideSelection) {
         keepSelectionVisible(edit);
     }
     return edit;
 }
 
-QWidget* ControlFactory::makeTextPane(const ControlSpec& spec) {
+QWidget* ControlFactory::makeTextPane(const ControlItem& item) {
     auto* pane = new QPlainTextEdit(&dialog_);
-    pane->setPlainText(toLineFeeds(spec.text));
-    if (spec.style & cs::ReadOnly) {
+    pane->setPlainText(toLineFeeds(item.text));
+    if (item.style & cs::ReadOnly) {
         pane->setReadOnly(true);
         pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
-    pane->setVerticalScrollBarPolicy((spec.style & cs::VScroll) ? Qt::ScrollBarAlwaysOn
+    pane->setVerticalScrollBarPolicy((item.style & cs::VScroll) ? Qt::ScrollBarAlwaysOn
                                                                 : Qt::ScrollBarAlwaysOff);
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setTabChangesFocus(true);
-    if (spec.style & cs::NoHideSelection) {
+    if (item.style & cs::NoHideSelection) {
         keepSelectionVisible(pane);
     }
     return pane;
 }
 
-QWidget* ControlFactory::makeCombo(const ControlSpec& spec) {
+QWidget* ControlFactory::makeCombo(const ControlItem& item) {
     Dialog* dialog = &dialog_;
-    auto* combo = new PopupComboBox(&dialog_, [dialog, id = spec.id](bool shown) {
+    auto* combo = new PopupComboBox(&dialog_, [dialog, id = item.id](bool shown) {
         dialog->notify(id, shown ? Notify::DropDown : Notify::CloseUp);
     });
-    if (spec.kind != ControlKind::ComboDropList) {
+    if (item.kind != ControlKind::ComboDropList) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
-        combo->setEditText(toQt(spec.text));
+        combo->setEditText(toQt(item.text));
     }
     return combo;
 }
 
-QWidget* ControlFactory::makeList(const ControlSpec& spec) {
+QWidget* ControlFactory::makeList(const ControlItem& item) {
     auto* list = new QListWidget(&dialog_);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setVerticalScrollBarPolicy((spec.style & cs::VScroll) ? Qt::ScrollBarAsNeeded
+    list->setVerticalScrollBarPolicy((item.style & cs::VScroll) ? Qt::ScrollBarAsNeeded
                                                                 : Qt::ScrollBarAlwaysOff);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);
     return list;
 }
 
-QWidget* ControlFactory::makeButton(const ControlSpec& spec) {
-    QString text = toQt(spec.text);
+QWidget* ControlFactory::makeButton(const ControlItem& item) {
+    QString text = toQt(item.text);
     auto* button = new QPushButton(&dialog_);
     button->setAutoDefault(false);
-    button->setDefault(spec.kind == ControlKind::DefPushButton);
+    button->setDefault(item.kind == ControlKind::DefPushButton);
     // The OK and Cancel glyph buttons: the style's icons, and their words when
     // the template gives none.
-    if (spec.id == IdOk || spec.id == IdCancel) {
-        const bool ok = spec.id == IdOk;
+    if (item.id == IdOk || item.id == IdCancel) {
+        const bool ok = item.id == IdOk;
         button->setIcon(dialog_.style()->standardIcon(ok ? QStyle::SP_DialogOkButton
                                                          : QStyle::SP_DialogCancelButton));
         if (text.isEmpty()) {
@@ -229,8 +229,8 @@ QWidget* ControlFactory::makeButton(const ControlSpec& spec) {
     return button;
 }
 
-QWidget* ControlFactory::makeRadio(const ControlSpec& spec) {
-    auto* radio = new QRadioButton(toQt(spec.text), &dialog_);
+QWidget* ControlFactory::makeRadio(const ControlItem& item) {
+    auto* radio = new QRadioButton(toQt(item.text), &dialog_);
     radio->setAutoExclusive(false);
     if (!radioGroup_) {
         radioGroup_ = new QButtonGroup(&dialog_);

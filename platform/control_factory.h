@@ -14,21 +14,21 @@ class QLabel;
 class ControlFactory {
   public:
     explicit ControlFactory(Dialog& dialog) : dialog_(dialog) {}
-    // The widget for spec, a child of the dialog.
-    QWidget* make(const ControlSpec& spec);
+    // The widget for item, a child of the dialog.
+    QWidget* make(const ControlItem& item);
     // After the last row: a label still waiting for its buddy shows its text as it is.
     void finish();
     // A control of a dialog being destroyed tells nobody of anything any more.
     static void silence(QWidget* control);
 
   private:
-    QWidget* makeLabel(const ControlSpec& spec);
-    QWidget* makeEdit(const ControlSpec& spec);
-    QWidget* makeTextPane(const ControlSpec& spec);
-    QWidget* makeCombo(const ControlSpec& spec);
-    QWidget* makeList(const ControlSpec& spec);
-    QWidget* makeButton(const ControlSpec& spec);
-    QWidget* makeRadio(const ControlSpec& spec);
+    QWidget* makeLabel(const ControlItem& item);
+    QWidget* makeEdit(const ControlItem& item);
+    QWidget* makeTextPane(const ControlItem& item);
+    QWidget* makeCombo(const ControlItem& item);
+    QWidget* makeList(const ControlItem& item);
+    QWidget* makeButton(const ControlItem& item);
+    QWidget* makeRadio(const ControlItem& item);
 
     Dialog& dialog_;
     QButtonGroup* radioGroup_ = nullptr;  // owned by the dialog as its Qt child

@@ -101,12 +101,12 @@ QSize Dialog::templatePixelSize() const {
 void Dialog::buildControls() {
     controls_.reserve(template_.controls.size());
     ControlFactory factory(*this);
-    for (const ControlSpec& spec : template_.controls) {
+    for (const ControlItem& item : template_.controls) {
         Control c;
-        c.spec = spec;
-        c.widget = factory.make(spec);
-        c.base = QRect(unitsToPixelsX(spec.x), unitsToPixelsY(spec.y), unitsToPixelsX(spec.w),
-                       unitsToPixelsY(spec.h));
+        c.item = item;
+        c.widget = factory.make(item);
+        c.base = QRect(unitsToPixelsX(item.x), unitsToPixelsY(item.y), unitsToPixelsX(item.w),
+                       unitsToPixelsY(item.h));
         if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
             // The template gives the height with the list dropped; closed, the box
             // is as high as its font needs, and the list shows what fits below.
@@ -121,7 +121,7 @@ void Dialog::buildControls() {
     factory.finish();
     // Frames lie under the controls they frame, whatever their place in the table.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        if (it->spec.kind == ControlKind::Frame || it->spec.kind == ControlKind::GroupBox) {
+        if (it->item.kind == ControlKind::Frame || it->item.kind == ControlKind::GroupBox) {
             it->widget->lower();
         }
     }
@@ -137,7 +137,7 @@ void Dialog::placeControls() {
     const int dy = std::max(0, height() - top - templateSize.height());
     for (const Control& c : controls_) {
         QRect r = c.base.translated(0, top);
-        const unsigned a = c.spec.anchors;
+        const unsigned a = c.item.anchors;
         if (a & anchor::FollowRight) {
             r.translate(dx, 0);
         }
@@ -161,7 +161,7 @@ void Dialog::resizeEvent(QResizeEvent* event) {
 
 const Dialog::Control* Dialog::find(int id) const {
     for (const Control& c : controls_) {
-        if (c.spec.id == id) {
+        if (c.item.id == id) {
             return &c;
         }
     }
@@ -183,7 +183,7 @@ QWidget* Dialog::controlAt(int index) const {
 int Dialog::idOf(const QWidget* widget) const {
     for (const Control& c : controls_) {
         if (c.widget == widget) {
-            return c.spec.id;
+            return c.item.id;
         }
     }
     return IdStatic;
@@ -209,7 +209,7 @@ QAbstractButton* Dialog::button(int id) const {
 }
 
 void Dialog::connectControl(const Control& c) {
-    const int id = c.spec.id;
+    const int id = c.item.id;
     QWidget* w = c.widget;
     if (auto* push = qobject_cast<QPushButton*>(w)) {
         connect(push, &QPushButton::clicked, this, [this, id] { command(id); });
@@ -236,9 +236,9 @@ void Dialog::connectControl(const Control& c) {
         connect(list, &QListWidget::itemDoubleClicked, this,
                 [this, id] { notify(id, Notify::DblClick); });
     }
-    if (c.spec.kind != ControlKind::Frame && c.spec.kind != ControlKind::GroupBox &&
-        c.spec.kind != ControlKind::LabelLeft && c.spec.kind != ControlKind::LabelRight &&
-        c.spec.kind != ControlKind::LabelCentre) {
+    if (c.item.kind != ControlKind::Frame && c.item.kind != ControlKind::GroupBox &&
+        c.item.kind != ControlKind::LabelLeft && c.item.kind != ControlKind::LabelRight &&
+        c.item.kind != ControlKind::LabelCentre) {
         w->installEventFilter(this);
     }
 }
@@ -319,9 +319,9 @@ void Dialog::pressDefault() {
         return;
     }
     for (const Control& c : controls_) {
-        if (c.spec.kind == ControlKind::DefPushButton) {
+        if (c.item.kind == ControlKind::DefPushButton) {
             if (c.widget->isEnabled()) {
-                command(c.spec.id);
+                command(c.item.id);
             }
             return;
         }

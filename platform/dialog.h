@@ -158,7 +158,7 @@ class Dialog : public QDialog {
   private:
     friend class ControlFactory;
     struct Control {
-        ControlSpec spec;
+        ControlItem item;
         QWidget* widget = nullptr;  // owned by the dialog as its Qt child
         QRect base;                 // template place in pixels, without the menu bar
     };

@@ -121,9 +121,9 @@ bool Dialog::isChecked(int id) const {
 
 void Dialog::checkRadioButton(int first, int last, int id) {
     for (const Control& c : controls_) {
-        if (c.spec.kind == ControlKind::RadioButton && c.spec.id >= first && c.spec.id <= last &&
-            c.spec.id != id) {
-            setChecked(c.spec.id, false);
+        if (c.item.kind == ControlKind::RadioButton && c.item.id >= first && c.item.id <= last &&
+            c.item.id != id) {
+            setChecked(c.item.id, false);
         }
     }
     setChecked(id, true);
@@ -131,7 +131,7 @@ void Dialog::checkRadioButton(int first, int last, int id) {
 
 int Dialog::addString(int id, const std::string& text) {
     const Control* c = find(id);
-    if (!c || !(c->spec.style & cs::Sorted)) {
+    if (!c || !(c->item.style & cs::Sorted)) {
         return insertString(id, -1, text);
     }
     const QString item = toQt(text);

@@ -53,7 +53,7 @@ inline constexpr int IdStatic = -1;
 inline constexpr int IdOk = 1;
 inline constexpr int IdCancel = 2;
 
-struct ControlSpec {
+struct ControlItem {
     ControlKind kind;
     int id = IdStatic;
     std::string text;  // Latin-1; '&' marks the mnemonic
@@ -79,7 +79,7 @@ struct DialogTemplate {
     int w = 0;            // client area, dialog units
     int h = 0;
     unsigned flags = ws::Caption;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlItem> controls;
     // The dialog font; empty and 0: the application font. A family the desktop
     // lacks falls back to a similar one; the dialog units follow the font used.
     std::string fontFamily;

@@ -43,11 +43,11 @@ const Layout& layoutOf(WindowTemplate which) {
 
 using K = ControlKind;
 
-std::vector<ControlSpec> controlsOf(const Layout& l) {
+std::vector<ControlItem> controlsOf(const Layout& l) {
     const int dx = l.left - 5;  // the frame's content moves with the frame
     const int ew = l.extraWidth;
     const int bottom = anchor::FollowBottom;
-    std::vector<ControlSpec> c = {
+    std::vector<ControlItem> c = {
         {K::Frame, IdStatic, "", l.left, 4, l.leftWidth, 103},
         {K::LabelRight, IdStatic, "Spe&cific Verse:", 10 + dx, 9, 50, 11},
         {K::ComboDropList, mw::BookBox, "", 64 + dx, 8, 68, l.dropHeight, cs::VScroll},
