@@ -1,70 +1,15 @@
 #include "tools/sword_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 
+#include "common/text_map.h"
+
 namespace swordtext {
 
 namespace {
-
-// Decodes one UTF-8 sequence at s[i]; returns the code point and advances i,
-// or returns -1 (and advances one byte) when the bytes are not valid UTF-8.
-long decodeUtf8(std::string_view s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (c < 0x80 || length == 0 || c >= 0xF8 || i + length > s.size()) {
-        ++i;
-        return c < 0x80 ? c : -1;
-    }
-    long cp = c & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k) {
-        unsigned char next = static_cast<unsigned char>(s[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            ++i;
-            return -1;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    i += length;
-    return cp;
-}
-
-const char* asciiFor(long cp) {
-    switch (cp) {
-        case 0x2018:
-        case 0x2019:
-        case 0x201A:
-        case 0x201B:
-        case 0x2032:
-            return "'";
-        case 0x201C:
-        case 0x201D:
-        case 0x201E:
-        case 0x201F:
-        case 0x2033:
-            return "\"";
-        case 0x2010:
-        case 0x2011:
-        case 0x2012:
-        case 0x2013:
-        case 0x2212:
-            return "-";
-        case 0x2014:
-        case 0x2015:
-            return "--";
-        case 0x2026:
-            return "...";
-        case 0x00A0:
-        case 0x2002:
-        case 0x2003:
-        case 0x2009:
-        case 0x200A:
-            return " ";
-        default:
-            return "";
-    }
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -196,14 +141,15 @@ std::string toLatin1(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
-        std::size_t start = i;
+        const std::size_t start = i;
         long cp = decodeUtf8(utf8, i);
         if (cp < 0) {
-            out += utf8[start];
-        } else if (cp < 0x100 && cp != 0xA0) {
+            cp = static_cast<unsigned char>(utf8[start]);  // Latin-1 already
+        }
+        if (const char* plain = plainFormOf(cp)) {
+            out += plain;
+        } else if (cp < 0x100) {
             out += static_cast<char>(cp);
-        } else {
-            out += asciiFor(cp);
         }
     }
     return out;
@@ -249,6 +195,12 @@ std::string squeezeLines(std::string_view text) {
 std::string osisToText(std::string_view osis, Layout layout) {
     const char lineBreak = layout == Layout::FreeText ? '\n' : ' ';
     std::string out;
+    // The divine name is printed in capitals wherever the module marks it, also
+    // inside supplied words or titles; a possessive ending and a stray
+    // "\nd"-style marker (removed below) stay as they are.
+    int divineName = 0;
+    bool inMarker = false;
+    bool possessive = false;
     std::size_t i = 0;
     while (i < osis.size()) {
         char c = osis[i];
@@ -261,6 +213,14 @@ std::string osisToText(std::string_view osis, Layout layout) {
             }
         }
         if (c != '<') {
+            const bool letter = std::isalpha(static_cast<unsigned char>(c)) != 0;
+            inMarker = c == '\\' || (inMarker && std::isalnum(static_cast<unsigned char>(c)));
+            // "LORD's": the possessive ending is not part of the name.
+            possessive = c == '\'' || osis.substr(i).starts_with("\u2019") ||
+                         (possessive && (letter || static_cast<unsigned char>(c) >= 0x80));
+            if (divineName > 0 && !inMarker && !possessive && c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
             out += c;
             ++i;
             continue;
@@ -271,6 +231,9 @@ std::string osisToText(std::string_view osis, Layout layout) {
         }
         Tag tag = parseTag(osis.substr(i + 1, close - i - 1));
         i = close + 1;
+        if (tag.name == "divineName" && !tag.empty) {
+            divineName = std::max(0, divineName + (tag.closing ? -1 : 1));
+        }
         if (tag.closing || tag.empty) {
             if (tag.name == "title" || tag.name == "cell" || tag.name == "l") {
                 out += tag.name == "title" ? lineBreak : ' ';

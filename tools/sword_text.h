@@ -8,9 +8,10 @@
 
 namespace swordtext {
 
-// UTF-8 to Latin-1: curly quotes and apostrophes become ' and ", the en dash
-// '-', the em dash "--", the ellipsis "..."; other characters beyond Latin-1
-// are dropped. Bytes that are not valid UTF-8 are taken as Latin-1 already.
+// UTF-8 to Latin-1, with the plain forms of common/text_map.h: curly quotes
+// and apostrophes become ' and ", the en dash '-', the em dash "--", the
+// ellipsis "...", the ligatures ae and oe two letters; other characters beyond
+// Latin-1 are dropped. Bytes that are not valid UTF-8 are taken as Latin-1.
 std::string toLatin1(std::string_view utf8);
 
 // Runs of blanks, tabs and line breaks become one blank; none at either end.

@@ -20,9 +20,11 @@ TEST(SwordText, Latin1WithAsciiQuotesAndDashes) {
         {"said,\u2014Go", "said,--Go"},
         {"1\u20132", "1-2"},
         {"wait\u2026", "wait..."},
-        {"\u00B6 C\u00e6sar, \u00c9lie", "\xB6 C\xE6sar, \xC9lie"},
-        {"\u05d1 BETH.", " BETH."},              // beyond Latin-1: dropped
+        {"\u00B6 C\u00e6sar, \u00c9lie", "\xB6 Caesar, \xC9lie"},
+        {"\u00c6neas, man\u0153uvre, \u0152", "Aeneas, manoeuvre, Oe"},  // ligatures: two letters
+        {"\u05d1 BETH.", " BETH."},                                      // beyond Latin-1: dropped
         {"caf\xE9 au lait", "caf\xE9 au lait"},  // not UTF-8: taken as Latin-1
+        {"C\xE6sar", "Caesar"},
     };
     for (const auto& [utf8, latin1] : cases) {
         EXPECT_EQ(swordtext::toLatin1(utf8), latin1) << utf8;
@@ -41,6 +43,23 @@ TEST(SwordText, OsisMarkupNotesAndHeadingsRemoved) {
         {"Because the \\nd LORD hath sworn", "Because the LORD hath sworn"},
         {"<div type=\"x-p\" sID=\"a\"/>\u00b6 And God<lb/>said", "\xB6 And God said"},
         {"Tom &amp; Jerry &lt;3", "Tom & Jerry <3"},
+    };
+    for (const auto& [osis, text] : cases) {
+        EXPECT_EQ(swordtext::verseText(osis, true), text) << osis;
+    }
+}
+
+TEST(SwordText, DivineNameInCapitalsWhereverItIsMarked) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"meet <transChange type=\"added\">the <seg type=\"x-nested\"><divineName>Lord"
+         "</divineName></seg></transChange> yonder.",
+         "meet the LORD yonder."},
+        {"by his name <divineName><w lemma=\"strong:H3050\">Jah</w></divineName>, and",
+         "by his name JAH, and"},
+        {"on the <divineName><w>LORD\u2019s</w></divineName> side", "on the LORD's side"},
+        {"<title canonical=\"true\">unto the <divineName>Lord</divineName>.</title> the Lord",
+         "unto the LORD. the Lord"},
+        {"<divineName>the \\nd Lord</divineName> said", "THE LORD said"},
     };
     for (const auto& [osis, text] : cases) {
         EXPECT_EQ(swordtext::verseText(osis, true), text) << osis;

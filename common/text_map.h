@@ -1,0 +1,17 @@
+#pragma once
+// Text from outside the system (the SWORD modules, the terminal, the desktop)
+// arrives as UTF-8 and becomes Latin-1 here. Typographic quotes, dashes and the
+// ellipsis become their plain forms and the ligatures ae and oe their two
+// letters, so that the texts, their index and what a user types agree.
+
+#include <cstddef>
+#include <string_view>
+
+// Decodes the UTF-8 sequence at s[i] and advances i past it. Returns the code
+// point, or -1 (advancing one byte) when the bytes there are not valid UTF-8.
+long decodeUtf8(std::string_view s, std::size_t& i);
+
+// The plain form that the system writes for a code point ("'" for U+2019,
+// "--" for the em dash, "ae" for U+00E6), or nullptr when the code point has
+// none and stands for itself (when it is Latin-1) or is not used at all.
+const char* plainFormOf(long codePoint);
