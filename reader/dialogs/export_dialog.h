@@ -1,0 +1,95 @@
+#pragma once
+// The options dialog that takes scripture out of the reader (Copy, Append and
+// Print): the source (the pane's selection, the chapter shown, the verses found
+// or, for printing, the clipboard) and whether braces are removed and the book
+// and chapter put before each line. OK builds the one export text they share;
+// the derived dialogs decide where it goes.
+
+#include <cstddef>
+#include <string>
+
+#include "platform/dialog.h"
+
+class MainWindow;
+class QWidget;
+
+namespace ed {
+inline constexpr int SourceSelection = 103;
+inline constexpr int SourceChapter = 104;
+inline constexpr int SourceFound = 105;
+inline constexpr int SourceClipboard = 106;  // print only
+inline constexpr int RemoveBraces = 107;
+inline constexpr int IncludeBookChapter = 108;
+}  // namespace ed
+
+// An export text holds at most this many characters.
+inline constexpr std::size_t MaxExportText = 65000;
+// The verses text takes one more verse while it is at most this long.
+inline constexpr std::size_t MaxVersesBeforeLast = MaxExportText - 1024;
+// The clipboard's text after an Append holds at most this many characters.
+inline constexpr std::size_t MaxClipboardText = 64999;
+
+class ExportDialog : public Dialog {
+  public:
+    // The export text the last OK built.
+    const std::string& exportText() const { return exportText_; }
+
+  protected:
+    // The dialog from template made by exportTemplate, owned by parent.
+    ExportDialog(MainWindow& parent, const DialogTemplate& dialogTemplate);
+
+    // resource "copy", caption "Copy to Clipboard", group label " Copy:"; the
+    // "&Clipboard" source is added with withClipboard.
+    static DialogTemplate exportTemplate(const std::string& resource, const std::string& caption,
+                                         const std::string& groupLabel, bool withClipboard);
+
+    // Centred; "&Selection" with both boxes set, or for a commentary "&Chapter"
+    // with both boxes cleared and disabled and "&Verses Found" disabled.
+    void setupWindow() override;
+    // OK builds the export text and closes the dialog; derived dialogs handle OK
+    // themselves and call buildExportText first.
+    void command(int id) override;
+    // Fills exportText() from the controls and the main window.
+    void buildExportText();
+
+    MainWindow& mainWindow() { return parent_; }
+
+  private:
+    std::string chapterText();
+    std::string versesText();
+    void includeBookAndChapter(std::string& text);
+
+    MainWindow& parent_;
+    std::string exportText_;
+};
+
+// Copy: the export text replaces the clipboard's content and Append becomes
+// available.
+class CopyDialog final : public ExportDialog {
+  public:
+    explicit CopyDialog(MainWindow& parent);
+
+  protected:
+    void command(int id) override;
+};
+
+// Append: the export text is added to the clipboard's text.
+class AppendDialog final : public ExportDialog {
+  public:
+    explicit AppendDialog(MainWindow& parent);
+
+  protected:
+    void command(int id) override;
+};
+
+// The text with a line prefix "Book C:" put before every line: every CR LF
+// becomes CR LF and the prefix, and the first line gets it when the text begins
+// with a verse number. A heading up to the first "\n\n" is dropped, and one
+// trailing line feed removed, so no prefix dangles after the last line.
+std::string withBookAndChapter(const std::string& text, const std::string& book, int chapter);
+
+// Adds a line break and text to the clipboard's text, keeping it within
+// MaxClipboardText characters: "The clipboard is full" when text had to be cut
+// (what fits is stored), "The clipboard is still full" when nothing more fits
+// (the clipboard is left as it is). Messages are owned by owner.
+void appendToClipboard(QWidget* owner, const std::string& text);
