@@ -8,7 +8,6 @@
 #include "cli/session.h"
 #include "common/messages.h"
 #include "common/util.h"
-#include "common/wildcard.h"
 #include "store/bible.h"
 #include "store/marking.h"
 #include "store/reference_text.h"
@@ -53,21 +52,6 @@ int operatorCode(const std::string& word) {
     }
     return -1;
 }
-
-const char* operatorName(int code) {
-    switch (code) {
-        case OpAnd:
-            return "and";
-        case OpAndNot:
-            return "andNot";
-        default:
-            return "or";
-    }
-}
-
-const char* const kCommentaryMessage =
-    "I'm sorry but word searches are unavailable when the commentary is active. Please switch "
-    "to another version and try again";
 
 }  // namespace
 
@@ -119,8 +103,7 @@ int CliSession::searchCommand(Args args) {
     if (!b) {
         return status::Nothing;
     }
-    if (b->isCommentary()) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s", kCommentaryMessage);
+    if (!checkWordSearchAvailable(*b, mainOwner())) {
         return status::Nothing;
     }
     for (const std::string& word : words) {
@@ -129,38 +112,24 @@ int CliSession::searchCommand(Args args) {
         }
     }
     for (const std::string& word : words) {
-        if (matchesAnyWord(word) == 1) {
-            showMessage(mainOwner(), "Versalume", mb::Ok,
-                        "I'm sorry but %s isn't a very interesting word to search for. Please try "
-                        "something else",
-                        word.c_str());
+        if (!checkWordInteresting(mainOwner(), word)) {
             return status::Nothing;
         }
     }
-    std::string description;
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        description += words[i] + ' ' + operatorName(ops[i]) + ' ';
-    }
-    description += words.back();
+    const std::string description = searchDescription(words, ops);
 
     RefList refs;
     b->beginWait();
     b->searchWords(refs, words, ops, flags.within);
     b->endWait();
     if (refs.empty()) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
-                    "I'm sorry but no verses were found containing \"%s\". Try different words or "
-                    "try setting the search menu to \"All Books\". You might also try setting the "
-                    "search radio button to \"All Books\"",
-                    description.c_str());
+        showNoVersesFound(mainOwner(), description);
         return status::Nothing;
     }
     printReferences(refs, flags.text);
     if (refs.size() >= MaxReference) {
         // A list holds 8000 references at most; the rest were not kept.
-        showMessage(mainOwner(), "Versalume", mb::Ok, ">> %d reference%s found containing %s",
-                    static_cast<int>(refs.size()), refs.size() == 1 ? "" : "s",
-                    description.c_str());
+        showReferencesAtLimit(mainOwner(), static_cast<int>(refs.size()), description);
     }
     return status::Found;
 }
@@ -178,13 +147,7 @@ int CliSession::phraseCommand(Args args) {
     if (!b) {
         return status::Nothing;
     }
-    if (b->isCommentary()) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s", kCommentaryMessage);
-        return status::Nothing;
-    }
-    if (phrase.find_first_of("*?") != std::string::npos) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
-                    "I'm sorry but wild cards in phrase searches are not supported");
+    if (!checkWordSearchAvailable(*b, mainOwner()) || !checkPhraseWildcards(mainOwner(), phrase)) {
         return status::Nothing;
     }
     RefList refs;
@@ -192,11 +155,7 @@ int CliSession::phraseCommand(Args args) {
     bool found = b->searchPhrase(refs, phrase, flags.within);
     b->endWait();
     if (!found) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
-                    "I'm sorry but no phrases were found containing \"%s\". Try different phrases "
-                    "or try setting the search menu to \"All Books\". You might also try setting "
-                    "the search radio button to \"All Books\"",
-                    phrase.c_str());
+        showNoPhrasesFound(mainOwner(), phrase);
         return status::Nothing;
     }
     printReferences(refs, flags.text);
@@ -221,11 +180,7 @@ int CliSession::topicCommand(Args args) {
     bool found = b->searchTopic(refs, topic, flags.within);
     b->endWait();
     if (!found) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
-                    "I'm sorry but no topics were found on \"%s\". Try setting the search menu to "
-                    "\"All Books\". You might also try setting the search radio button to \"All "
-                    "Books\"",
-                    topic.c_str());
+        showNoTopicsFound(mainOwner(), topic);
         return status::Nothing;
     }
     printReferences(refs, flags.text);

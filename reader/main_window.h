@@ -53,6 +53,9 @@ class MainWindow final : public Dialog {
     void phraseSearch(const std::string& phrase);
     void searchSelectedWord();
     void fillTopicBox();
+    // Fills the "Verses Found" list with one "Book C:V" entry per reference and
+    // enables it and the "Verses Found" radio button.
+    void fillFoundList(const RefList& refs);
     bool checkWordIndexed(const std::string& word);
     bool checkWordCharacters(const std::string& word);
 

@@ -1,9 +1,12 @@
 // The search panel: OK goes to the reference in the row or runs the search that
-// the filled input asks for.
+// the filled input asks for; the references found fill the "Verses Found" list
+// and the first of them is shown with the searched words marked.
 
 #include <strings.h>
 
+#include <QListWidget>
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/util.h"
@@ -11,8 +14,28 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "store/reference_text.h"
 #include "store/search_checks.h"
 #include "winbits/controls.h"
+
+namespace {
+
+// A word field holds at most 30 characters, the phrase field 255.
+constexpr std::size_t WordFieldSize = 31;
+constexpr std::size_t PhraseFieldSize = 256;
+
+// The list filled, its first entry shown, then the count in label 116.
+void showFoundReferences(MainWindow& window, const RefList& refs, const std::string& count) {
+    window.fillFoundList(refs);
+    if (QWidget* list = window.control(mw::FoundList)) {
+        list->setFocus(Qt::OtherFocusReason);
+    }
+    window.setCurrentSelection(mw::FoundList, 0);
+    window.foundVerseSelected();
+    window.setControlText(mw::FoundCount, count);
+}
+
+}  // namespace
 
 void MainWindow::searchOrGo() {
     Bible& bible = getBible();
@@ -22,17 +45,153 @@ void MainWindow::searchOrGo() {
         goToReference(ref);
     } else {
         const std::string topic = getComboSelection(*this, mw::TopicBox);
-        const std::string phrase = getItemText(*this, mw::PhraseField, 256);
+        const std::string phrase = getItemText(*this, mw::PhraseField, PhraseFieldSize);
         if (strncasecmp(topic.c_str(), "All Topics", 10) != 0) {
             topicSearch(topic);
         } else if (!phrase.empty()) {
             phraseSearch(phrase);
-        } else if (!getItemText(*this, mw::FirstWord, 31).empty() ||
-                   !getItemText(*this, mw::SecondWord, 31).empty()) {
+        } else if (!getItemText(*this, mw::FirstWord, WordFieldSize).empty() ||
+                   !getItemText(*this, mw::SecondWord, WordFieldSize).empty()) {
             wordSearch();
         }
     }
     bible.endWait();
+}
+
+// ---- one kind of input at a time ----
+
+void MainWindow::topicChanged() {
+    checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
+    clearWords();
+    clearPhrase();
+    clearReference();
+    checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
+}
+
+void MainWindow::phraseChanged() {
+    if (getItemText(*this, mw::PhraseField, PhraseFieldSize).empty()) {
+        return;
+    }
+    clearReference();
+    clearWords();
+    clearTopic();
+}
+
+void MainWindow::wordChanged(int fieldId) {
+    if (getItemText(*this, fieldId, WordFieldSize).empty()) {
+        return;
+    }
+    clearReference();
+    clearTopic();
+    clearPhrase();
+}
+
+// ---- the searches ----
+
+void MainWindow::wordSearch() {
+    const MessageOwner owner = messageOwner(this);
+    StringList words;
+    std::vector<int> ops;
+    const std::string first = getItemText(*this, mw::FirstWord, WordFieldSize);
+    if (!first.empty()) {
+        if (!checkWordIndexed(first) || !checkWordCharacters(first)) {
+            return;
+        }
+        words.push_back(first);
+        ops.push_back(isChecked(mw::RadioAnd)      ? OpAnd
+                      : isChecked(mw::RadioAndNot) ? OpAndNot
+                                                   : OpOr);
+    }
+    const std::string second = getItemText(*this, mw::SecondWord, WordFieldSize);
+    if (!second.empty()) {
+        if (!checkWordIndexed(second) || !checkWordCharacters(second)) {
+            return;
+        }
+        words.push_back(second);
+    }
+    if (words.empty()) {
+        return;
+    }
+    for (const std::string& word : words) {
+        if (!checkWordInteresting(owner, word)) {
+            return;
+        }
+    }
+    const std::string description = searchDescription(words, ops);
+
+    RefList refs;
+    refs.reserve(MaxReference + 1);
+    getBible().searchWords(refs, words, ops, isChecked(mw::RadioFound));
+    if (refs.empty()) {
+        showNoVersesFound(owner, description);
+        return;
+    }
+    const int count = static_cast<int>(refs.size());
+    // A list holds 8000 references at most: a search that filled it found more.
+    const bool atLimit = count >= MaxReference;
+    showFoundReferences(*this, refs, (atLimit ? ">> " : "") + std::to_string(count));
+    if (atLimit) {
+        showReferencesAtLimit(owner, count, description);
+    }
+}
+
+void MainWindow::topicSearch(const std::string& topic) {
+    RefList refs;
+    refs.reserve(MaxReference + 1);
+    if (!getBible().searchTopic(refs, topic, isChecked(mw::RadioFound))) {
+        showNoTopicsFound(messageOwner(this), topic);
+        return;
+    }
+    showFoundReferences(*this, refs, std::to_string(refs.size()));
+}
+
+void MainWindow::phraseSearch(const std::string& phrase) {
+    if (!checkPhraseWildcards(messageOwner(this), phrase)) {
+        return;
+    }
+    RefList refs;
+    refs.reserve(MaxReference + 1);
+    if (!getBible().searchPhrase(refs, phrase, isChecked(mw::RadioFound))) {
+        showNoPhrasesFound(messageOwner(this), phrase);
+        return;
+    }
+    showFoundReferences(*this, refs, std::to_string(refs.size()));
+}
+
+void MainWindow::searchSelectedWord() {
+    Bible& bible = getBible();
+    if (!checkWordSearchAvailable(bible, messageOwner(this))) {
+        return;
+    }
+    std::string word = getEditSelection(*this, mw::TextPane, 30);
+    stripPunctuation(word);
+    if (trimmedLength(word) == 0) {
+        return;
+    }
+    clearReference();
+    clearTopic();
+    clearPhrase();
+    clearWords();
+    setControlText(mw::FirstWord, word);
+    bible.beginWait();
+    wordSearch();
+    bible.endWait();
+}
+
+// ---- the list and the topic box ----
+
+void MainWindow::fillFoundList(const RefList& refs) {
+    Bible& bible = getBible();
+    QListWidget* list = listBox(mw::FoundList);
+    // Drawn once, when it is complete.
+    list->setUpdatesEnabled(false);
+    resetContent(mw::FoundList);
+    for (Reference ref : refs) {
+        addString(mw::FoundList, formatReference(bible, ref));
+    }
+    enableControl(mw::FoundList, true);
+    enableControl(mw::RadioFound, true);
+    list->setUpdatesEnabled(true);
 }
 
 void MainWindow::fillTopicBox() {
@@ -49,13 +208,3 @@ bool MainWindow::checkWordIndexed(const std::string& word) {
 bool MainWindow::checkWordCharacters(const std::string& word) {
     return ::checkWordCharacters(messageOwner(this), word);
 }
-
-// The searches and the rule that one kind of input clears the others come
-// with the search panel's own work; until then these leave the window as it is.
-void MainWindow::phraseChanged() {}
-void MainWindow::topicChanged() {}
-void MainWindow::wordChanged(int /*fieldId*/) {}
-void MainWindow::wordSearch() {}
-void MainWindow::topicSearch(const std::string& /*topic*/) {}
-void MainWindow::phraseSearch(const std::string& /*phrase*/) {}
-void MainWindow::searchSelectedWord() {}

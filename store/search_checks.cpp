@@ -1,6 +1,6 @@
 #include "store/search_checks.h"
 
-#include "common/util.h"
+#include "common/wildcard.h"
 #include "store/bible.h"
 
 bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word) {
@@ -23,4 +23,85 @@ bool checkWordCharacters(MessageOwner owner, const std::string& word) {
                 "try \"%s\" in the search by phrase field",
                 word.c_str());
     return false;
+}
+
+bool checkWordInteresting(MessageOwner owner, const std::string& word) {
+    if (matchesAnyWord(word) == 0) {
+        return true;
+    }
+    showMessage(owner, "Versalume", mb::Ok,
+                "I'm sorry but %s isn't a very interesting word to search for. Please try "
+                "something else",
+                word.c_str());
+    return false;
+}
+
+bool checkPhraseWildcards(MessageOwner owner, const std::string& phrase) {
+    if (phrase.find_first_of("*?") == std::string::npos) {
+        return true;
+    }
+    showMessage(owner, "Versalume", mb::Ok,
+                "I'm sorry but wild cards in phrase searches are not supported");
+    return false;
+}
+
+bool checkWordSearchAvailable(Bible& bible, MessageOwner owner) {
+    if (!bible.isCommentary()) {
+        return true;
+    }
+    showMessage(owner, "Versalume", mb::Ok,
+                "I'm sorry but word searches are unavailable when the commentary is active. "
+                "Please switch to another version and try again");
+    return false;
+}
+
+const char* combinationName(int op) {
+    switch (op) {
+        case OpAnd:
+            return "and";
+        case OpAndNot:
+            return "andNot";
+        default:
+            return "or";
+    }
+}
+
+std::string searchDescription(const StringList& words, const std::vector<int>& ops) {
+    std::string description;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        description += words[i] + ' ' + combinationName(i < ops.size() ? ops[i] : OpOr) + ' ';
+    }
+    if (!words.empty()) {
+        description += words.back();
+    }
+    return description;
+}
+
+void showNoVersesFound(MessageOwner owner, const std::string& description) {
+    showMessage(owner, "Versalume", mb::Ok,
+                "I'm sorry but no verses were found containing \"%s\". Try different words or "
+                "try setting the search menu to \"All Books\". You might also try setting the "
+                "search radio button to \"All Books\"",
+                description.c_str());
+}
+
+void showNoPhrasesFound(MessageOwner owner, const std::string& phrase) {
+    showMessage(owner, "Versalume", mb::Ok,
+                "I'm sorry but no phrases were found containing \"%s\". Try different phrases "
+                "or try setting the search menu to \"All Books\". You might also try setting "
+                "the search radio button to \"All Books\"",
+                phrase.c_str());
+}
+
+void showNoTopicsFound(MessageOwner owner, const std::string& topic) {
+    showMessage(owner, "Versalume", mb::Ok,
+                "I'm sorry but no topics were found on \"%s\". Try setting the search menu to "
+                "\"All Books\". You might also try setting the search radio button to \"All "
+                "Books\"",
+                topic.c_str());
+}
+
+void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description) {
+    showMessage(owner, "Versalume", mb::Ok, ">> %d reference%s found containing %s", count,
+                count == 1 ? "" : "s", description.c_str());
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The checks a search word passes before it is searched for, with the messages
-// that refuse it. The reader's search panel and velumi-cli both use them.
+// The checks a search passes before it runs, the messages that refuse it and
+// the messages that report what it found. The reader's search panel and
+// velumi-cli both use them, so the two say the same words.
 
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
+#include "common/util.h"
 
 class Bible;
 
@@ -15,3 +18,32 @@ bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word)
 // False, after "I'm sorry but search words cannot contain punctuation or spaces
 // ...", when the word holds punctuation other than wildcards, or a space.
 bool checkWordCharacters(MessageOwner owner, const std::string& word);
+
+// False, after "I'm sorry but %s isn't a very interesting word ...", when the
+// word is only wildcards that match any word ("*", "?*").
+bool checkWordInteresting(MessageOwner owner, const std::string& word);
+
+// False, after "I'm sorry but wild cards in phrase searches are not
+// supported", when the phrase holds '*' or '?'.
+bool checkPhraseWildcards(MessageOwner owner, const std::string& phrase);
+
+// False, after "I'm sorry but word searches are unavailable when the
+// commentary is active ...", when the open version is a commentary.
+bool checkWordSearchAvailable(Bible& bible, MessageOwner owner);
+
+// The name of a combination code in texts: "and", "or", "andNot".
+const char* combinationName(int op);
+
+// The words joined by their combination names ("love and god"); ops[i] joins
+// words[i + 1] to the words before it.
+std::string searchDescription(const StringList& words, const std::vector<int>& ops);
+
+// "I'm sorry but no verses were found containing "%s" ..." with the description.
+void showNoVersesFound(MessageOwner owner, const std::string& description);
+// "I'm sorry but no phrases were found containing "%s" ..." with the phrase.
+void showNoPhrasesFound(MessageOwner owner, const std::string& phrase);
+// "I'm sorry but no topics were found on "%s" ..." with the topic.
+void showNoTopicsFound(MessageOwner owner, const std::string& topic);
+// ">> %d reference%s found containing %s": a word search that filled the list
+// (8000 references) found more than it could keep.
+void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description);
