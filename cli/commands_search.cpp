@@ -1,17 +1,19 @@
 // The searches and the search range, with the checks and messages of the
 // reader's search panel.
 
+#include <array>
 #include <string>
 #include <vector>
 
-#include "cli/search_range.h"
 #include "cli/session.h"
 #include "common/messages.h"
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/marking.h"
+#include "store/reference_checks.h"
 #include "store/reference_text.h"
 #include "store/search_checks.h"
+#include "store/search_range.h"
 
 namespace {
 
@@ -33,10 +35,6 @@ bool takeFlags(Args& args, SearchFlags& flags) {
         args = args.subspan(1);
     }
     return true;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && findNoCase(a, b) == 0;
 }
 
 // The combination code of an operator word; -1 when it is none.
@@ -205,7 +203,7 @@ int CliSession::rangeCommand(Args args) {
         return status::Found;
     }
     // A list of books: the Books dialog with exactly these boxes checked.
-    std::vector<bool> chosen(MaxBooks + 1, false);
+    std::array<bool, MaxBooks + 1> chosen{};
     bool any = false;
     std::size_t from = 0;
     while (from <= text.size()) {
@@ -220,7 +218,7 @@ int CliSession::rangeCommand(Args args) {
             err_ << "velumi-cli: no book is named \"" << name << "\"\n";
             return usage(*current_);
         }
-        if (book < b->firstBook() || book > b->lastBook()) {
+        if (!versionHasBook(*b, book)) {
             showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
                         b->displayName().c_str(),
                         b->bookName(Reference{static_cast<std::uint8_t>(book), 0, 0}).c_str());
@@ -232,12 +230,6 @@ int CliSession::rangeCommand(Args args) {
     if (!any) {
         return usage(*current_);
     }
-    for (int book = b->firstBook(); book <= b->lastBook(); ++book) {
-        if (chosen[book]) {
-            b->includeBook(book);
-        } else {
-            b->excludeBook(book);
-        }
-    }
+    applyChosenBooks(*b, chosen);
     return status::Found;
 }

@@ -8,7 +8,8 @@
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
-#include "store/reference_text.h"
+#include "store/reference_checks.h"
+#include "store/version_choice.h"
 
 int CliSession::versionsCommand(Args args) {
     if (!args.empty()) {
@@ -21,7 +22,7 @@ int CliSession::versionsCommand(Args args) {
     }
     bible_.reset();
     std::string text;
-    for (const char* name : VersionOrder) {
+    for (const char* name : VersionProbeOrder) {
         if (!Bible::versionExists(name)) {
             continue;
         }
@@ -66,23 +67,20 @@ int CliSession::readCommand(Args args) {
         return status::Nothing;
     }
     // chapterCount and verseCount expect a book that the version holds.
-    if (ref.book < b->firstBook() || ref.book > b->lastBook()) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
-                    b->displayName().c_str(), formatChapter(*b, ref).c_str());
+    if (!versionHasBook(*b, ref.book)) {
+        showMissingChapter(*b, mainOwner(), ref);
         return status::Nothing;
     }
-    bool chapterOk = ref.chapter <= b->chapterCount(ref);
+    // A reference without a verse reads its whole chapter.
     bool wholeChapter = ref.verse == 0 || b->isCommentary();
-    if (!chapterOk || (!wholeChapter && ref.verse > b->verseCount(ref))) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s %d:%d is not a valid reference",
-                    b->bookName(ref).c_str(), ref.chapter, ref.verse);
+    if (wholeChapter ? !isValidChapter(*b, ref) : !isValidReference(*b, ref)) {
+        showInvalidReference(*b, mainOwner(), ref, ref.chapter, ref.verse);
         return status::Nothing;
     }
     std::string buffer;
     bool found = wholeChapter ? b->getChapter(buffer, ref) : b->getVerse(buffer, ref);
     if (!found) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
-                    b->displayName().c_str(), formatChapter(*b, ref).c_str());
+        showMissingChapter(*b, mainOwner(), ref);
         return status::Nothing;
     }
     out_ << buffer << '\n';

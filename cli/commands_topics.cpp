@@ -8,6 +8,7 @@
 #include "cli/session.h"
 #include "common/messages.h"
 #include "store/bible.h"
+#include "store/reference_checks.h"
 #include "store/reference_text.h"
 #include "store/user_topics.h"
 
@@ -29,19 +30,6 @@ bool checkNameLength(const std::string& name) {
     }
     say("%s is longer than 30 characters, the most a topic name holds", name);
     return false;
-}
-
-// The leading decimal digits of text as a number (no digits: 0), capped so that
-// a long run of digits cannot overflow.
-int leadingNumber(std::string_view text) {
-    int n = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        n = std::min(n * 10 + (c - '0'), 100000);
-    }
-    return n;
 }
 
 }  // namespace
@@ -197,9 +185,9 @@ int CliSession::topicAddVerse(const std::string& name, const std::string& refTex
         numbers = refText.substr(blank + 1);
     }
     int book = bookText.empty() ? 0 : bookOfVersion(bookText);
-    int chapter = leadingNumber(numbers);
+    int chapter = typedNumber(numbers);
     std::size_t colon = numbers.find(':');
-    int verse = colon == std::string::npos ? 0 : leadingNumber(numbers.substr(colon + 1));
+    int verse = colon == std::string::npos ? 0 : typedNumber(numbers.substr(colon + 1));
 
     if (name.empty()) {
         say("Topic not specified");
@@ -217,17 +205,8 @@ int CliSession::topicAddVerse(const std::string& name, const std::string& refTex
         say("Verse not specified");
         return status::Nothing;
     }
-    Reference ref{static_cast<std::uint8_t>(book), 0, 0};
-    // Numbers above 255 do not fit a reference: refused, never wrapped.
-    bool valid = chapter <= 255 && verse <= 255 && chapter <= bible_->chapterCount(ref);
-    if (valid) {
-        ref.chapter = static_cast<std::uint8_t>(chapter);
-        ref.verse = static_cast<std::uint8_t>(verse);
-        valid = bible_->isCommentary() || verse <= bible_->verseCount(ref);
-    }
-    if (!valid) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s %d:%d is not a valid reference",
-                    bible_->bookName(ref).c_str(), chapter, verse);
+    Reference ref;
+    if (!checkTypedReference(*bible_, mainOwner(), book, chapter, verse, ref)) {
         return status::Nothing;
     }
     if (!checkNameLength(name)) {

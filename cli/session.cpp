@@ -4,6 +4,8 @@
 #include "common/program_path.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/reference_checks.h"
+#include "store/version_choice.h"
 
 std::string joinWords(Args words) {
     std::string text;
@@ -89,12 +91,7 @@ Bible* CliSession::bible() {
         return bible_.get();
     }
     if (versionName_.empty()) {
-        for (const char* name : VersionOrder) {
-            if (Bible::versionExists(name)) {
-                versionName_ = name;
-                break;
-            }
-        }
+        versionName_ = firstInstalledVersion();
         if (versionName_.empty()) {
             showMessage(nullptr, "Versalume", mb::IconStop,
                         "Hmm... no bibles were found to open. Please make sure that the data "
@@ -112,10 +109,7 @@ Bible* CliSession::bible() {
 bool CliSession::openVersion(const std::string& name) {
     // The store ends the program when a version cannot be opened; a session
     // keeps its open version instead, so the name is checked first.
-    if (!Bible::versionExists(name)) {
-        showMessage(nullptr, "Versalume", mb::SystemModal,
-                    "Unable to open %s bible. Please remedy this problem and try again",
-                    name.c_str());
+    if (!checkVersionExists(nullptr, name)) {
         return false;
     }
     bible_.reset();  // the open version is closed before the next one opens
@@ -133,8 +127,5 @@ BibleDictionary& CliSession::dictionary() {
 
 int CliSession::bookOfVersion(const std::string& name) {
     int book = bible_->bookNumber(name);
-    if (book < bible_->firstBook() || book > bible_->lastBook()) {
-        return 0;
-    }
-    return book;
+    return versionHasBook(*bible_, book) ? book : 0;
 }

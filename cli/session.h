@@ -4,7 +4,6 @@
 // search's results and the search range) carries from command to command, as
 // it carries from action to action in the reader.
 
-#include <array>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -24,10 +23,6 @@ inline constexpr int Usage = 2;    // the command line itself is wrong
 }  // namespace status
 
 using Args = std::span<const std::string>;
-
-// The versions in the order in which the default one is chosen.
-inline constexpr std::array<const char*, 5> VersionOrder{"kjv", "darby", "youngs", "weymouth",
-                                                         "mhenry"};
 
 class CliSession {
   public:

@@ -64,6 +64,8 @@ std::string& stripPunctuation(std::string& s);
 std::string& removeChars(std::string& s, std::string_view set, std::size_t n);
 // Position of the first occurrence of pattern in s, ASCII case ignored; npos if none.
 std::size_t findNoCase(std::string_view s, std::string_view pattern);
+// True when a and b are the same text, ASCII case ignored.
+bool equalNoCase(std::string_view a, std::string_view b);
 std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern);
 // Replaces every occurrence; the result holds at most 31999 characters.
 std::string& replaceAll(std::string& s, std::string_view replacement, std::string_view pattern);

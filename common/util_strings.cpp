@@ -99,6 +99,18 @@ std::size_t findNoCase(std::string_view s, std::string_view pattern) {
     return std::string_view::npos;
 }
 
+bool equalNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern) {
     // An empty pattern matches nowhere: there is nothing to replace.
     if (pattern.empty()) {

@@ -12,6 +12,7 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/marking.h"
+#include "store/reference_checks.h"
 #include "store/reference_text.h"
 #include "winbits/controls.h"
 
@@ -41,8 +42,7 @@ void MainWindow::selectVerse(Reference ref, const std::string& paneText) {
 
 void MainWindow::resetAfterMissingChapter(Reference ref) {
     Bible& bible = getBible();
-    showMessage(messageOwner(this), "Versalume", mb::Ok, "%s does not have %s",
-                bible.displayName().c_str(), formatChapter(bible, ref).c_str());
+    showMissingChapter(bible, messageOwner(this), ref);
     setControlText(mw::TextPane, "");
     setControlText(mw::StatusText, "");
     setControlText(mw::PreviousChapter, "");

@@ -9,6 +9,7 @@
 #include "reader/reader_app.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/version_choice.h"
 #include "winbits/winhelp.h"
 
 MainWindow::MainWindow(ReaderApp& app, WindowTemplate which)

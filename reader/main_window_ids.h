@@ -50,6 +50,7 @@ inline constexpr int CmdInsertVerse = 143;
 inline constexpr int CmdDeleteVerse = 144;
 inline constexpr int CmdAllBooks = 168;
 inline constexpr int CmdSpecificBooks = 169;
+inline constexpr int CmdFirstGroup = 170;  // the fixed groups of books, 170 to 179
 inline constexpr int CmdLastRange = 179;
 
 // ---- private message codes ----

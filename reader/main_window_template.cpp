@@ -1,6 +1,7 @@
 #include "reader/main_window_template.h"
 
 #include "reader/main_window_ids.h"
+#include "store/search_range.h"
 
 namespace {
 
@@ -98,6 +99,17 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
     return c;
 }
 
+// All books, the Books dialog, then the store's fixed groups of books in order.
+std::vector<MenuItemSpec> searchMenuItems() {
+    std::vector<MenuItemSpec> items{{mw::CmdAllBooks, "&All Books"},
+                                    {mw::CmdSpecificBooks, "&Specific Books..."}};
+    int id = mw::CmdFirstGroup;
+    for (const BookGroup& group : bookGroups()) {
+        items.push_back({id++, std::string(group.menuText)});
+    }
+    return items;
+}
+
 }  // namespace
 
 DialogTemplate mainWindowTemplate(WindowTemplate which) {
@@ -122,19 +134,7 @@ MenuTemplate mainMenu() {
               {0, ""},
               {mw::CmdExit, "E&xit\tAlt+X"}}},
             {"&Edit", {{mw::CmdCopy, "&Copy..."}, {mw::CmdAppend, "&Append..."}}},
-            {"&Search",
-             {{168, "&All Books"},
-              {169, "&Specific Books..."},
-              {170, "&Old Testament"},
-              {171, "&New Testament"},
-              {172, "&Pentateuch"},
-              {173, "Old Testament &History"},
-              {174, "Po&etry"},
-              {175, "Ma&jor Prophets"},
-              {176, "Mi&nor Prophets"},
-              {177, "New Testament H&istory"},
-              {178, "P&aul's Letters"},
-              {179, "&General Epistles"}}},
+            {"&Search", searchMenuItems()},
             {"&Topics",
              {{mw::CmdInsertTopic, "&Insert Topic..."},
               {mw::CmdRenameTopic, "&Rename topic..."},

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "store/reference_checks.h"
 #include "winbits/controls.h"
 
 namespace {
@@ -17,21 +17,6 @@ namespace {
 std::string numberEntry(int n) {
     std::string text = std::to_string(n);
     return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
-}
-
-// The number a chapter or verse box holds: its leading digits (after blanks),
-// 0 when there are none. Numbers far beyond any chapter or verse stop growing
-// so that they stay numbers and are refused as such.
-int boxNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    int n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        n = n < 100000 ? n * 10 + (text[i] - '0') : n;
-    }
-    return n;
 }
 
 // The book the book box shows. A box that shows nothing names no book (the
@@ -105,7 +90,7 @@ void MainWindow::chapterChanged() {
     if (book <= 0) {
         return;
     }
-    const int chapter = boxNumber(getItemText(*this, mw::ChapterBox, 41));
+    const int chapter = typedNumber(getItemText(*this, mw::ChapterBox, 41));
     Reference ref;
     ref.book = static_cast<std::uint8_t>(book);
     if (chapter > 0 && chapter <= bible.chapterCount(ref)) {
@@ -122,37 +107,13 @@ bool MainWindow::readReference(Reference& ref) {
     if (book <= 0) {
         return false;
     }
-    const int chapter = boxNumber(getItemText(*this, mw::ChapterBox, 41));
-    const int verse = boxNumber(getItemText(*this, mw::VerseBox, 41));
-    Reference read;
-    read.book = static_cast<std::uint8_t>(book);
-    // A number above 255 names no chapter or verse of any book.
-    if (chapter <= 255 && verse <= 255) {
-        read.chapter = static_cast<std::uint8_t>(chapter);
-        read.verse = static_cast<std::uint8_t>(verse);
-        if (isValidReference(read)) {
-            ref = read;
-            return true;
-        }
-    }
-    showMessage(messageOwner(this), "Versalume", mb::Ok, "%s %d:%d is not a valid reference",
-                bible.bookName(read).c_str(), chapter, verse);
-    return false;
+    const int chapter = typedNumber(getItemText(*this, mw::ChapterBox, 41));
+    const int verse = typedNumber(getItemText(*this, mw::VerseBox, 41));
+    return checkTypedReference(bible, messageOwner(this), book, chapter, verse, ref);
 }
 
 bool MainWindow::isValidReference(Reference ref) {
-    Bible& bible = getBible();
-    // A book of the name list that the version lacks is no reference of it.
-    if (ref.book == 0 || ref.book < bible.firstBook() || ref.book > bible.lastBook()) {
-        return false;
-    }
-    if (ref.chapter == 0 || ref.chapter > bible.chapterCount(ref)) {
-        return false;
-    }
-    if (bible.isCommentary()) {
-        return true;
-    }
-    return ref.verse > 0 && ref.verse <= bible.verseCount(ref);
+    return ::isValidReference(getBible(), ref);
 }
 
 void MainWindow::goToReference(Reference ref) {

@@ -10,6 +10,7 @@
 #include "reader/main_window_template.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/version_choice.h"
 
 namespace {
 
@@ -59,11 +60,9 @@ void ReaderApp::chooseVersion() {
     if (bible_) {
         return;
     }
-    for (const char* name : VersionProbeOrder) {
-        if (Bible::versionExists(name)) {
-            openVersion(name);
-            return;
-        }
+    if (const std::string name = firstInstalledVersion(); !name.empty()) {
+        openVersion(name);
+        return;
     }
     showMessage(nullptr, "Versalume", mb::IconStop, "%s", NoBiblesText);
     std::exit(1);

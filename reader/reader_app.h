@@ -14,9 +14,6 @@ class Bible;
 class BibleDictionary;
 class MainWindow;
 
-// The versions probed, in order, when the command line names none.
-inline constexpr const char* VersionProbeOrder[] = {"kjv", "darby", "youngs", "weymouth", "mhenry"};
-
 class ReaderApp {
   public:
     // args: the command line, the program's own name first. platform: the Qt

@@ -8,6 +8,7 @@
 #include "common/wait.h"
 #include "store/store_errors.h"
 #include "store/store_state.h"
+#include "store/version_choice.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ Bible::Bible(const std::string& name) {
         textFile_.reset(std::fopen((versionPath_ + ".ref").c_str(), "rb"));
     }
     if (!textFile_) {
-        showMessage(mainOwner(), "Versalume", mb::SystemModal,
-                    "Unable to open %s bible. Please remedy this problem and try again",
-                    name.c_str());
+        showVersionNotOpened(mainOwner(), name);
         std::exit(1);
     }
 

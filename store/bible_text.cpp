@@ -25,26 +25,6 @@ std::uint8_t keyByte(const std::string& key, std::size_t i) {
     return i < key.size() ? static_cast<std::uint8_t>(key[i]) : 0;
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<unsigned char>(x - 32);
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<unsigned char>(y - 32);
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A decimal number as atoi reads it; -1 when it does not fit 1..255.
 int smallNumber(const std::string& text, std::size_t from) {
     long n = std::atol(text.c_str() + from);

@@ -31,10 +31,6 @@ std::string shownKey(std::string key) {
     return key.substr(0, static_cast<std::size_t>(trimmedLength(key)));
 }
 
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || findNoCase(a, b) == 0);
-}
-
 }  // namespace
 
 UserTopics::~UserTopics() {

@@ -1,0 +1,43 @@
+#pragma once
+// Whether a reference names a chapter or verse of the open version, and the
+// messages that refuse one. The reader's reference row and topic dialogs and
+// velumi-cli's read and mytopic commands all check references here.
+
+#include <string_view>
+
+#include "common/messages.h"
+#include "common/reference.h"
+
+class Bible;
+
+// A chapter or verse number above this does not fit a Reference; it is refused,
+// never wrapped to 8 bits.
+inline constexpr int MaxReferenceNumber = 255;
+
+// The number a chapter or verse typed as text holds: its leading decimal digits
+// after blanks and tabs, 0 when there are none. Numbers far beyond any chapter
+// or verse stop growing, so that they stay numbers and are refused as such.
+int typedNumber(std::string_view text);
+
+// True when book lies in the open version's run of books.
+bool versionHasBook(Bible& bible, int book);
+
+// True when the version holds ref's book and, from 1, its chapter.
+bool isValidChapter(Bible& bible, Reference ref);
+
+// True when the version holds ref's chapter and, unless it is a commentary
+// (which has no verses), ref's verse from 1.
+bool isValidReference(Bible& bible, Reference ref);
+
+// The reference of book (one of the version's), chapter and verse as typed:
+// true with ref set when isValidReference holds for it; false, after
+// "%s %d:%d is not a valid reference", when it does not or when a number is
+// above 255.
+bool checkTypedReference(Bible& bible, MessageOwner owner, int book, int chapter, int verse,
+                         Reference& ref);
+
+// "%s %d:%d is not a valid reference" with ref's book name and the numbers given.
+void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int chapter, int verse);
+
+// "%s does not have %s" with the version's display name and ref's chapter.
+void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref);

@@ -1,0 +1,24 @@
+#pragma once
+// Which version opens: the order in which the versions are tried when none is
+// named, and the message that refuses a version that cannot be opened. The
+// reader's start-up and velumi-cli choose their version here.
+
+#include <array>
+#include <string>
+
+#include "common/messages.h"
+
+// The versions tried, in order, when none is named.
+inline constexpr std::array<const char*, 5> VersionProbeOrder{"kjv", "darby", "youngs", "weymouth",
+                                                              "mhenry"};
+
+// The first installed version of VersionProbeOrder; empty when none is.
+std::string firstInstalledVersion();
+
+// "Unable to open %s bible. Please remedy this problem and try again"
+// (system-modal) for the version name.
+void showVersionNotOpened(MessageOwner owner, const std::string& name);
+
+// True when name is an installed version; false, after showVersionNotOpened,
+// when it is not.
+bool checkVersionExists(MessageOwner owner, const std::string& name);
