@@ -63,3 +63,16 @@ const char* plainFormOf(long codePoint) {
             return nullptr;
     }
 }
+
+std::string withoutLigatures(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (char c : latin1) {
+        if (c == '\xE6' || c == '\xC6') {
+            out += plainFormOf(static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

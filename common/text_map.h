@@ -5,6 +5,7 @@
 // letters, so that the texts, their index and what a user types agree.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Decodes the UTF-8 sequence at s[i] and advances i past it. Returns the code
@@ -15,3 +16,7 @@ long decodeUtf8(std::string_view s, std::size_t& i);
 // "--" for the em dash, "ae" for U+00E6), or nullptr when the code point has
 // none and stands for itself (when it is Latin-1) or is not used at all.
 const char* plainFormOf(long codePoint);
+
+// A Latin-1 text with the ligatures ae and AE (0xE6, 0xC6) written as two
+// letters, as the texts and their word index have them.
+std::string withoutLigatures(std::string_view latin1);

@@ -3,6 +3,7 @@
 // candidate verse's text.
 
 #include "common/messages.h"
+#include "common/text_map.h"
 #include "store/bible.h"
 
 namespace {
@@ -18,7 +19,8 @@ constexpr std::size_t MaxVerseText = 1024;
 
 }  // namespace
 
-bool Bible::searchPhrase(RefList& refs, const std::string& phrase, bool withinLast) {
+bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLast) {
+    const std::string phrase = withoutLigatures(typed);
     StringList words;
     std::size_t pos = 0;
     while (words.size() < MaxPhraseWords) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "common/text_map.h"
 #include "common/wildcard.h"
 #include "store/bible.h"
 #include "store/ref_lists.h"
@@ -33,7 +34,7 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
     if (isCommentary_) {
         return;
     }
-    std::string upper(word);
+    std::string upper = withoutLigatures(word);
     upperCase(upper);
     std::string key;
     std::uint32_t value = 0;

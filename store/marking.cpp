@@ -17,6 +17,51 @@ bool isBoundary(unsigned char c) {
     return isPunctuation(c) || isWhiteSpace(c);
 }
 
+// Marks the names written with hyphens whose letters, the hyphens left out,
+// are word ("Beth-lehem" for BETHLEHEM), with the same boundary rules.
+void markHyphenatedNames(std::string& text, std::string_view word, std::size_t maxLength) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (isBoundary(text[at]) || (at > 0 && !isBoundary(text[at - 1]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        bool hyphenated = false;
+        while (true) {
+            while (end < text.size() && !isBoundary(text[end])) {
+                ++end;
+            }
+            if (end + 1 < text.size() && text[end] == '-' && !isBoundary(text[end + 1])) {
+                hyphenated = true;
+                ++end;
+                continue;
+            }
+            break;
+        }
+        std::string joined;
+        if (hyphenated) {
+            for (std::size_t k = at; k < end; ++k) {
+                if (text[k] != '-') {
+                    joined += text[k];
+                }
+            }
+        }
+        const bool boundaryBefore = at == 0 || text[at - 1] != '{';
+        const bool boundaryAfter = end < text.size();
+        if (hyphenated && joined.size() == word.size() && findNoCase(joined, word) == 0 &&
+            boundaryBefore && boundaryAfter) {
+            if (maxLength != std::string::npos && text.size() + 2 > maxLength) {
+                return;
+            }
+            text.insert(end, 1, '}');
+            text.insert(at, 1, '{');
+            end += 2;
+        }
+        at = end;
+    }
+}
+
 }  // namespace
 
 std::string& markWord(std::string& text, std::string_view word, std::size_t maxLength) {
@@ -43,6 +88,9 @@ std::string& markWord(std::string& text, std::string_view word, std::size_t maxL
         text.insert(after, 1, '}');
         text.insert(at, 1, '{');
         from = after + 2;
+    }
+    if (text.find('-') != std::string::npos && word.find('-') == std::string_view::npos) {
+        markHyphenatedNames(text, word, maxLength);
     }
     return text;
 }

@@ -17,7 +17,9 @@ inline constexpr std::size_t MarkRoom = 40;
 // Marks the occurrences of word in text, letter case ignored, that have
 // punctuation or white space on both sides and no "{" before them. The start of
 // the text counts as a boundary, its end does not (a word that ends the text
-// stays unmarked). Marking stops once text would grow beyond maxLength.
+// stays unmarked). A name written with hyphens is marked whole when its
+// letters without the hyphens are word ("{Beth-lehem}" for BETHLEHEM). Marking
+// stops once text would grow beyond maxLength.
 std::string& markWord(std::string& text, std::string_view word,
                       std::size_t maxLength = std::string::npos);
 

@@ -11,26 +11,58 @@ bool isWordCharacter(unsigned char c) {
     return c >= 0xC0 && c != 0xD7 && c != 0xF7;
 }
 
+namespace {
+
+bool isLetter(unsigned char c) {
+    return isWordCharacter(c) && !(c >= '0' && c <= '9');
+}
+
+std::string indexForm(std::string_view text) {
+    std::string word(text.substr(0, std::min(text.size(), MaxWordLength)));
+    for (char& c : word) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return word;
+}
+
+}  // namespace
+
 std::vector<std::string> splitWords(std::string_view text) {
     std::vector<std::string> words;
+    // The parts of the hyphenated name being read ("Beth-lehem"), joined.
+    std::string joined;
+    int parts = 0;
+    bool lettersOnly = true;
     std::size_t i = 0;
     while (i < text.size()) {
+        const std::size_t gap = i;
         while (i < text.size() && !isWordCharacter(static_cast<unsigned char>(text[i]))) {
             ++i;
         }
-        std::size_t start = i;
+        const bool hyphen = i - gap == 1 && text[gap] == '-';
+        if (!hyphen || i == text.size()) {
+            if (parts > 1 && lettersOnly) {
+                words.push_back(indexForm(joined));
+            }
+            joined.clear();
+            parts = 0;
+            lettersOnly = true;
+        }
+        const std::size_t start = i;
         while (i < text.size() && isWordCharacter(static_cast<unsigned char>(text[i]))) {
+            lettersOnly = lettersOnly && isLetter(static_cast<unsigned char>(text[i]));
             ++i;
         }
         if (i > start) {
-            std::string word(text.substr(start, std::min(i - start, MaxWordLength)));
-            for (char& c : word) {
-                if (c >= 'a' && c <= 'z') {
-                    c = static_cast<char>(c - 'a' + 'A');
-                }
-            }
-            words.push_back(std::move(word));
+            words.push_back(indexForm(text.substr(start, i - start)));
+            joined += text.substr(start, i - start);
+            ++parts;
         }
+    }
+    if (parts > 1 && lettersOnly) {
+        words.push_back(indexForm(joined));
     }
     return words;
 }

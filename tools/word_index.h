@@ -2,7 +2,9 @@
 // The word index of a version: which verses hold each word. A word is a maximal
 // run of letters and digits (ASCII letters and digits and the Latin-1 letters
 // 0xC0 to 0xFF except the signs 0xD7 and 0xF7), upper-cased in ASCII and cut to
-// 30 characters. A word in 8000 verses or more cannot be listed (a list holds
+// 30 characters. A name of letters joined by single hyphens ("Beth-lehem") is
+// indexed as its parts and also as one word without its hyphens (BETHLEHEM), as
+// people write it. A word in 8000 verses or more cannot be listed (a list holds
 // 7999 references at most) and is left out.
 
 #include <map>
@@ -21,7 +23,8 @@ inline constexpr int MaxWordReferences = MaxReference - 1;
 
 bool isWordCharacter(unsigned char c);
 
-// The index words of a text, in the order they occur (repeats kept).
+// The index words of a text, in the order they occur (repeats kept); the
+// joined form of a hyphenated name follows its parts.
 std::vector<std::string> splitWords(std::string_view text);
 
 class WordIndex {

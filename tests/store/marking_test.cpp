@@ -29,7 +29,15 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"1 see {love} here.", "love", "1 see {love} here."},  // already marked
         MarkCase{"1 love\nlove\n", "love", "1 {love}\n{love}\n"},
         MarkCase{"1 caf\xe9love.", "love", "1 caf\xe9love."},  // Latin-1 letters are no boundary
-        MarkCase{"1 (love)", "LOVE", "1 ({love})"}));
+        MarkCase{"1 (love)", "LOVE", "1 ({love})"},
+        // A name written with hyphens is found by its joined letters and marked whole.
+        MarkCase{"1 to Beth-lehem, and", "BETHLEHEM", "1 to {Beth-lehem}, and"},
+        MarkCase{"1 to Beth-lehem-judah, and", "BETHLEHEMJUDAH", "1 to {Beth-lehem-judah}, and"},
+        MarkCase{"1 to Beth-lehem-judah, and", "BETHLEHEM", "1 to Beth-lehem-judah, and"},
+        MarkCase{"1 Bethlehem and Beth-lehem.", "bethlehem", "1 {Bethlehem} and {Beth-lehem}."},
+        MarkCase{"1 to Beth-lehem", "BETHLEHEM", "1 to Beth-lehem"},  // the end is no boundary
+        MarkCase{"1 to Beth--lehem.", "BETHLEHEM", "1 to Beth--lehem."},
+        MarkCase{"1 to Beth-lehem.", "BETH", "1 to {Beth}-lehem."}));
 
 TEST(MarkVerseWords, MarksOnlyTheChosenVerse) {
     std::string chapter = "1 God is love.\n2 And love was there.\n12 love again.";

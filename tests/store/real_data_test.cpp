@@ -58,6 +58,19 @@ TEST_F(RealDataTest, AuthorizedVersionHoldsTheWholeBible) {
     EXPECT_FALSE(kjv.nextChapter(r, ref(66, 22, 1)));
 }
 
+TEST_F(RealDataTest, ATypedLigatureFindsWhatItsTwoLettersFind) {
+    Bible kjv("kjv");
+    RefList typed, plain;
+    kjv.searchWords(typed, {"c\xE6sar"}, {}, false);
+    kjv.searchWords(plain, {"caesar"}, {}, false);
+    EXPECT_EQ(typed.size(), 24u);
+    EXPECT_EQ(typed, plain);
+    kjv.searchPhrase(typed, "unto C\xE6sar the things", false);
+    kjv.searchPhrase(plain, "unto Caesar the things", false);
+    EXPECT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed, plain);
+}
+
 TEST_F(RealDataTest, WildcardMergesTheListsOfEveryMatchingWord) {
     Bible kjv("kjv");
     RefList love, loved, all;

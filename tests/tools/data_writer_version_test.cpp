@@ -99,13 +99,14 @@ TEST(WriteVersion, WordsSplitAtEveryNonLetter) {
     };
     const Case cases[] = {
         {"the Lord's day", {"DAY", "LORD", "S", "THE"}},
-        {"\xB6 And-so{on}[it]went~", {"AND", "IT", "ON", "SO", "WENT"}},
+        {"\xB6 And-so{on}[it]went~", {"AND", "ANDSO", "IT", "ON", "SO", "WENT"}},
         {"C\xE6sar \xC9lie", {"C\xE6SAR", "\xC9LIE"}},  // Latin-1 letters belong to words
         {"4\xD7"
          "5\xF7"
          "6",
          {"4", "5", "6"}},  // the multiplication and division signs do not
-        {"Maher-shalal-hash-baz", {"BAZ", "HASH", "MAHER", "SHALAL"}},
+        // a hyphenated name is also indexed joined
+        {"Maher-shalal-hash-baz", {"BAZ", "HASH", "MAHER", "MAHERSHALALHASHBAZ", "SHALAL"}},
         {std::string(35, 'x'), {std::string(30, 'X')}},  // keys hold 30 characters
     };
     for (const Case& c : cases) {

@@ -41,6 +41,8 @@ const Module Modules[] = {
      "placement=\"foot\">or, hidden</note>\n"
      "$$$Gen.1.2\nAnd the earth was \u2018void\u2019<lb/>and dark.\n"
      "$$$Gen.1.4\n\u00b6 And God saw the light.\n"
+     "$$$Num.23.2\nwhile I meet <transChange type=\"added\">the <seg type=\"x-nested\">"
+     "<divineName>Lord</divineName></seg></transChange> yonder, C\u00e6sar.\n"
      "$$$Ps.3.1\n<title canonical=\"true\" type=\"psalm\">A Psalm of David.</title> LORD, how "
      "are they increased!\n"},
     {"Darby", "imp2vs", "", "texts/rawtext/darby/", "ModDrv=RawText\nSourceType=Plain\n",
@@ -150,20 +152,22 @@ class SwordModules : public testing::Test {
 
 TEST_F(SwordModules, BuildsWhatItFindsAndNamesWhatIsMissing) {
     EXPECT_EQ(exitCode_, mkdata::ExitBuilt) << errors_;
-    EXPECT_THAT(output_, HasSubstr("kjv: built: 2 books, 2 chapters, 4 verses"));
+    EXPECT_THAT(output_, HasSubstr("kjv: built: 3 books, 3 chapters, 5 verses"));
     EXPECT_THAT(output_, HasSubstr("youngs: MISSING: module YLT not found"));
     EXPECT_THAT(errors_, HasSubstr("youngs: module YLT not found"));
     EXPECT_THAT(output_, HasSubstr("eastons: built: 3 entries"));
 }
 
 TEST_F(SwordModules, BibleChaptersArePlainVerseLines) {
-    EXPECT_THAT(keysOf(file("kjv.vnx")), ElementsAre(key(1, 1, 4), key(19, 3, 1)));
+    EXPECT_THAT(keysOf(file("kjv.vnx")), ElementsAre(key(1, 1, 4), key(4, 23, 2), key(19, 3, 1)));
     // Markup and notes gone, quotes ASCII, the line break a blank, the
     // left-out verse 3 its number alone, the paragraph mark kept.
     EXPECT_EQ(chapter("kjv", 1, 1),
               "1 In the beginning God created.\n2 And the earth was 'void' and dark.\n3\n"
               "4 \xB6 And God saw the light.\0"s);
     EXPECT_EQ(chapter("kjv", 19, 3), "1 A Psalm of David. LORD, how are they increased!\0"s);
+    // The divine name in capitals also inside supplied words; the ligature two letters.
+    EXPECT_EQ(chapter("kjv", 4, 23), "1\n2 while I meet the LORD yonder, Caesar.\0"s);
     // A title kept as verse 0 begins verse 1; the em dash becomes two hyphens.
     EXPECT_EQ(chapter("darby", 19, 3),
               "1 A Psalm of David, when he fled. Jehovah, how many!\n2 Many say--of my soul.\0"s);
@@ -174,9 +178,10 @@ TEST_F(SwordModules, BibleChaptersArePlainVerseLines) {
 
 TEST_F(SwordModules, WordIndexHoldsTheTextWordsOnly) {
     auto words = keysOf(file("kjv.wnx"));
-    EXPECT_THAT(words, ElementsAre("A", "AND", "ARE", "BEGINNING", "CREATED", "DARK", "DAVID",
-                                   "EARTH", "GOD", "HOW", "IN", "INCREASED", "LIGHT", "LORD", "OF",
-                                   "PSALM", "SAW", "THE", "THEY", "VOID", "WAS"));
+    EXPECT_THAT(words,
+                ElementsAre("A", "AND", "ARE", "BEGINNING", "CAESAR", "CREATED", "DARK", "DAVID",
+                            "EARTH", "GOD", "HOW", "I", "IN", "INCREASED", "LIGHT", "LORD", "MEET",
+                            "OF", "PSALM", "SAW", "THE", "THEY", "VOID", "WAS", "WHILE", "YONDER"));
     auto keys = testdata::readKeys(file("kjv.wnx"));
     std::string wlc = testdata::readFile(file("kjv.wlc"));
     for (const auto& k : keys) {
