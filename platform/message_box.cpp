@@ -64,23 +64,3 @@ void installGuiMessageSink() {
             return showMessageBox(ownerWindow(owner), caption, style, text);
         });
 }
-
-MessageRecorder::MessageRecorder() {
-    setMessageSink([this](MessageOwner owner, const std::string& caption, int style,
-                          const std::string& text) { return record(owner, caption, style, text); });
-}
-
-MessageRecorder::~MessageRecorder() {
-    setMessageSink({});
-}
-
-int MessageRecorder::record(MessageOwner owner, const std::string& caption, int style,
-                            const std::string& text) {
-    messages_.push_back(Message{owner, caption, style, text});
-    if (!script_.empty()) {
-        const int result = script_.front();
-        script_.pop_front();
-        return result;
-    }
-    return isQuestion(style) ? questionAnswer_ : mb::IdOk;
-}

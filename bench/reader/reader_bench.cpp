@@ -17,6 +17,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 

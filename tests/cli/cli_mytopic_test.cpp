@@ -34,7 +34,7 @@ TEST_F(MyTopicTest, TopicsAreMadeListedRenamedAndDeleted) {
     EXPECT_EQ(topic({"add", "  the holy spirit "}).status, 0);
     EXPECT_EQ(topic({"add", "Grace"}).status, 0);
     EXPECT_EQ(topic({"list"}).out, "Grace\nThe Holy Spirit\n");
-    EXPECT_TRUE(std::filesystem::exists(topics_.path() / "velumi.UTL"));
+    EXPECT_TRUE(std::filesystem::exists(topics_.file("velumi.UTL")));
 
     expectRefused({"add", "grace"}, "grace already is in the user topics file");
     expectRefused({"rename", "Grace", "THE HOLY SPIRIT"},
@@ -127,7 +127,7 @@ TEST_F(MyTopicTest, ThirtyCharacterNamesAreKeptWhole) {
 }
 
 TEST_F(MyTopicTest, UnavailableWhenTheTopicsDirectoryCannotBeUsed) {
-    std::filesystem::path missing = topics_.path() / "no" / "such" / "dir";
+    std::filesystem::path missing = topics_.file("no/such/dir");
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"mytopic", "add", "Grace"}, {"mytopic", "list"}}) {
         CliRun r = runCli(args, missing);

@@ -46,9 +46,9 @@ bool haveDataSet() {
 CliRun runCli(const std::vector<std::string>& args, const fs::path& topicsDir,
               const std::string& input) {
     TempDir io;
-    fs::path inFile = io.path() / "in";
-    fs::path outFile = io.path() / "out";
-    fs::path errFile = io.path() / "err";
+    fs::path inFile = fs::path(io.file("in"));
+    fs::path outFile = fs::path(io.file("out"));
+    fs::path errFile = fs::path(io.file("err"));
     std::ofstream(inFile, std::ios::binary) << input;
 
     std::vector<std::string> argv{programFile().string(), "--dir", dataDir().string()};
@@ -83,16 +83,4 @@ CliRun runCli(const std::vector<std::string>& args, const fs::path& topicsDir,
     run.out = readFile(outFile);
     run.err = readFile(errFile);
     return run;
-}
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "velumi-cli-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-        path_ = pattern;
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 struct CliRun {
     int status = -1;  // exit status; -1 when the program did not exit normally
     std::string out;
@@ -24,19 +26,6 @@ bool haveDataSet();
 // VELUMI set to topicsDir (the user topics never go into the data set).
 CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& topicsDir,
               const std::string& input = "");
-
-// A fresh directory below the system's temporary directory, removed with the object.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 #define REQUIRE_DATA_SET()                                           \
     do {                                                             \

@@ -116,14 +116,14 @@ TEST_F(CliTest, DefineFindsOnlyTheExactEntry) {
 
 TEST_F(CliTest, MissingDictionaryIsReportedOnUse) {
     TempDir empty;
-    CliRun r = runCli({"--dir", empty.path().string(), "define", "abraham"}, topics_.path());
+    CliRun r = runCli({"--dir", empty.path(), "define", "abraham"}, topics_.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, StartsWith("Easton's 1897 dictionary was not found"));
 }
 
 TEST_F(CliTest, NoInstalledVersionIsReported) {
     TempDir empty;
-    CliRun r = runCli({"--dir", empty.path().string(), "books"}, topics_.path());
+    CliRun r = runCli({"--dir", empty.path(), "books"}, topics_.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err, StartsWith("Hmm... no bibles were found to open."));
 }
@@ -172,17 +172,18 @@ class DamagedDataSet {
   public:
     DamagedDataSet() {
         for (const auto& entry : std::filesystem::directory_iterator(dataDir())) {
-            std::filesystem::create_symlink(entry.path(), dir_.path() / entry.path().filename());
+            std::filesystem::create_symlink(
+                entry.path(), std::filesystem::path(dir_.path()) / entry.path().filename());
         }
     }
-    void remove(const char* name) { std::filesystem::remove(dir_.path() / name); }
+    void remove(const char* name) { std::filesystem::remove(dir_.file(name)); }
     void truncate(const char* name, std::size_t size) {
-        std::filesystem::path file = dir_.path() / name;
+        std::filesystem::path file = dir_.file(name);
         std::filesystem::remove(file);
         std::filesystem::copy_file(dataDir() / name, file);
         std::filesystem::resize_file(file, size);
     }
-    std::string path() const { return dir_.path().string(); }
+    std::string path() const { return dir_.path(); }
 
   private:
     TempDir dir_;

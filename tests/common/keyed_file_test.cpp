@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "tests/common/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

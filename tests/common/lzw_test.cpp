@@ -7,7 +7,7 @@
 #include <random>
 
 #include "tests/common/lzw_stream_reader.h"
-#include "tests/common/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/program_path.h"
 #include "common/wait.h"
-#include "tests/common/message_recorder.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -16,17 +16,17 @@ TEST(ShowMessage, FormatsAndReturnsTheButtonChosen) {
     int answer = showMessage(&owner, "Versalume", mb::YesNo, "Delete topic \"%s\" (%d verses)?",
                              "Faith", 12);
     EXPECT_EQ(answer, mb::IdYes);
-    ASSERT_EQ(recorder.shown.size(), 1u);
-    EXPECT_EQ(recorder.shown[0].caption, "Versalume");
-    EXPECT_EQ(recorder.shown[0].style, mb::YesNo);
-    EXPECT_EQ(recorder.shown[0].text, "Delete topic \"Faith\" (12 verses)?");
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_EQ(recorder.messages()[0].caption, "Versalume");
+    EXPECT_EQ(recorder.messages()[0].style, mb::YesNo);
+    EXPECT_EQ(recorder.messages()[0].text, "Delete topic \"Faith\" (12 verses)?");
 }
 
 TEST(ShowMessage, TextHoldsAt1023Characters) {
     MessageRecorder recorder;
     std::string word(2000, 'w');
     showMessage(nullptr, "Versalume", mb::Ok, "%s", word.c_str());
-    EXPECT_EQ(recorder.shown.at(0).text, std::string(1023, 'w'));
+    EXPECT_EQ(recorder.messages().at(0).text, std::string(1023, 'w'));
 }
 
 TEST(ShowMessage, DefaultSinkWritesToStderrAndAnswersQuestionsNo) {

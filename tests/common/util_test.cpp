@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/common/message_recorder.h"
-#include "tests/common/temp_dir.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

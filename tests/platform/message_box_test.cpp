@@ -10,6 +10,7 @@
 #include "common/messages.h"
 #include "platform/message_box.h"
 #include "tests/platform/recording_dialog.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 

@@ -19,7 +19,7 @@ class InstallMarker : public ::testing::TestWithParam<MarkerCase> {};
 
 TEST_P(InstallMarker, CountsOnlyTheMarkerOfTheProgramsOwnName) {
     const MarkerCase& c = GetParam();
-    ScratchDir dir;
+    TempDir dir;
     dir.write(c.program, "program");
     if (*c.marker) {
         dir.write(c.marker, c.content);
@@ -44,7 +44,7 @@ TEST(InstallMarkerFile, AMarkerThatCannotBeReadStillCounts) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "access is never denied to root";
     }
-    ScratchDir dir;
+    TempDir dir;
     dir.write("VELUMI.SAF", "x");
     ASSERT_EQ(chmod(dir.file("VELUMI.SAF").c_str(), 0), 0);
     EXPECT_TRUE(installMarkerPresent(dir.file("velumi")));

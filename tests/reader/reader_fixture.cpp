@@ -17,24 +17,6 @@
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
 
-ScratchDir::ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velumi-reader-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-        path_ = pattern;
-    }
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary);
-    out << bytes;
-}
-
 datawriter::Version smallBible(const std::string& name, const std::string& displayName) {
     return datawriter::Version{
         name,

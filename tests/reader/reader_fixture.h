@@ -11,24 +11,11 @@
 #include "common/reference.h"
 #include "reader/main_window.h"
 #include "reader/reader_app.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 #include "tools/data_writer.h"
 
 class QWidget;
-
-// A directory under the system's temporary directory, removed with its files.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const;
-
-  private:
-    std::string path_;
-};
 
 // Genesis 1 to 3 and Exodus 1 and 2, a few verses each; Genesis 1:3 is
 // "And God said, Let there be light: and there was light."
@@ -45,7 +32,7 @@ class FixtureDataSet {
     const std::string& dir() const { return dir_.path(); }
 
   private:
-    ScratchDir dir_;
+    TempDir dir_;
 };
 
 // The installed data set the build makes (kjv and the rest), or "" when absent.
@@ -98,7 +85,7 @@ class ReaderSession {
   private:
     void chooseEntry(int boxId, const std::string& text);
 
-    ScratchDir topics_;
+    TempDir topics_;
     std::unique_ptr<ReaderApp> app_;
 };
 

@@ -84,7 +84,7 @@ class ProgramRun : public ::testing::Test {
     }
     std::string messages() { return readFile(dir_.file("messages.log")); }
 
-    ScratchDir dir_;
+    TempDir dir_;
     std::string program_;
 };
 

@@ -172,24 +172,24 @@ TEST_F(BibleSearchTest, ManyCandidatesAskFirst) {
         "the search will complete much more quickly. Continue anyway?";
 
     RefList refs;
-    answers_ = {7};
+    messages_.answer(mb::IdNo);
     EXPECT_FALSE(bible.searchPhrase(refs, "love one", false));
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].caption, "Versalume");
-    EXPECT_EQ(messages_[0].style, 4100);
-    EXPECT_EQ(messages_[0].text, question);
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    EXPECT_EQ(messages_.messages()[0].caption, "Versalume");
+    EXPECT_EQ(messages_.messages()[0].style, 4100);
+    EXPECT_EQ(messages_.messages()[0].text, question);
     EXPECT_EQ(lastQuery().size(), 520u);  // the candidates
 
-    answers_ = {6};
+    messages_.answer(mb::IdYes);
     EXPECT_TRUE(bible.searchPhrase(refs, "love one", false));
     EXPECT_EQ(refs.size(), 260u);
     EXPECT_EQ(refs[1], ref(1, 1, 3));
-    EXPECT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_.messages().size(), 2u);
 
     // Within the 260 found the candidates are fewer than 500: no question.
     EXPECT_TRUE(bible.searchPhrase(refs, "one another", true));
     EXPECT_EQ(refs.size(), 260u);
-    EXPECT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_.messages().size(), 2u);
 }
 
 TEST_F(BibleSearchTest, TopicMergesBuiltInAndUserVersesOnce) {

@@ -34,7 +34,7 @@ class RealDataTest : public ::testing::Test {
     bool haveVersion(const char* name) {
         return storetest::fileSize(std::string(VELUMI_DATA_DIR) + "/" + name + ".ref") >= 0;
     }
-    storetest::TempDir topics_;
+    TempDir topics_;
 };
 
 TEST_F(RealDataTest, AuthorizedVersionHoldsTheWholeBible) {

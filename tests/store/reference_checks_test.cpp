@@ -76,9 +76,9 @@ TEST_F(ReferenceChecksTest, TypedReferenceIsCheckedAgainstTheVersion) {
             EXPECT_TRUE(messages_.empty());
         } else {
             EXPECT_EQ(got, ref(9, 9, 9));
-            ASSERT_EQ(messages_.size(), 1u);
-            EXPECT_EQ(messages_[0].text, c.refused);
-            EXPECT_EQ(messages_[0].caption, "Versalume");
+            ASSERT_EQ(messages_.messages().size(), 1u);
+            EXPECT_EQ(messages_.messages()[0].text, c.refused);
+            EXPECT_EQ(messages_.messages()[0].caption, "Versalume");
         }
     }
 }
@@ -91,8 +91,8 @@ TEST_F(ReferenceChecksTest, ChapterIsValidWithoutAVerse) {
     Bible nt("nt");
     EXPECT_FALSE(isValidChapter(nt, ref(1, 1, 1)));
     showMissingChapter(nt, nullptr, ref(1, 1, 1));
-    ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Tiny New Testament does not have Genesis 1");
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    EXPECT_EQ(messages_.messages()[0].text, "Tiny New Testament does not have Genesis 1");
 }
 
 }  // namespace

@@ -17,20 +17,6 @@ namespace storetest {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "velumi-store-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a temporary directory";
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
-
 Reference ref(int book, int chapter, int verse) {
     return Reference{static_cast<std::uint8_t>(book), static_cast<std::uint8_t>(chapter),
                      static_cast<std::uint8_t>(verse)};
@@ -52,17 +38,6 @@ long fileSize(const std::string& path) {
     std::error_code ec;
     auto n = fs::file_size(path, ec);
     return ec ? -1 : static_cast<long>(n);
-}
-
-std::string regexQuoted(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out;
 }
 
 // Verses 1..n of a chapter with the given texts at their numbers; the others
@@ -213,23 +188,10 @@ void StoreTest::SetUp() {
     // The common words of the fixture, as a full Bible's index leaves them out.
     writeFile(dataPath("tiny.msk"), "THE\nIN\nAND\n");
 
-    setMessageSink(
-        [this](MessageOwner, const std::string& caption, int style, const std::string& text) {
-            messages_.push_back({caption, style, text});
-            std::fprintf(stderr, "%s|%d|%s\n", caption.c_str(), style, text.c_str());
-            if ((style & 0x0F) != 4) {
-                return 1;
-            }
-            int answer = answers_.empty() ? 7 : answers_.front();
-            if (!answers_.empty()) {
-                answers_.pop_front();
-            }
-            return answer;
-        });
+    messages_.echoToStderr();
 }
 
 void StoreTest::TearDown() {
-    setMessageSink({});
     Bible::freeLastQuery();
     store_state::resetForTesting();
     unsetenv("VELUMI");

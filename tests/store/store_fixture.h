@@ -1,39 +1,21 @@
 #pragma once
 // Shared set-up of the store tests: a temporary program directory holding a
 // small data set written by the data writer, a separate user topics directory
-// named by VELUMI, a fresh process state and a message sink that records every
-// message, answers questions from a script and echoes "caption|style|text" on
-// stderr, so that death tests can match what the user would have seen.
+// named by VELUMI, a fresh process state and a message recorder that also
+// echoes every message on stderr, so that death tests can match what the user
+// would have seen.
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "common/reference.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 #include "tools/data_writer.h"
 
 namespace storetest {
-
-struct Message {
-    std::string caption;
-    int style = 0;
-    std::string text;
-};
-
-// A directory under the system's temporary directory, removed with its contents.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 // The fixture versions: "tiny" (a few chapters of a full Bible), "nt" (books 40
 // to 66 only) and "comm" (a commentary, no word index).
@@ -49,8 +31,6 @@ Reference ref(int book, int chapter, int verse);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 long fileSize(const std::string& path);
-// Escapes the characters a POSIX extended regex gives a meaning to.
-std::string regexQuoted(const std::string& text);
 
 class StoreTest : public ::testing::Test {
   protected:
@@ -63,9 +43,9 @@ class StoreTest : public ::testing::Test {
     std::string dataPath(const std::string& name) const { return programDir_ + "/" + name; }
     std::string topicsPath(const std::string& name) const { return topicsDir_ + "/" + name; }
 
-    // Questions are answered from here (mb::IdYes, mb::IdNo); No when empty.
-    std::deque<int> answers_;
-    std::vector<Message> messages_;
+    // Records every message, echoes it on stderr for death tests and answers
+    // from its script (questions No when the script is used up).
+    MessageRecorder messages_;
 
   private:
     TempDir root_;

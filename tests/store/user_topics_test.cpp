@@ -16,7 +16,6 @@ namespace {
 using storetest::fileSize;
 using storetest::readFile;
 using storetest::ref;
-using storetest::TempDir;
 
 class UserTopicsTest : public ::testing::Test {
   protected:

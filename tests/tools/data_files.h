@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/reference.h"
+#include "tests/support/temp_dir.h"
 
 namespace testdata {
 
@@ -38,20 +39,6 @@ WordList readWordList(const std::string& bytes, std::uint32_t offset);
 WordList readTopicList(const std::string& bytes, std::uint32_t offset);
 
 Reference ref(int book, int chapter, int verse);
-
-// A fresh directory under the system's temporary directory, removed with its files.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
 
 bool fileExists(const std::string& path);
 // Names of the files in dir, sorted.

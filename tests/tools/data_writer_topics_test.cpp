@@ -15,7 +15,7 @@ using testing::HasSubstr;
 using namespace std::string_literals;
 
 TEST(WriteTopics, NamesSortedWithoutCaseAfterAllTopics) {
-    testdata::TempDir dir;
+    TempDir dir;
     std::vector<Topic> topics = {
         {"Zion", {ref(19, 2, 6)}},
         {"grace", {ref(49, 2, 8)}},
@@ -40,7 +40,7 @@ TEST(WriteTopics, NamesSortedWithoutCaseAfterAllTopics) {
 }
 
 TEST(WriteTopics, ListsAreSortedUniqueWithBooksCountedFromZero) {
-    testdata::TempDir dir;
+    TempDir dir;
     ASSERT_TRUE(datawriter::writeTopics(
         dir.path(), {{"Light", {ref(43, 8, 12), ref(1, 1, 3), ref(43, 8, 12), ref(1, 1, 4)}}}));
     auto keys = testdata::readKeys(dir.file("velumi.tnx"));
@@ -55,7 +55,7 @@ TEST(WriteTopics, ListsAreSortedUniqueWithBooksCountedFromZero) {
 }
 
 TEST(WriteTopics, OverfullTopicsAndListsAreLeftOutAndReported) {
-    testdata::TempDir dir;
+    TempDir dir;
     std::vector<Topic> topics;
     Topic huge{"Huge", {}};
     for (int c = 1; c <= 41; ++c) {
@@ -105,7 +105,7 @@ TEST(NormalizeEntry, MatchesTheReadersLookupRule) {
 }
 
 TEST(WriteDictionary, EntriesAreHeadWordLineThenDefinition) {
-    testdata::TempDir dir;
+    TempDir dir;
     datawriter::DictionarySummary summary;
     std::string error;
     ASSERT_TRUE(datawriter::writeDictionary(dir.path(),
@@ -133,7 +133,7 @@ TEST(WriteDictionary, EntriesAreHeadWordLineThenDefinition) {
 }
 
 TEST(WriteDictionary, OverlongEntryIsCutAtALineEnd) {
-    testdata::TempDir dir;
+    TempDir dir;
     std::string definition;
     for (int i = 0; i < 700; ++i) {
         definition += std::string(99, 'p') + "\n";

@@ -32,7 +32,7 @@ Version smallBible() {
 }
 
 TEST(WriteVersion, ChapterIndexPointsAtStreamsOfVerseLines) {
-    testdata::TempDir dir;
+    TempDir dir;
     datawriter::VersionSummary summary;
     std::string error;
     ASSERT_TRUE(datawriter::writeVersion(dir.path(), smallBible(), &summary, &error)) << error;
@@ -56,7 +56,7 @@ TEST(WriteVersion, ChapterIndexPointsAtStreamsOfVerseLines) {
 }
 
 TEST(WriteVersion, NameAndBookListsAreTextFiles) {
-    testdata::TempDir dir;
+    TempDir dir;
     ASSERT_TRUE(datawriter::writeVersion(dir.path(), smallBible()));
     EXPECT_THAT(testdata::readLines(dir.file("tiny.nam")), ElementsAre("Tiny Version"));
     auto books = testdata::readLines(dir.file("tiny.bnm"));
@@ -71,7 +71,7 @@ TEST(WriteVersion, NameAndBookListsAreTextFiles) {
 }
 
 TEST(WriteVersion, WordListsAreAscendingWithoutDuplicates) {
-    testdata::TempDir dir;
+    TempDir dir;
     Version v = smallBible();
     v.chapters = {{1, 1, {"God saw; God said.", "light", "God"}, ""},
                   {2, 3, {"", "god of light"}, ""}};
@@ -110,7 +110,7 @@ TEST(WriteVersion, WordsSplitAtEveryNonLetter) {
         {std::string(35, 'x'), {std::string(30, 'X')}},  // keys hold 30 characters
     };
     for (const Case& c : cases) {
-        testdata::TempDir dir;
+        TempDir dir;
         Version v = smallBible();
         v.chapters = {{1, 1, {c.verse}, ""}};
         ASSERT_TRUE(datawriter::writeVersion(dir.path(), v));
@@ -123,7 +123,7 @@ TEST(WriteVersion, WordsSplitAtEveryNonLetter) {
 }
 
 TEST(WriteVersion, WordInEightThousandVersesIsLeftOut) {
-    testdata::TempDir dir;
+    TempDir dir;
     Version v = smallBible();
     v.chapters.clear();
     // 40 chapters of 200 verses: "common" in all 8000, "rare" in 7999 of them.
@@ -147,7 +147,7 @@ TEST(WriteVersion, WordInEightThousandVersesIsLeftOut) {
 }
 
 TEST(WriteVersion, CommentaryHasFreeTextAndNoWordIndex) {
-    testdata::TempDir dir;
+    TempDir dir;
     Version v = smallBible();
     ASSERT_TRUE(datawriter::writeVersion(dir.path(), v));  // leaves tiny.wnx behind
     v.commentary = true;
@@ -166,7 +166,7 @@ TEST(WriteVersion, CommentaryHasFreeTextAndNoWordIndex) {
 }
 
 TEST(WriteVersion, OverlongChapterIsCutAtAVerseAndReported) {
-    testdata::TempDir dir;
+    TempDir dir;
     Version v = smallBible();
     // 100 verses of 1000 letters: only the first 64 fit 65000 bytes.
     v.chapters = {{19, 119, std::vector<std::string>(100, std::string(1000, 'a')), ""}};
@@ -184,7 +184,7 @@ TEST(WriteVersion, OverlongChapterIsCutAtAVerseAndReported) {
 }
 
 TEST(WriteVersion, BadChaptersFailWithoutTouchingEarlierFiles) {
-    testdata::TempDir dir;
+    TempDir dir;
     ASSERT_TRUE(datawriter::writeVersion(dir.path(), smallBible()));
     std::string before = testdata::readFile(dir.file("tiny.ref"));
 

@@ -97,9 +97,9 @@ std::string buildModule(const std::string& root, const Module& m) {
 class SwordModules : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        tree_ = new testdata::TempDir;
-        out_ = new testdata::TempDir;
-        home_ = new testdata::TempDir;
+        tree_ = new TempDir;
+        out_ = new TempDir;
+        home_ = new TempDir;
         // Only the tree of the test is seen beside the system's.
         setenv("HOME", home_->path().c_str(), 1);
         setenv("SWORD_PATH", tree_->path().c_str(), 1);
@@ -142,9 +142,9 @@ class SwordModules : public testing::Test {
         return keys;
     }
 
-    static inline testdata::TempDir* tree_ = nullptr;
-    static inline testdata::TempDir* out_ = nullptr;
-    static inline testdata::TempDir* home_ = nullptr;
+    static inline TempDir* tree_ = nullptr;
+    static inline TempDir* out_ = nullptr;
+    static inline TempDir* home_ = nullptr;
     static inline std::string setupError_;
     static inline int exitCode_ = -1;
     static inline std::string output_, errors_;
@@ -237,7 +237,7 @@ TEST_F(SwordModules, DictionaryEntriesInReadableCase) {
 }
 
 TEST_F(SwordModules, ExitCodes) {
-    testdata::TempDir out;
+    TempDir out;
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -271,7 +271,7 @@ TEST_F(SwordModules, ExitCodes) {
 
 TEST_F(SwordModules, TreesOnTheCommandLineComeFirst) {
     // Three trees, each with a Darby of its own text.
-    testdata::TempDir first, second, env;
+    TempDir first, second, env;
     std::string texts[] = {"first", "second", "environment"};
     const std::string* roots[] = {&first.path(), &second.path(), &env.path()};
     for (int i = 0; i < 3; ++i) {
@@ -293,7 +293,7 @@ TEST_F(SwordModules, TreesOnTheCommandLineComeFirst) {
         {{}, "environment"},
     };
     for (const Case& c : cases) {
-        testdata::TempDir out;
+        TempDir out;
         std::vector<std::string> args = {"--out", out.path(), "--only", "darby"};
         for (const std::string& path : c.paths) {
             args.insert(args.end(), {"--sword-path", path});

@@ -1,7 +1,9 @@
 #pragma once
 // A fresh directory under the system's temporary directory, removed with all it
-// holds when the test ends.
+// holds when the test ends (write-protected contents included), and a scope
+// that runs in another working directory. Every test folder uses these.
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,12 +14,24 @@ class TempDir {
   public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "velumi-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make a temporary directory from " << pattern;
+            return;
         }
+        path_ = pattern;
     }
     ~TempDir() {
+        if (path_.empty()) {
+            return;
+        }
         std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 path_, std::filesystem::directory_options::skip_permission_denied, ignored)) {
+            if (entry.is_directory(ignored)) {
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(path_, ignored);
@@ -31,6 +45,9 @@ class TempDir {
     std::string write(const std::string& name, const std::string& bytes) const {
         std::ofstream out(file(name), std::ios::binary);
         out << bytes;
+        if (!out.flush()) {
+            ADD_FAILURE() << "cannot write " << file(name);
+        }
         return file(name);
     }
 
