@@ -1,5 +1,6 @@
 // The Search menu: the range of books that searches cover.
 
+#include "reader/dialogs/books_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
@@ -14,9 +15,12 @@ void MainWindow::checkSearchRange(int id) {
 }
 
 void MainWindow::searchRangeCommand(int id) {
+    checkSearchRange(id);
     if (id == mw::CmdAllBooks) {
-        checkSearchRange(id);
         getBible().includeAllBooks();
+    } else if (id == mw::CmdSpecificBooks) {
+        BooksDialog books(getBible(), this);
+        books.exec();
     }
-    // The fixed groups and the Books dialog come with the search range's own work.
+    // The fixed groups come with the store's home for them.
 }

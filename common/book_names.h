@@ -1,0 +1,12 @@
+#pragma once
+// The 66 books of a full Bible in their order: book number n is entry n - 1.
+// The data builder writes these names into every version's book-name list, and
+// the Books dialog labels its check boxes with them before a version's own
+// names replace them.
+
+#include <array>
+#include <string_view>
+
+inline constexpr int StandardBookCount = 66;
+
+const std::array<std::string_view, StandardBookCount>& standardBookNameTable();

@@ -1,0 +1,201 @@
+// The Search menu on the real data set: each command sets the range of books
+// that the next search covers, puts its check mark on its own item and gives
+// its text to the scope radio button; "&Specific Books..." runs the Books
+// dialog.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "platform/text_form.h"
+#include "reader/dialogs/books_dialog.h"
+#include "reader/main_window_ids.h"
+#include "store/bible.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+// Runs f on the modal dialog once the command that opens it has it running.
+void whenDialogOpens(std::function<void(Dialog&)> f) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, tries, f] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            f(*dialog);
+        } else if (++*tries > 200) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no dialog opened";
+        }
+    });
+    poll->start();
+}
+
+void clickIn(Dialog& dialog, int id) {
+    QAbstractButton* button = dialog.button(id);
+    ASSERT_NE(button, nullptr) << id;
+    // A check box takes clicks on its box and label, not on the blank beyond a short name.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+std::vector<int> includedBooks(Bible& bible) {
+    std::vector<int> books;
+    for (int book = 1; book <= 66; ++book) {
+        if (bible.isBookIncluded(book)) {
+            books.push_back(book);
+        }
+    }
+    return books;
+}
+
+std::vector<int> run(int first, int last) {
+    std::vector<int> books;
+    for (int book = first; book <= last; ++book) {
+        books.push_back(book);
+    }
+    return books;
+}
+
+class SearchRange : public RealDataTest {
+  protected:
+    void searchWord(ReaderSession& s, const std::string& word) {
+        QLineEdit* field = s.window().lineEdit(mw::FirstWord);
+        field->selectAll();
+        QTest::keyClicks(field, toQt(word));
+        s.click(IdOk);
+    }
+    std::vector<std::string> found(ReaderSession& s) {
+        std::vector<std::string> entries;
+        QListWidget* list = s.window().listBox(mw::FoundList);
+        for (int i = 0; i < list->count(); ++i) {
+            entries.push_back(fromQt(list->item(i)->text()));
+        }
+        return entries;
+    }
+};
+
+// ---- the Books dialog ----
+
+TEST_F(SearchRange, BooksDialogForANewTestamentVersionDisablesTheOldTestament) {
+    ReaderSession s(dir_, {"/bible=weymouth"});
+    Bible& bible = s.app().getBible();
+    BooksDialog books(bible, &s.window());
+    books.ensureSetUp();
+    EXPECT_EQ(fromQt(books.windowTitle()), "Books");
+    const auto names = bible.bookNames();
+    ASSERT_EQ(names.size(), 27u);
+    for (int id = bd::FirstBook; id <= bd::LastBook; ++id) {
+        const bool inVersion = id >= 140;
+        EXPECT_EQ(books.control(id)->isEnabled(), inVersion) << id;
+        EXPECT_EQ(books.isChecked(id), inVersion) << id;
+        if (inVersion) {
+            EXPECT_EQ(books.controlText(id), names[id - 140]) << id;
+        }
+    }
+    EXPECT_EQ(books.controlText(101), "Genesis");
+    EXPECT_EQ(books.controlText(140), "Matthew");
+    EXPECT_TRUE(books.control(IdOk)->isEnabled());
+}
+
+TEST_F(SearchRange, BooksDialogShowsTheRangeAndItsButtonsGovernOk) {
+    ReaderSession s(dir_);
+    Bible& bible = s.app().getBible();
+    bible.excludeBook(19);
+    BooksDialog books(bible, &s.window());
+    books.show();
+    processEvents();
+    EXPECT_TRUE(books.control(101)->isEnabled());
+    EXPECT_TRUE(books.control(166)->isEnabled());
+    EXPECT_EQ(books.controlText(166), "Revelation");
+    EXPECT_EQ(books.controlText(152), "1 Thessalonians");
+    EXPECT_TRUE(books.isChecked(118));
+    EXPECT_FALSE(books.isChecked(119));
+
+    clickIn(books, bd::ExcludeAll);
+    for (int id = bd::FirstBook; id <= bd::LastBook; ++id) {
+        EXPECT_FALSE(books.isChecked(id)) << id;
+    }
+    EXPECT_FALSE(books.control(IdOk)->isEnabled());
+    clickIn(books, 158);
+    EXPECT_TRUE(books.isChecked(158));
+    EXPECT_TRUE(books.control(IdOk)->isEnabled());
+    clickIn(books, 158);
+    EXPECT_FALSE(books.control(IdOk)->isEnabled());
+    clickIn(books, bd::IncludeAll);
+    EXPECT_TRUE(books.isChecked(119));
+    EXPECT_TRUE(books.control(IdOk)->isEnabled());
+    // Nothing reaches the range before OK.
+    EXPECT_FALSE(bible.isBookIncluded(19));
+}
+
+TEST_F(SearchRange, OkSetsTheVersionsBooksAndLeavesTheOthersAlone) {
+    ReaderSession s(dir_);
+    // The range survives a switch: every book of the Authorized Version is in it.
+    s.app().switchVersion("weymouth");
+    Bible& bible = s.app().getBible();
+    ASSERT_EQ(bible.firstBook(), 40);
+    BooksDialog books(bible, &s.window());
+    books.show();
+    processEvents();
+    clickIn(books, bd::ExcludeAll);
+    clickIn(books, 141);
+    clickIn(books, IdOk);
+    EXPECT_EQ(books.result(), IdOk);
+    EXPECT_EQ(includedBooks(bible), std::vector<int>{41});
+    for (int book = 1; book <= 39; ++book) {
+        EXPECT_TRUE(bookIncluded()[book]) << book;
+    }
+}
+
+TEST_F(SearchRange, SpecificBooksRunsTheDialogAndTheNextSearchKeepsToItsBooks) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    whenDialogOpens([](Dialog& books) {
+        EXPECT_EQ(fromQt(books.windowTitle()), "Books");
+        clickIn(books, bd::ExcludeAll);
+        clickIn(books, 158);
+        clickIn(books, IdOk);
+    });
+    w.menuAction(mw::CmdSpecificBooks)->trigger();
+    processEvents();
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
+    EXPECT_FALSE(w.isMenuItemChecked(mw::CmdAllBooks));
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "&Specific Books...");
+    EXPECT_EQ(includedBooks(s.app().getBible()), std::vector<int>{58});
+
+    searchWord(s, "love");
+    const std::vector<std::string> entries = found(s);
+    ASSERT_FALSE(entries.empty());
+    for (const std::string& entry : entries) {
+        EXPECT_EQ(entry.rfind("Hebrews ", 0), 0u) << entry;
+    }
+}
+
+TEST_F(SearchRange, CancelInTheBooksDialogKeepsTheRange) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    whenDialogOpens([](Dialog& books) {
+        clickIn(books, bd::ExcludeAll);
+        clickIn(books, 141);
+        clickIn(books, IdCancel);
+    });
+    w.menuAction(mw::CmdSpecificBooks)->trigger();
+    processEvents();
+    EXPECT_EQ(includedBooks(s.app().getBible()), run(1, 66));
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "&Specific Books...");
+}
+
+}  // namespace
