@@ -1,5 +1,6 @@
 // The Search menu: the range of books that searches cover.
 
+#include "store/search_range.h"
 #include "reader/dialogs/books_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
@@ -14,6 +15,7 @@ void MainWindow::checkSearchRange(int id) {
     setControlText(mw::RadioRange, menuItemText(id).substr(0, 30));
 }
 
+// The new range applies from the next search; nothing is searched again.
 void MainWindow::searchRangeCommand(int id) {
     checkSearchRange(id);
     if (id == mw::CmdAllBooks) {
@@ -21,6 +23,8 @@ void MainWindow::searchRangeCommand(int id) {
     } else if (id == mw::CmdSpecificBooks) {
         BooksDialog books(getBible(), this);
         books.exec();
+    } else if (const std::size_t group = static_cast<std::size_t>(id - mw::CmdFirstGroup);
+               group < bookGroups().size()) {
+        applyBookGroup(getBible(), bookGroups()[group]);
     }
-    // The fixed groups come with the store's home for them.
 }

@@ -1,10 +1,12 @@
 #include "reader/dialogs/books_dialog.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "common/book_names.h"
 #include "store/bible.h"
+#include "store/search_range.h"
 #include "winbits/winhelp.h"
 
 namespace {
@@ -102,13 +104,11 @@ void BooksDialog::command(int id) {
     } else if (id == bd::ExcludeAll) {
         checkVersionBooks(false);
     } else if (id == IdOk) {
+        std::array<bool, MaxBooks + 1> chosen{};
         for (int book = firstBook(); book <= lastBook(); ++book) {
-            if (isChecked(boxId(book))) {
-                bible_.includeBook(book);
-            } else {
-                bible_.excludeBook(book);
-            }
+            chosen[book] = isChecked(boxId(book));
         }
+        applyChosenBooks(bible_, chosen);
     }
     Dialog::command(id);
     if (id != IdOk && id != IdCancel) {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -196,6 +197,108 @@ TEST_F(SearchRange, CancelInTheBooksDialogKeepsTheRange) {
     EXPECT_EQ(includedBooks(s.app().getBible()), run(1, 66));
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
     EXPECT_EQ(s.buttonText(mw::RadioRange), "&Specific Books...");
+}
+
+// ---- the menu's commands ----
+
+struct GroupCase {
+    int id;
+    const char* text;
+    int first;
+    int last;
+};
+
+class RangeCommand : public SearchRange, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(RangeCommand, SetsItsBooksAndShowsItselfInTheMenuAndTheRadioButton) {
+    const GroupCase& c = GetParam();
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    // From another range, so that the command has something to change.
+    w.menuAction(c.id == 179 ? 172 : 179)->trigger();
+    w.menuAction(c.id)->trigger();
+    processEvents();
+    for (int id = mw::CmdAllBooks; id <= mw::CmdLastRange; ++id) {
+        EXPECT_EQ(w.isMenuItemChecked(id), id == c.id) << id;
+    }
+    EXPECT_EQ(s.buttonText(mw::RadioRange), c.text);
+    EXPECT_EQ(includedBooks(s.app().getBible()), run(c.first, c.last));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RangeCommand,
+    ::testing::Values(GroupCase{168, "&All Books", 1, 66}, GroupCase{170, "&Old Testament", 1, 39},
+                      GroupCase{171, "&New Testament", 40, 66}, GroupCase{172, "&Pentateuch", 1, 5},
+                      GroupCase{173, "Old Testament &History", 6, 17},
+                      GroupCase{174, "Po&etry", 18, 22}, GroupCase{175, "Ma&jor Prophets", 23, 27},
+                      GroupCase{176, "Mi&nor Prophets", 28, 39},
+                      GroupCase{177, "New Testament H&istory", 40, 44},
+                      GroupCase{178, "P&aul's Letters", 45, 57},
+                      GroupCase{179, "&General Epistles", 58, 65}),
+    [](const auto& info) { return "Command" + std::to_string(info.param.id); });
+
+struct OutsideCase {
+    int id;
+    const char* word;  // found only in a book outside the group
+};
+
+class OutsideTheGroup : public SearchRange, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(OutsideTheGroup, AWordFoundOnlyThereFindsNothing) {
+    ReaderSession s(dir_);
+    searchWord(s, GetParam().word);
+    ASSERT_FALSE(found(s).empty());
+    const std::vector<std::string> before = found(s);
+    const std::string label = s.labelText(mw::FoundCount);
+    s.window().menuAction(GetParam().id)->trigger();
+    MessageRecorder messages;
+    searchWord(s, GetParam().word);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text, "I'm sorry but no verses were found containing \"" +
+                                        std::string(GetParam().word) +
+                                        "\". Try different words or try setting the search menu "
+                                        "to \"All Books\". You might also try setting the "
+                                        "search radio button to \"All Books\"");
+    EXPECT_EQ(found(s), before);
+    EXPECT_EQ(s.labelText(mw::FoundCount), label);
+}
+
+// Melchisedec is named in Hebrews alone, Apollyon in Revelation alone.
+INSTANTIATE_TEST_SUITE_P(Groups, OutsideTheGroup,
+                         ::testing::Values(OutsideCase{178, "melchisedec"},
+                                           OutsideCase{179, "apollyon"}),
+                         [](const auto& info) { return std::string(info.param.word); });
+
+TEST_F(SearchRange, ARangeWithNoneOfTheVersionsBooksFindsNothingAndSaysSo) {
+    ReaderSession s(dir_, {"/bible=weymouth"});
+    MainWindow& w = s.window();
+    w.menuAction(170)->trigger();
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "&Old Testament");
+    EXPECT_TRUE(includedBooks(s.app().getBible()).empty());
+    MessageRecorder messages;
+    searchWord(s, "jesus");
+    QLineEdit* phrase = w.lineEdit(mw::PhraseField);
+    QTest::keyClicks(phrase, "the son of man");
+    s.click(IdOk);
+    QComboBox* topics = w.comboBox(mw::TopicBox);
+    topics->setCurrentIndex(topics->findText("Apostles"));
+    emit topics->activated(topics->currentIndex());
+    s.click(IdOk);
+    ASSERT_EQ(messages.messages().size(), 3u);
+    EXPECT_EQ(messages.messages()[0].text.rfind("I'm sorry but no verses were found containing "
+                                                "\"jesus\".",
+                                                0),
+              0u);
+    EXPECT_EQ(messages.messages()[1].text.rfind("I'm sorry but no phrases were found containing "
+                                                "\"the son of man\".",
+                                                0),
+              0u);
+    EXPECT_EQ(messages.messages()[2].text.rfind("I'm sorry but no topics were found on "
+                                                "\"Apostles\".",
+                                                0),
+              0u);
+    EXPECT_TRUE(found(s).empty());
+    EXPECT_TRUE(w.isVisible());
 }
 
 }  // namespace
