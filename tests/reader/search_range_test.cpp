@@ -22,6 +22,7 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
