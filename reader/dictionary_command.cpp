@@ -1,6 +1,39 @@
-// The dictionary window, opened by its menu item, Ctrl+E or a double-click in the text pane. Filled
-// in with the dictionary window.
+// The dictionary window, opened by its menu item, Ctrl+E or a double-click in
+// the text pane: the word selected in the pane, looked up.
 
+#include "common/messages.h"
+#include "common/util.h"
+#include "platform/message_box.h"
+#include "reader/dialogs/dictionary_dialog.h"
 #include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "store/bible_dictionary.h"
+#include "winbits/controls.h"
 
-void MainWindow::dictionaryCommand() {}
+namespace {
+
+// The pane's selection is read into a buffer of this size.
+constexpr std::size_t SelectionWordSize = 30;
+
+constexpr const char* DictionaryMissingText =
+    "Easton's 1897 dictionary was not found and therefore has not been opened. Please install "
+    "Versalume again from the original diskettes, or ask the person who installed it for help.";
+
+}  // namespace
+
+void MainWindow::dictionaryCommand() {
+    BibleDictionary& dictionary = getDictionary();
+    if (!dictionary.isOpen()) {
+        showMessage(messageOwner(this), "Versalume", mb::Ok, "%s", DictionaryMissingText);
+        return;
+    }
+    std::string word = getEditSelection(*this, mw::TextPane, SelectionWordSize);
+    stripPunctuation(word);
+    std::string entry = dictionary.lookup(word);
+    if (trimmedLength(word) == 0 || !entry.empty()) {
+        DictionaryDialog dialog(*this, dictionary, std::move(entry));
+        dialog.exec();
+        return;
+    }
+    showNotInDictionary(this, word);
+}

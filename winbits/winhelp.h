@@ -20,6 +20,7 @@ void centerWindow(QWidget& window, QSize screen);
 // Replaces the clipboard's content by text (Latin-1; CR LF line ends become the
 // desktop's LF).
 void putClipboardText(const std::string& text);
-// At most maxChars characters of the clipboard's text, line ends as CR LF; empty
-// when the clipboard holds no text. owner is the window that asks (may be null).
+// At most maxChars characters of the clipboard's text, line ends as CR LF and
+// characters outside Latin-1 in their plain forms ("--" for an em dash) or as
+// '?'; empty when the clipboard holds no text. owner is the window that asks (may be null).
 std::string getClipboardText(QWidget* owner, std::size_t maxChars);

@@ -19,16 +19,24 @@
 #include "store/reference_text.h"
 #include "tests/reader/reader_fixture.h"
 
-// Sends command to the window and runs act on the modal dialog it opens, once
-// the dialog runs; a dialog still open after act is cancelled. Fails when no
-// dialog opened.
-inline void runModalCommand(Dialog& window, int command, const std::function<void(Dialog&)>& act) {
+// Runs trigger, which opens a modal dialog, and act on that dialog once it
+// runs; a dialog still open after act is cancelled. Fails when no dialog opened.
+inline void whileModal(const std::function<void()>& trigger,
+                       const std::function<void(Dialog&)>& act) {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
+    // The trigger may run events before the dialog opens: wait for it.
+    QTimer poll;
+    poll.setInterval(5);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
         if (!dialog) {
+            if (++tries > 400) {
+                poll.stop();
+            }
             return;
         }
+        poll.stop();
         ran = true;
         act(*dialog);
         processEvents();
@@ -36,9 +44,16 @@ inline void runModalCommand(Dialog& window, int command, const std::function<voi
             dialog->sendCommand(IdCancel);
         }
     });
-    window.sendCommand(command);
+    poll.start();
+    trigger();
     processEvents();
-    EXPECT_TRUE(ran) << "command " << command << " opened no dialog";
+    poll.stop();
+    EXPECT_TRUE(ran) << "no dialog opened";
+}
+
+// Sends command to the window and acts on the modal dialog it opens.
+inline void runModalCommand(Dialog& window, int command, const std::function<void(Dialog&)>& act) {
+    whileModal([&] { window.sendCommand(command); }, act);
 }
 
 inline void runExportDialog(MainWindow& window, int command,

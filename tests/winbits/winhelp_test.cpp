@@ -51,6 +51,13 @@ TEST(Clipboard, TextGoesToTheDesktopWithLineFeedsAndComesBackWithCrLf) {
     EXPECT_EQ(getClipboardText(nullptr, 0), "");
 }
 
+TEST(Clipboard, TextFromOtherProgramsComesInTheSystemsCharacters) {
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8("\u201cGrace\u201d \u2013 peace\u2026 \u2014 C\u00e6sar \u00b6\u00e9\n"
+                          "\u2603 \U0001D11E end"));
+    EXPECT_EQ(getClipboardText(nullptr, 100), "\"Grace\" - peace... -- Caesar \xb6\xe9\r\n? ? end");
+}
+
 TEST(Clipboard, PictureWithoutTextGivesAnEmptyText) {
     auto data = std::make_unique<QMimeData>();
     QImage picture(8, 8, QImage::Format_RGB32);
