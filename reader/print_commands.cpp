@@ -1,7 +1,11 @@
-// Printing the selection, the chapter or the verses found, and the printer set-up. Filled in with
-// the print dialog.
+// Printing the selection, the chapter, the verses found or the clipboard's text,
+// and the printer set-up.
 
 #include "reader/main_window.h"
+#include "winbits/print_engine.h"
 
 void MainWindow::printCommand() {}
-void MainWindow::printSetupCommand() {}
+
+void MainWindow::printSetupCommand() {
+    printSetup(this);
+}

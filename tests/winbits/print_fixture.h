@@ -1,0 +1,64 @@
+#pragma once
+// Answers to the print dialog for tests, and the page that the PDF answers
+// print on.
+
+#include <QApplication>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QWidget>
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/printer.h"
+
+// While it lives, the print dialog is answered by hook.
+class AnswerPrintDialog {
+  public:
+    explicit AnswerPrintDialog(PrintDialogHook hook)
+        : previous_(setPrintDialogHook(std::move(hook))) {}
+    ~AnswerPrintDialog() { setPrintDialogHook(std::move(previous_)); }
+    AnswerPrintDialog(const AnswerPrintDialog&) = delete;
+    AnswerPrintDialog& operator=(const AnswerPrintDialog&) = delete;
+
+  private:
+    PrintDialogHook previous_;
+};
+
+// A4 upright with 15 mm margins: the printable area is 180 by 267 mm.
+inline constexpr double TestMarginMm = 15;
+inline QPageLayout testPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF(TestMarginMm, TestMarginMm, TestMarginMm, TestMarginMm),
+                       QPageLayout::Millimeter);
+}
+
+// The user picks "Print to File (PDF)" with the file path on the test page and
+// presses OK.
+inline PrintDialogHook printToPdf(const std::string& path) {
+    return [path](PrintDialogRequest& request) {
+        request.printer.setOutputFormat(QPrinter::PdfFormat);
+        request.printer.setOutputFileName(QString::fromStdString(path));
+        request.printer.setPageLayout(testPageLayout());
+        return true;
+    };
+}
+
+// Points per logical unit of the page across and down, and where the printable
+// area begins, on the test page.
+inline constexpr double MmToPoints = 72 / 25.4;
+inline constexpr double TestLeftPt = TestMarginMm * MmToPoints;
+inline constexpr double TestTopPt = TestMarginMm * MmToPoints;
+inline constexpr double TestBottomPt = (297 - TestMarginMm) * MmToPoints;
+inline constexpr double TestUnitX = (210 - 2 * TestMarginMm) * MmToPoints / 2400;
+inline constexpr double TestUnitY = (297 - 2 * TestMarginMm) * MmToPoints / 3150;
+
+// The "Printing" dialog while a job runs, or null.
+inline Dialog* printingDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "abort" && w->isVisible()) {
+            return qobject_cast<Dialog*>(w);
+        }
+    }
+    return nullptr;
+}
