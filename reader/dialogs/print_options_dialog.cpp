@@ -3,6 +3,7 @@
 #include <QSize>
 
 #include "platform/print_device.h"
+#include "reader/main_window.h"
 #include "winbits/print_engine.h"
 #include "winbits/print_text.h"
 
@@ -14,6 +15,27 @@ constexpr int kParagraphGap = 20;
 constexpr int kPoints = 12;
 
 }  // namespace
+
+PrintOptionsDialog::PrintOptionsDialog(MainWindow& parent)
+    : ExportDialog(parent, exportTemplate("print", "Print", " Print:", true)) {}
+
+void PrintOptionsDialog::setupWindow() {
+    ExportDialog::setupWindow();
+    enableControl(ed::SourceClipboard, mainWindow().isAppendEnabled());
+}
+
+void PrintOptionsDialog::command(int id) {
+    if (id != IdOk) {
+        ExportDialog::command(id);
+        return;
+    }
+    buildExportText();
+    // The job runs while this dialog is open; nothing is said when it prints
+    // nothing.
+    printJob(&mainWindow(),
+             [this](QWidget*, PrintDevice& dc) { printExportText(dc, exportText()); });
+    done(IdOk);
+}
 
 void printExportText(PrintDevice& dc, const std::string& text) {
     int y = PageTop;

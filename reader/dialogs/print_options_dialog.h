@@ -1,9 +1,24 @@
 #pragma once
-// Printing scripture: the export text laid out as one paragraph per line.
+// The Print command's options dialog: the export options with one more source,
+// the clipboard's text, and printing the export text as one paragraph per line.
 
 #include <string>
 
+#include "reader/dialogs/export_dialog.h"
+
+class MainWindow;
 class PrintDevice;
+
+// OK builds the export text as Copy does and prints it on the printer the user
+// picks; "&Clipboard" is offered only once the reader has copied something.
+class PrintOptionsDialog final : public ExportDialog {
+  public:
+    explicit PrintOptionsDialog(MainWindow& parent);
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+};
 
 // Prints text on dc from y = 20 in 12-point "Times New Roman": every line of it
 // (cut at each CR and LF; blank lines print nothing and take no room) is a

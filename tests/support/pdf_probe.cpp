@@ -23,6 +23,7 @@ bool run(const QString& program, const QStringList& args, QByteArray& out, std::
 
 QString unescape(QString text) {
     text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'");
+    text.replace("&apos;", "'");
     return text.replace("&amp;", "&");
 }
 

@@ -6,6 +6,7 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QRect>
 #include <QWidget>
 #include <string>
 
@@ -44,14 +45,16 @@ inline PrintDialogHook printToPdf(const std::string& path) {
     };
 }
 
-// Points per logical unit of the page across and down, and where the printable
-// area begins, on the test page.
-inline constexpr double MmToPoints = 72 / 25.4;
-inline constexpr double TestLeftPt = TestMarginMm * MmToPoints;
-inline constexpr double TestTopPt = TestMarginMm * MmToPoints;
-inline constexpr double TestBottomPt = (297 - TestMarginMm) * MmToPoints;
-inline constexpr double TestUnitX = (210 - 2 * TestMarginMm) * MmToPoints / 2400;
-inline constexpr double TestUnitY = (297 - 2 * TestMarginMm) * MmToPoints / 3150;
+// The printable area of the test page in points (whole points, as the printer
+// has it), and points per logical unit across and down.
+inline QRect testPrintableArea() {
+    return testPageLayout().paintRectPoints();
+}
+inline const double TestLeftPt = testPrintableArea().left();
+inline const double TestTopPt = testPrintableArea().top();
+inline const double TestBottomPt = testPrintableArea().top() + testPrintableArea().height();
+inline const double TestUnitX = testPrintableArea().width() / 2400.0;
+inline const double TestUnitY = testPrintableArea().height() / 3150.0;
 
 // The "Printing" dialog while a job runs, or null.
 inline Dialog* printingDialog() {

@@ -1,0 +1,286 @@
+// The Print command on the real data set, printed to PDF files and read back as
+// a reader sees them: paragraphs, gaps, margins, pages and fonts.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "common/util.h"
+#include "platform/message_box.h"
+#include "reader/dialogs/print_options_dialog.h"
+#include "reader/main_window_ids.h"
+#include "tests/common/temp_dir.h"
+#include "tests/reader/export_test_support.h"
+#include "tests/reader/reader_fixture.h"
+#include "tests/support/pdf_probe.h"
+#include "tests/winbits/print_fixture.h"
+#include "tests/winbits/recording_print_device.h"
+#include "winbits/print_engine.h"
+#include "winbits/winhelp.h"
+
+namespace {
+
+// Points on the test page: the text's left edge at x = 50, the first line of a
+// page at y = 20, and the gap of 20 after a paragraph.
+const double LeftPt = TestLeftPt + 50 * TestUnitX;
+const double PageTopPt = TestTopPt + 20 * TestUnitY;
+const double GapPt = 20 * TestUnitY;
+constexpr double Tolerance = 0.3;
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return out;
+}
+
+// The printed document as paragraphs: a paragraph ends where the next line is
+// further down than a line's height, or, at the top of a page, where the text
+// so far is the whole paragraph expected. The line height is the smallest step
+// from line to line, so some paragraph must wrap.
+struct PrintedLayout {
+    std::vector<std::string> paragraphs;
+    std::vector<double> stepsInside;   // from line to line within a paragraph
+    std::vector<double> stepsBetween;  // from a paragraph's last line to the next one's first
+    std::vector<PdfLine> lines;
+    int pages = 0;
+};
+
+PrintedLayout layoutOf(const PdfContent& pdf, const std::vector<std::string>& expected) {
+    PrintedLayout out;
+    out.lines = pdf.lines();
+    out.pages = pdf.pageCount;
+    double lineStep = 1e9;
+    for (std::size_t i = 1; i < out.lines.size(); ++i) {
+        if (out.lines[i].page == out.lines[i - 1].page) {
+            lineStep = std::min(lineStep, out.lines[i].top - out.lines[i - 1].top);
+        }
+    }
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        const PdfLine& line = out.lines[i];
+        bool starts = i == 0;
+        if (i > 0) {
+            const PdfLine& before = out.lines[i - 1];
+            if (line.page == before.page) {
+                const double step = line.top - before.top;
+                starts = step > lineStep + GapPt / 2;
+                (starts ? out.stepsBetween : out.stepsInside).push_back(step);
+            } else {
+                const std::size_t n = out.paragraphs.size() - 1;
+                starts = n < expected.size() && out.paragraphs[n] == expected[n];
+            }
+        }
+        if (starts) {
+            out.paragraphs.push_back(line.text());
+        } else {
+            out.paragraphs.back() += " " + line.text();
+        }
+    }
+    return out;
+}
+
+// Every line begins at the left edge; every page's first line at y = 20; no line
+// reaches below the printable area; the steps between lines are one line height
+// inside a paragraph and one line height and the gap between paragraphs.
+void expectPageGeometry(const PrintedLayout& layout) {
+    ASSERT_FALSE(layout.lines.empty());
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const PdfLine& line = layout.lines[i];
+        EXPECT_NEAR(line.x, LeftPt, Tolerance) << line.text();
+        EXPECT_LE(line.bottom, TestBottomPt) << line.text();
+        if (i == 0 || line.page != layout.lines[i - 1].page) {
+            EXPECT_NEAR(line.top, PageTopPt, Tolerance) << "page " << line.page;
+        }
+    }
+    ASSERT_FALSE(layout.stepsInside.empty()) << "no paragraph wraps";
+    const double lineStep = *std::min_element(layout.stepsInside.begin(), layout.stepsInside.end());
+    for (double step : layout.stepsInside) {
+        EXPECT_NEAR(step, lineStep, Tolerance);
+    }
+    for (double step : layout.stepsBetween) {
+        EXPECT_NEAR(step, lineStep + GapPt, Tolerance);
+    }
+}
+
+class PrintCommandTest : public RealDataTest {
+  protected:
+    void SetUp() override {
+        RealDataTest::SetUp();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // The Print command with the options chosen, the print dialog answered
+    // with the PDF file pdf.
+    void print(ReaderSession& s, int source, bool removeBraces, bool bookAndChapter) {
+        AnswerPrintDialog answer(printToPdf(pdf));
+        runExportDialog(s.window(), mw::CmdPrint,
+                        [&](Dialog& d) { chooseExport(d, source, removeBraces, bookAndChapter); });
+    }
+
+    TempDir dir;
+    const std::string pdf = dir.file("printed.pdf");
+};
+
+TEST_F(PrintCommandTest, TheClipboardSourceIsOfferedOnlyOnceTheReaderHasCopied) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 1);
+    auto clipboardOffered = [&] {
+        bool enabled = true;
+        std::string caption;
+        runExportDialog(s.window(), mw::CmdPrint, [&](Dialog& d) {
+            caption = d.windowTitle().toStdString();
+            enabled = d.control(ed::SourceClipboard)->isEnabled();
+            EXPECT_TRUE(d.isChecked(ed::SourceSelection));
+        });
+        EXPECT_EQ(caption, "Print");
+        return enabled;
+    };
+    EXPECT_FALSE(clipboardOffered());
+    runExportDialog(s.window(), mw::CmdCopy,
+                    [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
+    EXPECT_TRUE(clipboardOffered());
+}
+
+TEST_F(PrintCommandTest, TheChapterPrintsItsHeadingThenEachVerseAsAParagraphWithTheWordsMarked) {
+    ReaderSession s(dir_);
+    showFound(s, "light");
+    s.goTo("Genesis", 1, 3);
+    std::vector<std::string> expected = {"Genesis 1"};
+    for (const std::string& line : splitLines(s.window().controlText(mw::TextPane))) {
+        expected.push_back(line);
+    }
+    ASSERT_EQ(expected.size(), 32u);
+    MessageRecorder messages;
+    print(s, ed::SourceChapter, false, false);
+
+    const PdfContent content = readPdf(pdf);
+    ASSERT_TRUE(content.ok) << content.error;
+    const PrintedLayout layout = layoutOf(content, expected);
+    EXPECT_EQ(layout.paragraphs, expected);
+    EXPECT_EQ(layout.paragraphs[3], "3 And God said, Let there be {light}: and there was {light}.");
+    // The blank line after the heading takes no room: one gap, as between verses.
+    ASSERT_FALSE(layout.stepsBetween.empty());
+    EXPECT_EQ(layout.lines[1].text().rfind("1 In the beginning", 0), 0u);
+    expectPageGeometry(layout);
+    EXPECT_EQ(pdfFonts(pdf).size(), 1u);
+    EXPECT_NE(pdfFonts(pdf)[0].find("LiberationSerif"), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(s.window().isEnabled());
+}
+
+TEST_F(PrintCommandTest, TheClipboardWithRemoveBracesPrintsItsLinesWithoutBracesOrBlankLines) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 1);
+    runExportDialog(s.window(), mw::CmdCopy,
+                    [](Dialog& d) { chooseExport(d, ed::SourceSelection, false, false); });
+    std::string wraps;
+    for (int i = 0; i < 40; ++i) {
+        wraps += " and {the} third";
+    }
+    putClipboardText("The {first} line\r\n\r\n\r\nthe {second}\n\n" + wraps.substr(1) + "\r\n");
+    print(s, ed::SourceClipboard, true, true);
+
+    removeChars(wraps, "{}", 2);
+    const std::vector<std::string> expected = {"The first line", "the second", wraps.substr(1)};
+    const PdfContent content = readPdf(pdf);
+    ASSERT_TRUE(content.ok) << content.error;
+    const PrintedLayout layout = layoutOf(content, expected);
+    EXPECT_EQ(layout.paragraphs, expected);
+    ASSERT_EQ(layout.stepsBetween.size(), 2u);
+    EXPECT_NEAR(layout.stepsBetween[0], layout.stepsBetween[1], Tolerance);
+    expectPageGeometry(layout);
+}
+
+TEST_F(PrintCommandTest, TheVersesFoundForLoveRunOverSeveralPagesWithinThePrintableArea) {
+    ReaderSession s(dir_);
+    const std::vector<std::string> found = showFound(s, "love");
+    ASSERT_GE(found.size(), 250u);
+    print(s, ed::SourceFound, false, false);
+
+    // One paragraph for each line that Copy puts on the clipboard.
+    runExportDialog(s.window(), mw::CmdCopy,
+                    [](Dialog& d) { chooseExport(d, ed::SourceFound, false, false); });
+    std::vector<std::string> expected;
+    for (const std::string& line : splitLines(getClipboardText(nullptr, MaxExportText))) {
+        if (!line.empty()) {
+            expected.push_back(line);
+        }
+    }
+    ASSERT_EQ(expected.size(), found.size());
+    const PdfContent content = readPdf(pdf);
+    ASSERT_TRUE(content.ok) << content.error;
+    const PrintedLayout layout = layoutOf(content, expected);
+    EXPECT_GE(layout.pages, 5);
+    EXPECT_EQ(layout.paragraphs, expected);
+    expectPageGeometry(layout);
+}
+
+TEST_F(PrintCommandTest, CancelInThePrintDialogPrintsNothingAndSaysNothing) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 1);
+    MessageRecorder messages;
+    bool asked = false;
+    AnswerPrintDialog answer([&](PrintDialogRequest&) {
+        asked = true;
+        return false;
+    });
+    runExportDialog(s.window(), mw::CmdPrint,
+                    [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(s.window().isEnabled());
+}
+
+TEST_F(PrintCommandTest, PrintSetupChoosesThePrinterOfTheNextPrint) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 1);
+    const std::string chosen = dir.file("chosen.pdf");
+    {
+        AnswerPrintDialog answer([&](PrintDialogRequest& request) {
+            EXPECT_TRUE(request.setup);
+            return printToPdf(chosen)(request);
+        });
+        s.window().sendCommand(mw::CmdPrintSetup);
+    }
+    AnswerPrintDialog answer([](PrintDialogRequest&) { return true; });
+    runExportDialog(s.window(), mw::CmdPrint,
+                    [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
+    const PdfContent content = readPdf(chosen);
+    ASSERT_TRUE(content.ok) << content.error;
+    EXPECT_EQ(content.lines().front().text(), "Genesis 1");
+}
+
+// The print routine in the page's own units, on a surface that records where
+// each word goes (every character 10 units wide, lines 50 apart).
+TEST(PrintExportText, ParagraphsStartAtTheLeftEdgeWithAGapOf20AndSkipBlankLines) {
+    RecordingPrintDevice dc;
+    setPageMapping(dc);
+    printExportText(dc, "Genesis 1\n\n1 In the\r\n\r\n2 And\n");
+    std::vector<std::tuple<int, int, std::string>> placed;
+    for (const auto& d : dc.record->words()) {
+        placed.emplace_back(d.x, d.y, d.text);
+        EXPECT_EQ(d.family, "Times New Roman");
+    }
+    EXPECT_EQ(placed, (std::vector<std::tuple<int, int, std::string>>{{50, 20, "Genesis"},
+                                                                      {130, 20, "1"},
+                                                                      {50, 90, "1"},
+                                                                      {70, 90, "In"},
+                                                                      {100, 90, "the"},
+                                                                      {50, 160, "2"},
+                                                                      {70, 160, "And"}}));
+}
+
+}  // namespace
