@@ -54,6 +54,10 @@ struct BreakCase {
     std::vector<Placed> expected;
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << '"' << c.text << "\" right " << c.right;
+}
+
 class LineBreakTest : public PrintParagraphTest, public ::testing::WithParamInterface<BreakCase> {};
 
 // "aaaa" ends at x 90, then one space; "bbbb" would end at 140.
