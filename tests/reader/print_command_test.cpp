@@ -11,13 +11,13 @@
 #include <filesystem>
 
 #include "common/util.h"
-#include "platform/message_box.h"
 #include "reader/dialogs/print_options_dialog.h"
 #include "reader/main_window_ids.h"
-#include "tests/common/temp_dir.h"
 #include "tests/reader/export_test_support.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/pdf_probe.h"
+#include "tests/support/temp_dir.h"
 #include "tests/winbits/print_fixture.h"
 #include "tests/winbits/recording_print_device.h"
 #include "winbits/print_engine.h"

@@ -8,8 +8,8 @@
 
 #include "platform/font_faces.h"
 #include "platform/printer.h"
-#include "tests/common/temp_dir.h"
 #include "tests/support/pdf_probe.h"
+#include "tests/support/temp_dir.h"
 #include "tests/winbits/print_fixture.h"
 #include "tests/winbits/recording_print_device.h"
 #include "winbits/print_engine.h"

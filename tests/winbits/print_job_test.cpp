@@ -10,9 +10,9 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "platform/message_box.h"
-#include "tests/common/temp_dir.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/pdf_probe.h"
+#include "tests/support/temp_dir.h"
 #include "tests/winbits/print_fixture.h"
 #include "tests/winbits/recording_print_device.h"
 #include "winbits/print_text.h"

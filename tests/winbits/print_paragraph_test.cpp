@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <cstdio>
-
-#include "common/messages.h"
+#include "tests/support/message_recorder.h"
 #include "tests/winbits/recording_print_device.h"
 #include "winbits/print_engine.h"
 #include "winbits/print_text.h"
@@ -138,14 +136,12 @@ TEST(PrintParagraphDeathTest, AMissingFontStopsTheProgram) {
     setPageMapping(dc);
     EXPECT_EXIT(
         {
-            setMessageSink([](MessageOwner, const std::string&, int, const std::string& text) {
-                std::fprintf(stderr, "%s\n", text.c_str());
-                return mb::IdOk;
-            });
+            showMessagesOnStderr();
             int nextY = 0;
             printParagraph(20, dc, "text", nullptr, 50, 2350, nextY);
         },
-        ::testing::ExitedWithCode(3), "Assertion failed: hFont!=NULL, file WINBITS.FONTHELP");
+        ::testing::ExitedWithCode(3),
+        literally("Assertion failed: hFont!=NULL, file WINBITS\\FONTHELP, line 0>"));
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// Printing on the real data set: the verses found for "love" printed to a PDF
+// file, from OK in the Print dialog until the file is closed.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/program_path.h"
+#include "platform/printer.h"
+#include "reader/dialogs/print_options_dialog.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
+#include "store/bible.h"
+#include "store/reference_text.h"
+#include "tests/support/message_recorder.h"
+
+namespace {
+
+std::string dataDir() {
+    const char* env = std::getenv("VELUMI_DATA_DIR");
+    const std::string dir = env && *env ? env : VELUMI_DATA_DIR;
+    return std::filesystem::exists(dir + "/kjv.ref") ? dir : "";
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void BM_PrintVersesFoundToPdf(benchmark::State& state) {
+    const std::string dir = dataDir();
+    if (dir.empty()) {
+        state.SkipWithError("the real data set is not built");
+        return;
+    }
+    setProgramPath(dir + "/velumi");
+    ReaderApp app({dir + "/velumi"}, nullptr);
+    app.initInstance();
+    MainWindow& w = *app.mainWindow();
+    settle();
+
+    Bible& bible = w.getBible();
+    RefList refs;
+    bible.searchWords(refs, {"love"}, {}, false);
+    w.resetContent(mw::FoundList);
+    for (Reference ref : refs) {
+        w.insertString(mw::FoundList, -1, formatReference(bible, ref));
+    }
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "velumi-print-bench.pdf").string();
+    setPrintDialogHook([&pdf](PrintDialogRequest& request) {
+        request.printer.setOutputFormat(QPrinter::PdfFormat);
+        request.printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog = std::make_unique<PrintOptionsDialog>(w);
+        dialog->ensureSetUp();
+        dialog->checkRadioButton(ed::SourceSelection, ed::SourceClipboard, ed::SourceFound);
+        dialog->setChecked(ed::RemoveBraces, false);
+        state.ResumeTiming();
+        dialog->sendCommand(IdOk);  // returns once the file is closed
+        state.PauseTiming();
+        dialog.reset();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["verses"] = double(refs.size());
+    state.counters["pdf_bytes"] = double(std::filesystem::file_size(pdf));
+    setPrintDialogHook({});
+    std::filesystem::remove(pdf);
+}
+BENCHMARK(BM_PrintVersesFoundToPdf)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication qt(argc, argv);
+    MessageRecorder quiet;  // a message would wait for a click otherwise
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
