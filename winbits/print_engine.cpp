@@ -58,6 +58,8 @@ DialogTemplate abortTemplate() {
 class AbortDialog final : public Dialog {
   public:
     explicit AbortDialog(QWidget* owner) : Dialog(abortTemplate(), nullptr) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowCloseButtonHint);
         setWindowModality(Qt::ApplicationModal);
         if (owner != nullptr && owner->window()->windowHandle() != nullptr) {
             winId();

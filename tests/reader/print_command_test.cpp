@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -225,6 +226,39 @@ TEST_F(PrintCommandTest, TheVersesFoundForLoveRunOverSeveralPagesWithinThePrinta
     EXPECT_GE(layout.pages, 5);
     EXPECT_EQ(layout.paragraphs, expected);
     expectPageGeometry(layout);
+}
+
+TEST_F(PrintCommandTest, WhileItPrintsOnlyThePrintingDialogTakesInput) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 1);
+    struct {
+        bool ran = false, printingIsModal = false, printingEnabled = false;
+        bool windowEnabled = true, optionsEnabled = true;
+    } seen;
+    Dialog* options = nullptr;
+    AnswerPrintDialog answer([&](PrintDialogRequest& request) {
+        // Runs at the first moment the job lets the application take its events.
+        QTimer::singleShot(0, [&] {
+            Dialog* printing = printingDialog();
+            seen.ran = true;
+            seen.printingIsModal = printing && QApplication::activeModalWidget() == printing;
+            seen.printingEnabled =
+                printing && printing->isEnabled() && printing->button(IdCancel)->isEnabled();
+            seen.windowEnabled = s.window().isEnabled();
+            seen.optionsEnabled = options->isEnabled();
+        });
+        return printToPdf(pdf)(request);
+    });
+    runExportDialog(s.window(), mw::CmdPrint, [&](Dialog& d) {
+        options = &d;
+        chooseExport(d, ed::SourceChapter, false, false);
+    });
+    ASSERT_TRUE(seen.ran);
+    EXPECT_TRUE(seen.printingIsModal);
+    EXPECT_TRUE(seen.printingEnabled);
+    EXPECT_FALSE(seen.windowEnabled);
+    EXPECT_FALSE(seen.optionsEnabled);
+    EXPECT_TRUE(s.window().isEnabled());
 }
 
 TEST_F(PrintCommandTest, CancelInThePrintDialogPrintsNothingAndSaysNothing) {
