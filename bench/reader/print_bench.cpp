@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/reader/bench_reader.h"
 #include "common/program_path.h"
 #include "platform/printer.h"
 #include "reader/dialogs/print_options_dialog.h"
@@ -21,19 +22,8 @@
 
 namespace {
 
-std::string dataDir() {
-    const char* env = std::getenv("VELUMI_DATA_DIR");
-    const std::string dir = env && *env ? env : VELUMI_DATA_DIR;
-    return std::filesystem::exists(dir + "/kjv.ref") ? dir : "";
-}
-
-void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 void BM_PrintVersesFoundToPdf(benchmark::State& state) {
-    const std::string dir = dataDir();
+    const std::string dir = benchDataDir();
     if (dir.empty()) {
         state.SkipWithError("the real data set is not built");
         return;

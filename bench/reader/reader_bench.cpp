@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/reader/bench_reader.h"
 #include "common/program_path.h"
 #include "platform/dialog_template.h"
 #include "platform/message_box.h"
@@ -21,25 +22,6 @@
 
 namespace {
 
-std::string dataDir() {
-    const char* env = std::getenv("VELUMI_DATA_DIR");
-    const std::string dir = env && *env ? env : VELUMI_DATA_DIR;
-    return std::filesystem::exists(dir + "/kjv.ref") ? dir : "";
-}
-
-void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-// Runs the events until the set-up's last deferred step gave the phrase field the focus.
-void untilReady(MainWindow& w) {
-    QWidget* phrase = w.control(mw::PhraseField);
-    for (int i = 0; i < 100 && QApplication::focusWidget() != phrase; ++i) {
-        settle();
-    }
-}
-
 void choose(MainWindow& w, int id, const QString& text) {
     QComboBox* box = w.comboBox(id);
     const int index = box->findText(text);
@@ -48,7 +30,7 @@ void choose(MainWindow& w, int id, const QString& text) {
 }
 
 void BM_StartUntilReady(benchmark::State& state) {
-    const std::string dir = dataDir();
+    const std::string dir = benchDataDir();
     if (dir.empty()) {
         state.SkipWithError("the real data set is not built");
         return;
@@ -68,7 +50,7 @@ void BM_StartUntilReady(benchmark::State& state) {
 BENCHMARK(BM_StartUntilReady)->Unit(benchmark::kMillisecond);
 
 void BM_OkToPsalm119(benchmark::State& state) {
-    const std::string dir = dataDir();
+    const std::string dir = benchDataDir();
     if (dir.empty()) {
         state.SkipWithError("the real data set is not built");
         return;

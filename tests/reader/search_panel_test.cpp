@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/wait.h"
 #include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
@@ -311,18 +312,25 @@ TEST_F(SearchPanel, ASearchReachingEightThousandSaysSoAfterTheFirstVerseIsShown)
         std::string text;
         std::string status;
         std::string label;
+        int waiting;
     };
     std::vector<Seen> seen;
+    int waiting = 0;  // the wait cursor's depth
+    setWaitHooks({[&] { ++waiting; }, [](int) {}, [&] { --waiting; }});
     setMessageSink([&](MessageOwner, const std::string&, int, const std::string& text) {
-        seen.push_back({text, s.labelText(mw::StatusText), s.labelText(mw::FoundCount)});
+        seen.push_back({text, s.labelText(mw::StatusText), s.labelText(mw::FoundCount), waiting});
         return mb::IdOk;
     });
     searchWords(s, "lord", mw::RadioOr, "god");
     setMessageSink({});
+    setWaitHooks({});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, ">> 8000 references found containing lord or god");
     EXPECT_EQ(seen[0].status, "Genesis 1");
     EXPECT_EQ(seen[0].label, ">> 8000");
+    // The search and its message run under the wait cursor, which goes once they are done.
+    EXPECT_GT(seen[0].waiting, 0);
+    EXPECT_EQ(waiting, 0);
     EXPECT_EQ(found(s).size(), 8000u);
     EXPECT_EQ(s.labelText(mw::FoundCount), ">> 8000");
     EXPECT_EQ(s.selectedText().rfind("1 In the beginning {God} created", 0), 0u);

@@ -36,6 +36,10 @@ void whenDialogOpens(std::function<void(Dialog&)> f) {
             poll->stop();
             poll->deleteLater();
             f(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog->done(IdCancel);
+            }
         } else if (++*tries > 200) {
             poll->stop();
             poll->deleteLater();

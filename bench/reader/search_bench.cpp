@@ -1,0 +1,59 @@
+// The word search's speed goals on the real data set: from OK until the first
+// verse found is shown with its words marked, for "love" (281 verses) and for
+// "lord" or "god", which fills the "Verses Found" list with 8000 entries.
+
+#include <benchmark/benchmark.h>
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <string>
+
+#include "bench/reader/bench_reader.h"
+#include "common/program_path.h"
+#include "platform/dialog_template.h"
+#include "platform/text_form.h"
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
+
+namespace {
+
+void okUntilShown(benchmark::State& state, const std::string& first, const std::string& second,
+                  int expected) {
+    const std::string dir = benchDataDir();
+    if (dir.empty()) {
+        state.SkipWithError("the real data set is not built");
+        return;
+    }
+    setProgramPath(dir + "/velumi");
+    ReaderApp app({dir + "/velumi"}, nullptr);
+    app.initInstance();
+    MainWindow& w = *app.mainWindow();
+    untilReady(w);
+    w.setControlText(mw::FirstWord, first);
+    w.setControlText(mw::SecondWord, second);
+    for (auto _ : state) {
+        w.sendCommand(IdOk);
+        settle();
+    }
+    const std::string marked = "{" + first + "}";
+    const QString selected = w.textPane(mw::TextPane)->textCursor().selectedText();
+    if (w.listBox(mw::FoundList)->count() != expected ||
+        fromQt(selected).find(marked) == std::string::npos) {
+        state.SkipWithError("the first verse found was not shown with its word marked");
+    }
+    state.counters["entries"] = w.listBox(mw::FoundList)->count();
+}
+
+void BM_OkToFirstVerseOfLove(benchmark::State& state) {
+    okUntilShown(state, "love", "", 281);
+}
+BENCHMARK(BM_OkToFirstVerseOfLove)->Unit(benchmark::kMillisecond);
+
+void BM_OkToFirstVerseOf8000(benchmark::State& state) {
+    // Genesis 1:1 names God, not the Lord: the first word marked is "God".
+    okUntilShown(state, "God", "lord", 8000);
+}
+BENCHMARK(BM_OkToFirstVerseOf8000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
