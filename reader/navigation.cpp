@@ -7,17 +7,12 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reference_boxes.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
 #include "winbits/controls.h"
 
 namespace {
-
-// Chapter and verse numbers as the boxes list them: right-aligned in three characters.
-std::string numberEntry(int n) {
-    std::string text = std::to_string(n);
-    return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
-}
 
 // The book the book box shows. A box that shows nothing names no book (the
 // empty text would otherwise match the first name of the list).
@@ -31,36 +26,15 @@ int selectedBook(MainWindow& window, Bible& bible) {
 }  // namespace
 
 void MainWindow::fillBookBox(bool withPlaceholder) {
-    resetContent(mw::BookBox);
-    if (withPlaceholder) {
-        addString(mw::BookBox, "Book");
-    }
-    for (const std::string& name : getBible().bookNames()) {
-        addString(mw::BookBox, name);
-    }
-    setCurrentSelection(mw::BookBox, 0);
+    fillBookList(*this, mw::BookBox, getBible(), withPlaceholder);
 }
 
 void MainWindow::fillChapterBox(int count, bool withPlaceholder) {
-    resetContent(mw::ChapterBox);
-    if (withPlaceholder) {
-        addString(mw::ChapterBox, "Chp");
-    }
-    for (int n = 1; n <= count; ++n) {
-        addString(mw::ChapterBox, numberEntry(n));
-    }
-    setCurrentSelection(mw::ChapterBox, 0);
+    fillNumberList(*this, mw::ChapterBox, "Chp", count, withPlaceholder);
 }
 
 void MainWindow::fillVerseBox(int count, bool withPlaceholder) {
-    resetContent(mw::VerseBox);
-    if (withPlaceholder) {
-        addString(mw::VerseBox, "Vse");
-    }
-    for (int n = 1; n <= count; ++n) {
-        addString(mw::VerseBox, numberEntry(n));
-    }
-    setCurrentSelection(mw::VerseBox, 0);
+    fillNumberList(*this, mw::VerseBox, "Vse", count, withPlaceholder);
 }
 
 void MainWindow::fillReferenceBoxes() {

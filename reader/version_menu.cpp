@@ -1,7 +1,11 @@
 // The Version menu, the caption naming the open version, help and the About box.
 
+#include "common/messages.h"
 #include "common/util.h"
+#include "platform/help_viewer.h"
+#include "platform/message_box.h"
 #include "platform/text_form.h"
+#include "reader/dialogs/about_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/main_window_template.h"
@@ -29,10 +33,54 @@ std::string MainWindow::helpFilePath() const {
     return path;
 }
 
-// Switching versions from the menu, the window's part of a switch, help and the
-// About box come with the version menu's own work.
-void MainWindow::versionCommand(int /*id*/) {}
-void MainWindow::versionSwitched() {}
-void MainWindow::howToCommand() {}
-void MainWindow::aboutCommand() {}
-void MainWindow::helpQuit() {}
+void MainWindow::versionCommand(int id) {
+    // A greyed item names a version that is not installed; its key comes here
+    // only through a direct command, and is ignored like the key itself.
+    if (!isMenuItemEnabled(id)) {
+        return;
+    }
+    switchVersion(VersionProbeOrder[id - mw::CmdKjv]);
+    // Choosing the checked item toggles its mark off before the command runs;
+    // the open version always keeps its mark.
+    checkVersionItem(id);
+}
+
+void MainWindow::versionSwitched() {
+    Bible& bible = getBible();
+    Reference shown;
+    if (getCurrentReference(shown)) {
+        showChapter(shown);
+    } else {
+        fillReferenceBoxes();
+    }
+    const bool bibleText = !bible.isCommentary();
+    if (!bibleText) {
+        clearWords();
+        clearPhrase();
+    }
+    enableWords(bibleText);
+    enablePhrase(bibleText);
+    enableTopicCommands(bibleText);
+    enableVerseBox(bibleText);
+    if (QWidget* list = control(mw::FoundList)) {
+        list->setFocus(Qt::OtherFocusReason);
+    }
+    setCaption();
+}
+
+void MainWindow::howToCommand() {
+    const std::string path = helpFilePath();
+    if (!helpShowIndex(this, path)) {
+        showMessage(messageOwner(this), "Versalume", mb::Ok | mb::IconExclamation,
+                    "The help file %s cannot be opened", path.c_str());
+    }
+}
+
+void MainWindow::helpQuit() {
+    helpQuitFile(helpFilePath());
+}
+
+void MainWindow::aboutCommand() {
+    AboutDialog about(*this);
+    about.exec();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The dialogs of the Topics menu, through which the user keeps topics of their
+// own: Insert Topic, Rename Topic and Delete Topic change the set of names;
+// Insert Verse and Delete Verse add verses to a topic and take them away, and
+// stay open for further entries until Cancel.
+//
+// Every dialog works on the user topics of the version open when it was
+// created. A change the store refuses is reported, and the dialog stays open
+// as it was; nothing is said to be done that was not done.
+
+#include <string>
+
+#include "common/reference.h"
+#include "platform/dialog.h"
+
+class Bible;
+class MainWindow;
+class UserTopics;
+
+namespace td {
+inline constexpr int Topic = 105;  // name field or list of the user's topics
+inline constexpr int NewName = 106;
+inline constexpr int Book = 102;
+inline constexpr int Chapter = 103;
+inline constexpr int Verse = 104;
+inline constexpr int References = 117;
+inline constexpr int VerseText = 118;
+// The private message Insert Verse posts itself after a selection change; its
+// argument names the box.
+inline constexpr int MsgSelectionChanged = 1024;
+inline constexpr long ChangedBook = 1;
+inline constexpr long ChangedChapter = 2;
+inline constexpr long ChangedVerse = 3;
+}  // namespace td
+
+class TopicDialog : public Dialog {
+  protected:
+    TopicDialog(MainWindow& parent, const DialogTemplate& dialogTemplate);
+
+    MainWindow& mainWindow() { return parent_; }
+    Bible& bible() { return bible_; }
+    UserTopics& topics() { return topics_; }
+
+    // Fills a topic box with the user's topic names, in the store's order.
+    void fillTopicNames(int id);
+    // True when the user topics hold a topic of this name (any letter case).
+    bool topicExists(const std::string& name);
+    // A message of this dialog ("Versalume", OK), then the focus on focusId.
+    void tell(int focusId, const std::string& text);
+    // A Yes/No question of this dialog; true on Yes.
+    bool ask(const std::string& text);
+    // Reports a change the store did not make; the focus goes to focusId.
+    void tellFailure(int focusId, const std::string& what);
+    void focusControl(int id);
+
+  private:
+    MainWindow& parent_;
+    Bible& bible_;
+    UserTopics& topics_;
+};
+
+class InsertTopicDialog final : public TopicDialog {
+  public:
+    explicit InsertTopicDialog(MainWindow& parent);
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+};
+
+class RenameTopicDialog final : public TopicDialog {
+  public:
+    explicit RenameTopicDialog(MainWindow& parent);
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+};
+
+class DeleteTopicDialog final : public TopicDialog {
+  public:
+    explicit DeleteTopicDialog(MainWindow& parent);
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+};
+
+class InsertVerseDialog final : public TopicDialog {
+  public:
+    explicit InsertVerseDialog(MainWindow& parent);
+
+    virtual void bookChanged();
+    virtual void chapterChanged();
+    virtual void verseChanged();
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+    void notify(int id, Notify code) override;
+    void privateMessage(int code, long arg) override;
+
+  private:
+    int chosenBook();
+    // The chosen book and the chapter typed or chosen, when the book has it.
+    bool chosenChapter(Reference& ref);
+    void insertVerse();
+
+    // The chapter box's text when the verse list was last filled for it.
+    std::string versesFilledFor_;
+};
+
+class DeleteVerseDialog final : public TopicDialog {
+  public:
+    explicit DeleteVerseDialog(MainWindow& parent);
+
+    virtual void topicChanged();
+    virtual void referenceChanged();
+
+  protected:
+    void setupWindow() override;
+    void command(int id) override;
+    void notify(int id, Notify code) override;
+
+  private:
+    // Refills the reference list from the topic's verses; enabled only when it
+    // has any.
+    void fillReferences(const std::string& topic);
+    void deleteVerse();
+};

@@ -1,0 +1,349 @@
+// Insert Verse and Delete Verse: verses added to a topic of the user's and taken
+// away; both stay open for further entries until Cancel.
+
+#include <algorithm>
+
+#include "common/messages.h"
+#include "platform/message_box.h"
+#include "reader/dialogs/topic_dialogs.h"
+#include "reader/main_window.h"
+#include "reader/reference_boxes.h"
+#include "store/bible.h"
+#include "store/reference_text.h"
+#include "store/user_topics.h"
+#include "winbits/controls.h"
+#include "winbits/winhelp.h"
+
+namespace {
+
+// Topic names are read into 255 characters, references and numbers into 40.
+constexpr std::size_t TopicBuffer = 255;
+constexpr std::size_t NumberBuffer = 40;
+
+// The number typed into a chapter or verse box: its leading digits after
+// blanks, 0 when there are none; large numbers stop growing.
+int typedBoxNumber(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    int n = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        n = n < 100000 ? n * 10 + (text[i] - '0') : n;
+    }
+    return n;
+}
+
+// A chapter or verse number that fits a Reference; anything above names none.
+constexpr int MaxNumber = 255;
+
+DialogTemplate insertVerseTemplate() {
+    DialogTemplate t;
+    t.name = "insvse";
+    t.caption = "Insert Verse";
+    t.w = 236;
+    t.h = 124;
+    t.controls = {
+        {ControlKind::LabelRight, IdStatic, "Topic:", 6, 10, 40, 8},
+        {ControlKind::ComboDropDown, td::Topic, "", 50, 8, 134, 120},
+        {ControlKind::LabelRight, IdStatic, "Reference:", 6, 28, 40, 8},
+        {ControlKind::ComboDropList, td::Book, "", 50, 26, 86, 150},
+        {ControlKind::ComboDropDown, td::Chapter, "", 140, 26, 38, 120},
+        {ControlKind::LabelCentre, IdStatic, ":", 178, 28, 6, 8},
+        {ControlKind::ComboDropDown, td::Verse, "", 184, 26, 38, 120},
+        {ControlKind::Frame, IdStatic, "", 6, 44, 224, 54},
+        {ControlKind::LabelLeft, td::VerseText, "", 10, 47, 216, 48, cs::NoPrefix},
+        {ControlKind::DefPushButton, IdOk, "", 64, 104, 44, 15},
+        {ControlKind::PushButton, IdCancel, "", 128, 104, 44, 15},
+    };
+    return t;
+}
+
+DialogTemplate deleteVerseTemplate() {
+    DialogTemplate t;
+    t.name = "delvse";
+    t.caption = "Delete Verse";
+    t.w = 236;
+    t.h = 124;
+    t.controls = {
+        {ControlKind::LabelRight, IdStatic, "Topic:", 6, 10, 40, 8},
+        {ControlKind::ComboDropList, td::Topic, "", 50, 8, 134, 120},
+        {ControlKind::LabelRight, IdStatic, "Reference:", 6, 28, 40, 8},
+        {ControlKind::ComboDropList, td::References, "", 50, 26, 134, 120},
+        {ControlKind::Frame, IdStatic, "", 6, 44, 224, 54},
+        {ControlKind::LabelLeft, td::VerseText, "", 10, 47, 216, 48, cs::NoPrefix},
+        {ControlKind::DefPushButton, IdOk, "", 64, 104, 44, 15},
+        {ControlKind::PushButton, IdCancel, "", 128, 104, 44, 15},
+    };
+    return t;
+}
+
+}  // namespace
+
+// ---- Insert Verse ----
+
+InsertVerseDialog::InsertVerseDialog(MainWindow& parent)
+    : TopicDialog(parent, insertVerseTemplate()) {}
+
+void InsertVerseDialog::setupWindow() {
+    centerWindow(*this);
+    setTextLimit(td::Topic, static_cast<int>(MaxTopicName));
+    fillTopicNames(td::Topic);
+    fillBookList(*this, td::Book, bible(), true);
+    fillNumberList(*this, td::Chapter, "Chp", 0, true);
+    fillNumberList(*this, td::Verse, "Vse", 0, true);
+    Reference shown;
+    if (!mainWindow().getCurrentReference(shown)) {
+        return;
+    }
+    // The book's own entry; a shorter name may begin a longer one ("Jude",
+    // "Judges").
+    const std::string name = bible().bookName(shown);
+    int entry = -1;
+    for (int i = 0; i < itemCount(td::Book) && entry < 0; ++i) {
+        if (itemText(td::Book, i) == name) {
+            entry = i;
+        }
+    }
+    setCurrentSelection(td::Book, entry >= 0 ? entry : findPrefix(td::Book, name));
+    bookChanged();
+    setCurrentSelection(td::Chapter, shown.chapter);
+    chapterChanged();
+    setCurrentSelection(td::Verse, shown.verse);
+    verseChanged();
+}
+
+int InsertVerseDialog::chosenBook() {
+    // A box that shows nothing names no book (the empty text would match the first).
+    if (currentSelection(td::Book) < 0) {
+        return 0;
+    }
+    return bible().bookNumber(getComboSelection(*this, td::Book));
+}
+
+void InsertVerseDialog::bookChanged() {
+    Reference ref;
+    ref.book = static_cast<std::uint8_t>(chosenBook());
+    fillNumberList(*this, td::Chapter, "Chp", ref.book > 0 ? bible().chapterCount(ref) : 0, true);
+    fillNumberList(*this, td::Verse, "Vse", 0, true);
+    versesFilledFor_.clear();
+}
+
+bool InsertVerseDialog::chosenChapter(Reference& ref) {
+    ref = Reference{};
+    const int book = chosenBook();
+    if (book == 0) {
+        return false;
+    }
+    ref.book = static_cast<std::uint8_t>(book);
+    const int chapter = typedBoxNumber(getItemText(*this, td::Chapter, NumberBuffer));
+    if (chapter == 0 || chapter > MaxNumber || chapter > bible().chapterCount(ref)) {
+        return false;
+    }
+    ref.chapter = static_cast<std::uint8_t>(chapter);
+    return true;
+}
+
+void InsertVerseDialog::chapterChanged() {
+    Reference ref;
+    if (!chosenChapter(ref)) {
+        return;
+    }
+    fillNumberList(*this, td::Verse, "Vse", bible().verseCount(ref), true);
+    versesFilledFor_ = getItemText(*this, td::Chapter, NumberBuffer);
+}
+
+void InsertVerseDialog::verseChanged() {
+    Reference ref;
+    if (!chosenChapter(ref)) {
+        return;
+    }
+    const int verse = typedBoxNumber(getItemText(*this, td::Verse, NumberBuffer));
+    if (verse == 0 || verse > MaxNumber || verse > bible().verseCount(ref)) {
+        return;
+    }
+    ref.verse = static_cast<std::uint8_t>(verse);
+    std::string text;
+    if (!bible().getVerse(text, ref)) {
+        text.clear();
+    }
+    setControlText(td::VerseText, text);
+}
+
+void InsertVerseDialog::notify(int id, Notify code) {
+    if (code == Notify::SelChange) {
+        // Posted, so that the box has its new text when it is read.
+        if (id == td::Book) {
+            postPrivate(td::MsgSelectionChanged, td::ChangedBook);
+        } else if (id == td::Chapter) {
+            postPrivate(td::MsgSelectionChanged, td::ChangedChapter);
+        } else if (id == td::Verse) {
+            postPrivate(td::MsgSelectionChanged, td::ChangedVerse);
+        }
+    } else if (code == Notify::KillFocus) {
+        // Typed numbers are taken up when the box is left. The verse list is
+        // filled again only for another chapter, so a verse typed already is
+        // kept when the focus merely passes through the chapter box.
+        if (id == td::Chapter &&
+            getItemText(*this, td::Chapter, NumberBuffer) != versesFilledFor_) {
+            chapterChanged();
+        } else if (id == td::Verse) {
+            verseChanged();
+        }
+    }
+    TopicDialog::notify(id, code);
+}
+
+void InsertVerseDialog::privateMessage(int code, long arg) {
+    if (code != td::MsgSelectionChanged) {
+        return;
+    }
+    if (arg == td::ChangedBook) {
+        bookChanged();
+    } else if (arg == td::ChangedChapter) {
+        chapterChanged();
+    } else if (arg == td::ChangedVerse) {
+        verseChanged();
+    }
+}
+
+void InsertVerseDialog::command(int id) {
+    if (id == IdOk) {
+        insertVerse();
+    } else {
+        TopicDialog::command(id);
+    }
+}
+
+void InsertVerseDialog::insertVerse() {
+    const std::string topic = getItemText(*this, td::Topic, TopicBuffer);
+    const int book = chosenBook();
+    const int chapter = typedBoxNumber(getItemText(*this, td::Chapter, NumberBuffer));
+    const int verse = typedBoxNumber(getItemText(*this, td::Verse, NumberBuffer));
+    if (topic.empty()) {
+        tell(td::Topic, "Topic not specified");
+        return;
+    }
+    if (book == 0) {
+        tell(td::Book, "Book not specified");
+        return;
+    }
+    if (chapter == 0) {
+        tell(td::Chapter, "Chapter not specified");
+        return;
+    }
+    if (verse == 0) {
+        tell(td::Verse, "Verse not specified");
+        return;
+    }
+    Reference ref;
+    ref.book = static_cast<std::uint8_t>(book);
+    ref.chapter = static_cast<std::uint8_t>(std::min(chapter, MaxNumber));
+    ref.verse = static_cast<std::uint8_t>(std::min(verse, MaxNumber));
+    if (chapter > MaxNumber || verse > MaxNumber || !mainWindow().isValidReference(ref)) {
+        tell(td::Book, bible().bookName(ref) + " " + std::to_string(chapter) + ":" +
+                           std::to_string(verse) + " is not a valid reference");
+        return;
+    }
+
+    RefList verses;
+    if (!topics().getVerses(topic, verses)) {
+        if (!ask("Add " + topic + " to the user topics file?")) {
+            return;
+        }
+        if (!topics().addTopic(topic)) {
+            tellFailure(td::Topic, topic + " could not be added to the user topics file");
+            return;
+        }
+        mainWindow().fillTopicBox();
+        fillTopicNames(td::Topic);
+    }
+    const std::string refText = formatReference(bible(), ref);
+    if (std::find(verses.begin(), verses.end(), ref) != verses.end()) {
+        tell(td::Book, refText + " already associcated with " + topic);
+    } else if (!topics().addVerse(topic, ref)) {
+        tellFailure(td::Book, refText + " could not be added to " + topic);
+    } else {
+        tell(td::Book, refText + " added.");
+    }
+}
+
+// ---- Delete Verse ----
+
+DeleteVerseDialog::DeleteVerseDialog(MainWindow& parent)
+    : TopicDialog(parent, deleteVerseTemplate()) {}
+
+void DeleteVerseDialog::setupWindow() {
+    centerWindow(*this);
+    fillTopicNames(td::Topic);
+    enableControl(td::References, false);
+}
+
+void DeleteVerseDialog::notify(int id, Notify code) {
+    if (code == Notify::SelChange && id == td::Topic) {
+        topicChanged();
+    } else if (code == Notify::SelChange && id == td::References) {
+        referenceChanged();
+    }
+    TopicDialog::notify(id, code);
+}
+
+void DeleteVerseDialog::fillReferences(const std::string& topic) {
+    RefList verses;
+    topics().getVerses(topic, verses);
+    resetContent(td::References);
+    for (Reference ref : verses) {
+        addString(td::References, formatReference(bible(), ref));
+    }
+    enableControl(td::References, !verses.empty());
+    // No reference is chosen now, so no verse is shown.
+    setControlText(td::VerseText, "");
+}
+
+void DeleteVerseDialog::topicChanged() {
+    const std::string topic = getItemText(*this, td::Topic, TopicBuffer);
+    if (!topic.empty()) {
+        fillReferences(topic);
+    }
+}
+
+void DeleteVerseDialog::referenceChanged() {
+    const std::string refText = getItemText(*this, td::References, NumberBuffer);
+    Reference ref;
+    if (refText.empty() || !bible().parseReference(ref, refText)) {
+        return;
+    }
+    std::string text;
+    if (!bible().getVerse(text, ref)) {
+        text.clear();
+    }
+    setControlText(td::VerseText, text);
+}
+
+void DeleteVerseDialog::command(int id) {
+    if (id == IdOk) {
+        deleteVerse();
+    } else {
+        TopicDialog::command(id);
+    }
+}
+
+void DeleteVerseDialog::deleteVerse() {
+    const std::string topic = getItemText(*this, td::Topic, TopicBuffer);
+    if (topic.empty()) {
+        tell(td::Topic, "Topic not specified");
+        return;
+    }
+    const std::string refText = getItemText(*this, td::References, NumberBuffer);
+    if (refText.empty()) {
+        tell(td::References, "Verse not specified");
+        return;
+    }
+    Reference ref;
+    if (!bible().parseReference(ref, refText) || !topics().deleteVerse(topic, ref)) {
+        tellFailure(td::References, refText + " could not be deleted from " + topic);
+        return;
+    }
+    fillReferences(topic);
+    tell(td::References, refText + " deleted.");
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The lists of the book, chapter and verse boxes, wherever such boxes stand
+// (the main window's reference row, the Insert Verse dialog): a placeholder
+// entry first ("Book", "Chp", "Vse"), then the open version's book names or the
+// numbers 1 to n right-aligned in three characters; the first entry selected.
+
+#include <string>
+
+class Bible;
+class Dialog;
+
+void fillBookList(Dialog& dialog, int id, Bible& bible, bool withPlaceholder);
+// placeholder: "Chp" or "Vse".
+void fillNumberList(Dialog& dialog, int id, const std::string& placeholder, int count,
+                    bool withPlaceholder);

@@ -1,0 +1,331 @@
+// The Topics dialogs on the real data set, the user's topics in a scratch
+// directory: what each refuses and says, what it changes in the store and in
+// the main window's topic box, and that a change the store refuses is reported
+// and never shown as done.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "common/messages.h"
+#include "platform/message_box.h"
+#include "platform/text_form.h"
+#include "reader/dialogs/topic_dialogs.h"
+#include "reader/main_window_ids.h"
+#include "store/bible.h"
+#include "store/user_topics.h"
+#include "tests/reader/dialog_driver.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+class TopicDialogs : public RealDataTest {
+  protected:
+    void SetUp() override {
+        RealDataTest::SetUp();
+        if (!IsSkipped()) {
+            session_ = std::make_unique<ReaderSession>(dir_);
+        }
+    }
+    MainWindow& window() { return session_->window(); }
+    UserTopics& store() { return window().getBible().userTopics(); }
+
+    StringList userTopics() {
+        StringList names;
+        store().listTopics(names);
+        return names;
+    }
+    RefList versesOf(const std::string& topic) {
+        RefList refs;
+        store().getVerses(topic, refs);
+        return refs;
+    }
+    bool topicBoxHolds(const std::string& name) {
+        const std::vector<std::string> items = session_->comboItems(mw::TopicBox);
+        return std::find(items.begin(), items.end(), name) != items.end();
+    }
+    // The dialog of command id, driven by drive; fails the test when none opens.
+    void run(int id, const std::function<void(Dialog&)>& drive) {
+        EXPECT_TRUE(runDialog(window(), id, drive)) << "no dialog for command " << id;
+    }
+
+    std::unique_ptr<ReaderSession> session_;
+    MessageRecorder messages_;
+};
+
+bool hasFocus(Dialog& d, int id) {
+    QWidget* focus = d.focusWidget();
+    QWidget* target = d.control(id);
+    return focus && target && (focus == target || target->isAncestorOf(focus));
+}
+
+std::vector<std::string> itemsOf(Dialog& d, int id) {
+    std::vector<std::string> items;
+    for (int i = 0; i < d.itemCount(id); ++i) {
+        items.push_back(d.itemText(id, i));
+    }
+    return items;
+}
+
+TEST_F(TopicDialogs, InsertTopicRefusesBlanksAndANameThatDiffersOnlyInCase) {
+    ASSERT_TRUE(store().addTopic("Love"));
+    run(mw::CmdInsertTopic, [&](Dialog& d) {
+        EXPECT_EQ(fromQt(d.windowTitle()), "Insert Topic");
+        const std::pair<std::string, std::string> refusals[] = {
+            {"    ", "Topic Name not specified"},
+            {"love", "love already is in the user topics file"},
+        };
+        for (const auto& [typed, message] : refusals) {
+            messages_.clear();
+            typeText(d, td::Topic, typed);
+            d.sendCommand(IdOk);
+            ASSERT_EQ(messages_.messages().size(), 1u) << typed;
+            EXPECT_EQ(messages_.last().text, message);
+            EXPECT_EQ(messages_.last().caption, "Versalume");
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(hasFocus(d, td::Topic));
+        }
+        typeText(d, td::Topic, "  Hope  ");
+        d.sendCommand(IdOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(userTopics(), (StringList{"Hope", "Love"}));
+    EXPECT_TRUE(topicBoxHolds("Hope"));
+}
+
+TEST_F(TopicDialogs, AThirtyCharacterNameIsStoredWholeAndOfferedForRenameAndDelete) {
+    const std::string name = "Abcdefghij klmnopqrst uvwxyzab";  // 30 characters
+    ASSERT_EQ(name.size(), 30u);
+    run(mw::CmdInsertTopic, [&](Dialog& d) {
+        typeText(d, td::Topic, name + "cdefghij");
+        EXPECT_EQ(d.controlText(td::Topic), name);
+        d.sendCommand(IdOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_EQ(userTopics().size(), 1u);
+    EXPECT_EQ(userTopics()[0].size(), 30u);
+    EXPECT_EQ(versesOf(name).size(), 0u);
+    EXPECT_TRUE(store().getVerses(name, *std::make_unique<RefList>()));
+    for (int command : {mw::CmdRenameTopic, mw::CmdDeleteTopic}) {
+        run(command, [&](Dialog& d) { EXPECT_EQ(itemsOf(d, td::Topic), userTopics()); });
+    }
+}
+
+TEST_F(TopicDialogs, RenameTopicRefusesANameTakenInAnyLetterCaseItselfIncluded) {
+    ASSERT_TRUE(store().addTopic("My faith"));
+    ASSERT_TRUE(store().addTopic("My hope"));
+    ASSERT_TRUE(store().addVerse("My faith", Reference{58, 11, 1}));
+    run(mw::CmdRenameTopic, [&](Dialog& d) {
+        EXPECT_EQ(fromQt(d.windowTitle()), "Rename Topic");
+        d.sendCommand(IdOk);
+        EXPECT_EQ(messages_.last().text, "Old Name not specified");
+        EXPECT_TRUE(hasFocus(d, td::Topic));
+        chooseItem(d, td::Topic, "My faith");
+        d.sendCommand(IdOk);
+        EXPECT_EQ(messages_.last().text, "New Name not specified");
+        EXPECT_TRUE(hasFocus(d, td::NewName));
+        for (const char* taken : {"MY HOPE", "my faith"}) {
+            typeText(d, td::NewName, taken);
+            d.sendCommand(IdOk);
+            EXPECT_EQ(messages_.last().text,
+                      std::string(taken) + " already is in the user topics file");
+            EXPECT_TRUE(hasFocus(d, td::NewName));
+            EXPECT_TRUE(d.isVisible());
+        }
+        typeText(d, td::NewName, "My trust");
+        d.sendCommand(IdOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(userTopics(), (StringList{"My hope", "My trust"}));
+    EXPECT_EQ(versesOf("My trust"), (RefList{Reference{58, 11, 1}}));
+    EXPECT_TRUE(topicBoxHolds("My trust"));
+    EXPECT_FALSE(topicBoxHolds("My faith"));
+}
+
+TEST_F(TopicDialogs, DeleteTopicAsksFirstAndDeletesOnlyOnYes) {
+    ASSERT_TRUE(store().addTopic("My faith"));
+    window().fillTopicBox();
+    run(mw::CmdDeleteTopic, [&](Dialog& d) {
+        d.sendCommand(IdOk);
+        EXPECT_EQ(messages_.last().text, "Topic Name not specified");
+        chooseItem(d, td::Topic, "My faith");
+        messages_.answer(mb::IdNo);
+        d.sendCommand(IdOk);
+        EXPECT_EQ(messages_.last().text, "Are you sure you want to delete My faith?");
+        EXPECT_EQ(messages_.last().style & mb::YesNo, mb::YesNo);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(userTopics(), StringList{"My faith"});
+        messages_.answer(mb::IdYes);
+        d.sendCommand(IdOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_TRUE(userTopics().empty());
+    EXPECT_FALSE(topicBoxHolds("My faith"));
+}
+
+TEST_F(TopicDialogs, InsertVerseOpensOnTheVerseShown) {
+    session_->goTo("Genesis", 1, 3);
+    run(mw::CmdInsertVerse, [&](Dialog& d) {
+        EXPECT_EQ(fromQt(d.windowTitle()), "Insert Verse");
+        EXPECT_EQ(d.controlText(td::Book), "Genesis");
+        EXPECT_EQ(d.controlText(td::Chapter), "  1");
+        EXPECT_EQ(d.controlText(td::Verse), "  3");
+        EXPECT_EQ(d.itemCount(td::Chapter), 51);  // "Chp" and 50 chapters
+        EXPECT_EQ(d.itemCount(td::Verse), 32);    // "Vse" and 31 verses
+        EXPECT_EQ(d.controlText(td::VerseText),
+                  "Genesis 1:3 And God said, Let there be light: and there was light.");
+    });
+}
+
+TEST_F(TopicDialogs, InsertVerseFollowsTheBoxesAndKeepsATypedVerseWhenTheChapterIsLeft) {
+    run(mw::CmdInsertVerse, [&](Dialog& d) {
+        EXPECT_EQ(itemsOf(d, td::Chapter), std::vector<std::string>{"Chp"});
+        chooseItem(d, td::Book, "Jude");
+        EXPECT_EQ(d.itemCount(td::Chapter), 2);  // Jude has one chapter
+        typeText(d, td::Chapter, "1");
+        tabAway(d);
+        EXPECT_EQ(d.itemCount(td::Verse), 26);  // "Vse" and 25 verses
+        typeText(d, td::Verse, "3");
+        tabAway(d);
+        EXPECT_EQ(d.controlText(td::VerseText).substr(0, 9), "Jude 1:3 ");
+        d.control(td::Chapter)->setFocus();
+        processEvents();
+        tabAway(d);
+        EXPECT_EQ(d.controlText(td::Verse), "3");
+        chooseItem(d, td::Book, "Exodus");
+        EXPECT_EQ(d.itemCount(td::Chapter), 41);
+        EXPECT_EQ(itemsOf(d, td::Verse), std::vector<std::string>{"Vse"});
+    });
+}
+
+TEST_F(TopicDialogs, InsertVerseChecksTopicBookChapterVerseThenTheReference) {
+    ASSERT_TRUE(store().addTopic("Light"));
+    struct Case {
+        std::string topic, book, chapter, verse, message;
+        int focus;
+    };
+    const Case cases[] = {
+        {"", "Genesis", "1", "3", "Topic not specified", td::Topic},
+        {"Light", "Book", "1", "3", "Book not specified", td::Book},
+        {"Light", "Genesis", "", "3", "Chapter not specified", td::Chapter},
+        {"Light", "Genesis", "1", "Vse", "Verse not specified", td::Verse},
+        {"Light", "Genesis", "51", "1", "Genesis 51:1 is not a valid reference", td::Book},
+        {"Light", "Genesis", "1", "32", "Genesis 1:32 is not a valid reference", td::Book},
+        {"Light", "Genesis", "257", "1", "Genesis 257:1 is not a valid reference", td::Book},
+        {"Light", "Psalms", "119", "260", "Psalms 119:260 is not a valid reference", td::Book},
+    };
+    run(mw::CmdInsertVerse, [&](Dialog& d) {
+        for (const Case& c : cases) {
+            chooseItem(d, td::Book, c.book);
+            typeText(d, td::Chapter, c.chapter);
+            typeText(d, td::Verse, c.verse);
+            typeText(d, td::Topic, c.topic);
+            messages_.clear();
+            d.sendCommand(IdOk);
+            ASSERT_EQ(messages_.messages().size(), 1u) << c.message;
+            EXPECT_EQ(messages_.last().text, c.message);
+            EXPECT_TRUE(hasFocus(d, c.focus)) << c.message;
+            EXPECT_TRUE(d.isVisible());
+        }
+    });
+    EXPECT_TRUE(versesOf("Light").empty());
+}
+
+TEST_F(TopicDialogs, InsertVerseAsksAboutANewTopicAndRefusesTheSameVerseTwice) {
+    session_->goTo("Genesis", 1, 3);
+    run(mw::CmdInsertVerse, [&](Dialog& d) {
+        typeText(d, td::Topic, "Light");
+        messages_.answer(mb::IdNo);
+        d.sendCommand(IdOk);
+        ASSERT_EQ(messages_.messages().size(), 1u);
+        EXPECT_EQ(messages_.last().text, "Add Light to the user topics file?");
+        EXPECT_TRUE(userTopics().empty());
+
+        messages_.clear();
+        messages_.answer(mb::IdYes);
+        d.sendCommand(IdOk);
+        ASSERT_EQ(messages_.messages().size(), 2u);
+        EXPECT_EQ(messages_.last().text, "Genesis 1:3 added.");
+        EXPECT_TRUE(hasFocus(d, td::Book));
+        EXPECT_EQ(itemsOf(d, td::Topic), StringList{"Light"});
+        EXPECT_TRUE(d.isVisible());
+
+        d.sendCommand(IdOk);
+        EXPECT_EQ(messages_.last().text, "Genesis 1:3 already associcated with Light");
+        EXPECT_TRUE(hasFocus(d, td::Book));
+    });
+    EXPECT_EQ(userTopics(), StringList{"Light"});
+    EXPECT_EQ(versesOf("Light"), (RefList{Reference{1, 1, 3}}));
+    EXPECT_TRUE(topicBoxHolds("Light"));
+}
+
+TEST_F(TopicDialogs, DeleteVerseEmptiesAndDisablesItsListAfterTheLastVerse) {
+    ASSERT_TRUE(store().addTopic("Empty"));
+    ASSERT_TRUE(store().addTopic("Light"));
+    ASSERT_TRUE(store().addVerse("Light", Reference{1, 1, 3}));
+    ASSERT_TRUE(store().addVerse("Light", Reference{43, 8, 12}));
+    run(mw::CmdDeleteVerse, [&](Dialog& d) {
+        EXPECT_EQ(fromQt(d.windowTitle()), "Delete Verse");
+        EXPECT_FALSE(d.control(td::References)->isEnabled());
+        chooseItem(d, td::Topic, "Empty");
+        EXPECT_EQ(d.itemCount(td::References), 0);
+        EXPECT_FALSE(d.control(td::References)->isEnabled());
+
+        chooseItem(d, td::Topic, "Light");
+        EXPECT_EQ(itemsOf(d, td::References),
+                  (std::vector<std::string>{"Genesis 1:3", "John 8:12"}));
+        EXPECT_TRUE(d.control(td::References)->isEnabled());
+        d.sendCommand(IdOk);
+        EXPECT_EQ(messages_.last().text, "Verse not specified");
+
+        for (const char* ref : {"John 8:12", "Genesis 1:3"}) {
+            chooseItem(d, td::References, ref);
+            EXPECT_EQ(d.controlText(td::VerseText).rfind(ref, 0), 0u) << ref;
+            d.sendCommand(IdOk);
+            EXPECT_EQ(messages_.last().text, std::string(ref) + " deleted.");
+            EXPECT_TRUE(d.isVisible());
+        }
+        EXPECT_EQ(d.itemCount(td::References), 0);
+        EXPECT_FALSE(d.control(td::References)->isEnabled());
+    });
+    EXPECT_TRUE(versesOf("Light").empty());
+}
+
+TEST_F(TopicDialogs, AChangeTheStoreRefusesIsReportedAndNotShownAsDone) {
+    ASSERT_TRUE(store().addTopic("Light"));
+    // The record file loses the topic's record under the open store.
+    const std::string records = UserTopics::makePath("velumi.unx", ".UTL");
+    ASSERT_EQ(::truncate(records.c_str(), 18), 0) << records;
+    session_->goTo("Genesis", 1, 3);
+    run(mw::CmdInsertVerse, [&](Dialog& d) {
+        chooseItem(d, td::Topic, "Light");
+        messages_.setQuestionAnswer(mb::IdYes);
+        d.sendCommand(IdOk);
+        ASSERT_FALSE(messages_.empty());
+        // The topic cannot be read, nor made again, nor given the verse.
+        EXPECT_NE(messages_.last().text.find(" could not be added to "), std::string::npos)
+            << messages_.last().text;
+        EXPECT_NE(messages_.last().style & mb::IconExclamation, 0);
+        for (const auto& m : messages_.messages()) {
+            EXPECT_EQ(m.text.find("added."), std::string::npos) << m.text;
+        }
+        EXPECT_TRUE(d.isVisible());
+    });
+}
+
+TEST_F(TopicDialogs, TheTopicsCommandsAreGreyedWhileTheUserTopicsAreUnavailable) {
+    setenv("VELUMI", "/nonexistent/velumi-topics", 1);
+    window().sendCommand(mw::CmdDarby);  // opens the user topics afresh
+    processEvents();
+    ASSERT_TRUE(window().getBible().userTopicsUnavailable());
+    for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
+        EXPECT_FALSE(window().isMenuItemEnabled(id)) << id;
+        EXPECT_FALSE(runDialog(window(), id, [](Dialog&) {})) << id;
+    }
+}
+
+}  // namespace

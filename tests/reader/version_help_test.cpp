@@ -1,0 +1,148 @@
+// The Help menu: the help viewer on the help file beside the program, and the
+// About box.
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <fstream>
+
+#include "platform/help_viewer.h"
+#include "platform/message_box.h"
+#include "platform/text_form.h"
+#include "reader/dialogs/about_dialog.h"
+#include "reader/main_window_ids.h"
+#include "tests/reader/dialog_driver.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+// A contents line, many lines of text, and the place "keys" far down.
+std::string smallHelp() {
+    std::string html =
+        "<html><head><title>Versalume Help</title></head><body>"
+        "<h1>Contents</h1><p><a href=\"#keys\">Keys</a></p>";
+    for (int i = 0; i < 300; ++i) {
+        html += "<p>Reading and stepping through chapters.</p>";
+    }
+    html += "<h2><a name=\"keys\"></a>Keys</h2><p>Ctrl+A</p>";
+    for (int i = 0; i < 300; ++i) {
+        html += "<p>More.</p>";
+    }
+    return html + "</body></html>";
+}
+
+class HelpCommand : public ::testing::Test {
+  protected:
+    void writeHelp() { std::ofstream(data_.dir() + "/velumi.hlp") << smallHelp(); }
+    FixtureDataSet data_{{smallBible("kjv", "Authorized Version")}};
+};
+
+TEST_F(HelpCommand, HowToShowsTheHelpFileBesideTheProgramAtItsStart) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    const std::string help = data_.dir() + "/velumi.hlp";
+    EXPECT_EQ(s.window().helpFilePath(), help);
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    QTextBrowser* browser = helpViewerBrowser(help);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(helpViewerWindow(help)->isVisible());
+    EXPECT_EQ(fromQt(helpViewerWindow(help)->windowTitle()), "Versalume Help");
+    EXPECT_EQ(browser->source(), QUrl::fromLocalFile(toQt(help)));
+    EXPECT_TRUE(browser->toPlainText().startsWith("Contents"));
+
+    // Asked again after reading on, it goes back to the start.
+    browser->scrollToAnchor("keys");
+    processEvents();
+    ASSERT_GT(browser->verticalScrollBar()->value(), 0);
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    EXPECT_EQ(helpViewerBrowser(help), browser);
+    EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(HelpCommand, ClosingTheMainWindowClosesTheHelpViewer) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    const std::string help = s.window().helpFilePath();
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    ASSERT_NE(helpViewerWindow(help), nullptr);
+    s.window().close();
+    processEvents();
+    EXPECT_FALSE(s.window().isVisible());
+    EXPECT_EQ(helpViewerWindow(help), nullptr);
+}
+
+TEST_F(HelpCommand, AMissingHelpFileIsReported) {
+    ReaderSession s(data_.dir());
+    MessageRecorder messages;
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text,
+              "The help file " + data_.dir() + "/velumi.hlp cannot be opened");
+    EXPECT_EQ(helpViewerWindow(s.window().helpFilePath()), nullptr);
+}
+
+// The help file that comes with the program: every picture it shows is there
+// and every link inside it leads to a place in it.
+class ShippedHelp : public RealDataTest {};
+
+TEST_F(ShippedHelp, PicturesAndLinksResolve) {
+    ReaderSession s(dir_);
+    const std::string help = s.window().helpFilePath();
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    QTextBrowser* browser = helpViewerBrowser(help);
+    ASSERT_NE(browser, nullptr) << help;
+    const QString html = browser->toHtml();
+    EXPECT_GT(browser->toPlainText().size(), 5000);
+    QTextDocument* doc = browser->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) {
+                const QString name = format.toImageFormat().name();
+                const QVariant image = doc->resource(QTextDocument::ImageResource, QUrl(name));
+                EXPECT_TRUE(image.isValid() && !image.value<QImage>().isNull()) << fromQt(name);
+            }
+            if (format.isAnchor() && format.anchorHref().startsWith('#')) {
+                const QString target = format.anchorHref().mid(1);
+                EXPECT_TRUE(html.contains("name=\"" + target + "\"")) << fromQt(target);
+            }
+        }
+    }
+}
+
+TEST(AboutBox, ShowsTheProductTheDateAndTheIcon) {
+    FixtureDataSet data({smallBible("kjv", "Authorized Version")});
+    ReaderSession s(data.dir());
+    bool seen = false;
+    ASSERT_TRUE(runDialog(s.window(), mw::CmdAbout, [&](Dialog& about) {
+        seen = true;
+        EXPECT_EQ(about.dialogTemplate().name, "ABOUT");
+        EXPECT_EQ(fromQt(about.windowTitle()), "About Versalume");
+        EXPECT_EQ(about.controlText(about::Date), "Nov 21 1993");
+        EXPECT_EQ(about.size(), QSize(about.unitsToPixelsX(268), about.unitsToPixelsY(124)));
+        bool product = false;
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            product = product || label->text() == "Versalume Version 1.2";
+        }
+        EXPECT_TRUE(product);
+        ASSERT_NE(about.label(about::Icon), nullptr);
+        EXPECT_FALSE(about.label(about::Icon)->pixmap().isNull());
+        EXPECT_EQ(about.parentWidget(), &s.window());
+        about.sendCommand(IdOk);
+        EXPECT_FALSE(about.isVisible());
+        EXPECT_EQ(about.result(), IdOk);
+    }));
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
