@@ -1,6 +1,7 @@
-// The reader's two speed goals on the real data set: from start until the main
-// window is shown and ready for input, and from OK until Psalm 119 is shown
-// with its verse selected.
+// The reader's speed goals on the real data set: from start until the main
+// window is shown and ready for input, from OK until Psalm 119 is shown with its
+// verse selected, and a switch from the Authorized Version to Darby while
+// Psalm 119 is shown, until the chapter stands in the new version.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -18,6 +19,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
+#include "store/bible.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
@@ -73,6 +75,38 @@ void BM_OkToPsalm119(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OkToPsalm119)->Unit(benchmark::kMillisecond);
+
+void BM_SwitchKjvToDarbyOnPsalm119(benchmark::State& state) {
+    const std::string dir = dataDir();
+    if (dir.empty() || !std::filesystem::exists(dir + "/darby.ref")) {
+        state.SkipWithError("the real data set with darby is not built");
+        return;
+    }
+    setProgramPath(dir + "/velumi");
+    ReaderApp app({dir + "/velumi"}, nullptr);
+    app.initInstance();
+    MainWindow& w = *app.mainWindow();
+    untilReady(w);
+    choose(w, mw::BookBox, "Psalms");
+    choose(w, mw::ChapterBox, "119");
+    choose(w, mw::VerseBox, "105");
+    w.sendCommand(IdOk);
+    settle();
+    for (auto _ : state) {
+        w.sendCommand(mw::CmdDarby);
+        settle();
+        state.PauseTiming();
+        w.sendCommand(mw::CmdKjv);
+        settle();
+        state.ResumeTiming();
+    }
+    Reference shown;
+    if (!w.getCurrentReference(shown) || shown.chapter != 119 || shown.verse != 105 ||
+        w.getBible().displayName() != "Authorized Version") {
+        state.SkipWithError("Psalm 119:105 was not shown again");
+    }
+}
+BENCHMARK(BM_SwitchKjvToDarbyOnPsalm119)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

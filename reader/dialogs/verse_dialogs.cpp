@@ -96,16 +96,7 @@ void InsertVerseDialog::setupWindow() {
     if (!mainWindow().getCurrentReference(shown)) {
         return;
     }
-    // The book's own entry; a shorter name may begin a longer one ("Jude",
-    // "Judges").
-    const std::string name = bible().bookName(shown);
-    int entry = -1;
-    for (int i = 0; i < itemCount(td::Book) && entry < 0; ++i) {
-        if (itemText(td::Book, i) == name) {
-            entry = i;
-        }
-    }
-    setCurrentSelection(td::Book, entry >= 0 ? entry : findPrefix(td::Book, name));
+    setCurrentSelection(td::Book, findPrefix(td::Book, bible().bookName(shown)));
     bookChanged();
     setCurrentSelection(td::Chapter, shown.chapter);
     chapterChanged();
