@@ -11,6 +11,7 @@
 #include "reader/main_window_template.h"
 #include "reader/reader_app.h"
 #include "store/bible.h"
+#include "store/version_choice.h"
 
 void MainWindow::setCaption() {
     setWindowTitle(toQt(std::string(AppTitle) + " - " + getBible().displayName()));

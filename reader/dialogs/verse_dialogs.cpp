@@ -9,6 +9,7 @@
 #include "reader/main_window.h"
 #include "reader/reference_boxes.h"
 #include "store/bible.h"
+#include "store/reference_checks.h"
 #include "store/reference_text.h"
 #include "store/user_topics.h"
 #include "winbits/controls.h"
@@ -19,23 +20,6 @@ namespace {
 // Topic names are read into 255 characters, references and numbers into 40.
 constexpr std::size_t TopicBuffer = 255;
 constexpr std::size_t NumberBuffer = 40;
-
-// The number typed into a chapter or verse box: its leading digits after
-// blanks, 0 when there are none; large numbers stop growing.
-int typedBoxNumber(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    int n = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        n = n < 100000 ? n * 10 + (text[i] - '0') : n;
-    }
-    return n;
-}
-
-// A chapter or verse number that fits a Reference; anything above names none.
-constexpr int MaxNumber = 255;
 
 DialogTemplate insertVerseTemplate() {
     DialogTemplate t;
@@ -127,12 +111,12 @@ bool InsertVerseDialog::chosenChapter(Reference& ref) {
         return false;
     }
     ref.book = static_cast<std::uint8_t>(book);
-    const int chapter = typedBoxNumber(getItemText(*this, td::Chapter, NumberBuffer));
-    if (chapter == 0 || chapter > MaxNumber || chapter > bible().chapterCount(ref)) {
+    const int chapter = typedNumber(getItemText(*this, td::Chapter, NumberBuffer));
+    if (chapter == 0 || chapter > MaxReferenceNumber) {
         return false;
     }
     ref.chapter = static_cast<std::uint8_t>(chapter);
-    return true;
+    return isValidChapter(bible(), ref);
 }
 
 void InsertVerseDialog::chapterChanged() {
@@ -149,8 +133,8 @@ void InsertVerseDialog::verseChanged() {
     if (!chosenChapter(ref)) {
         return;
     }
-    const int verse = typedBoxNumber(getItemText(*this, td::Verse, NumberBuffer));
-    if (verse == 0 || verse > MaxNumber || verse > bible().verseCount(ref)) {
+    const int verse = typedNumber(getItemText(*this, td::Verse, NumberBuffer));
+    if (verse == 0 || verse > MaxReferenceNumber || verse > bible().verseCount(ref)) {
         return;
     }
     ref.verse = static_cast<std::uint8_t>(verse);
@@ -209,8 +193,8 @@ void InsertVerseDialog::command(int id) {
 void InsertVerseDialog::insertVerse() {
     const std::string topic = getItemText(*this, td::Topic, TopicBuffer);
     const int book = chosenBook();
-    const int chapter = typedBoxNumber(getItemText(*this, td::Chapter, NumberBuffer));
-    const int verse = typedBoxNumber(getItemText(*this, td::Verse, NumberBuffer));
+    const int chapter = typedNumber(getItemText(*this, td::Chapter, NumberBuffer));
+    const int verse = typedNumber(getItemText(*this, td::Verse, NumberBuffer));
     if (topic.empty()) {
         tell(td::Topic, "Topic not specified");
         return;
@@ -228,12 +212,8 @@ void InsertVerseDialog::insertVerse() {
         return;
     }
     Reference ref;
-    ref.book = static_cast<std::uint8_t>(book);
-    ref.chapter = static_cast<std::uint8_t>(std::min(chapter, MaxNumber));
-    ref.verse = static_cast<std::uint8_t>(std::min(verse, MaxNumber));
-    if (chapter > MaxNumber || verse > MaxNumber || !mainWindow().isValidReference(ref)) {
-        tell(td::Book, bible().bookName(ref) + " " + std::to_string(chapter) + ":" +
-                           std::to_string(verse) + " is not a valid reference");
+    if (!checkTypedReference(bible(), messageOwner(this), book, chapter, verse, ref)) {
+        focusControl(td::Book);
         return;
     }
 

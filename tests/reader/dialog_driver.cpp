@@ -12,14 +12,22 @@
 #include "platform/text_form.h"
 #include "tests/reader/reader_fixture.h"
 
-bool runDialog(Dialog& window, int id, const std::function<void(Dialog&)>& drive) {
+bool whileModalOpens(const std::function<void()>& trigger,
+                     const std::function<void(Dialog&)>& drive) {
     bool opened = false;
-    QObject guard;  // takes the timer with it when no dialog opened
-    QTimer::singleShot(0, &guard, [&] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == &window) {
+    // The trigger may run events before the dialog opens: wait for it.
+    QTimer poll;
+    poll.setInterval(5);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (++tries > 400) {
+                poll.stop();
+            }
             return;
         }
+        poll.stop();
         opened = true;
         processEvents();
         drive(*dialog);
@@ -28,9 +36,23 @@ bool runDialog(Dialog& window, int id, const std::function<void(Dialog&)>& drive
             dialog->sendCommand(IdCancel);
         }
     });
-    window.sendCommand(id);
+    poll.start();
+    trigger();
     processEvents();
+    poll.stop();
     return opened;
+}
+
+void whileModal(const std::function<void()>& trigger, const std::function<void(Dialog&)>& drive) {
+    EXPECT_TRUE(whileModalOpens(trigger, drive)) << "no dialog opened";
+}
+
+bool runDialog(Dialog& window, int id, const std::function<void(Dialog&)>& drive) {
+    return whileModalOpens([&] { window.sendCommand(id); }, drive);
+}
+
+void runModalCommand(Dialog& window, int id, const std::function<void(Dialog&)>& drive) {
+    EXPECT_TRUE(runDialog(window, id, drive)) << "command " << id << " opened no dialog";
 }
 
 void chooseItem(Dialog& dialog, int id, const std::string& text) {

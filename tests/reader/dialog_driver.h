@@ -8,9 +8,19 @@
 
 class Dialog;
 
+// Runs trigger, which opens a modal dialog, and drive on that dialog once it
+// runs; a dialog still open after drive is cancelled. False when no dialog
+// opened.
+bool whileModalOpens(const std::function<void()>& trigger,
+                     const std::function<void(Dialog&)>& drive);
+// The same, failing the test when no dialog opened.
+void whileModal(const std::function<void()>& trigger, const std::function<void(Dialog&)>& drive);
+
 // Sends command id to window and runs drive on the modal dialog it opens.
 // False when no dialog opened.
 bool runDialog(Dialog& window, int id, const std::function<void(Dialog&)>& drive);
+// The same, failing the test when no dialog opened.
+void runModalCommand(Dialog& window, int id, const std::function<void(Dialog&)>& drive);
 
 // Picks the item with this text from a combo box, as a click on it does.
 void chooseItem(Dialog& dialog, int id, const std::string& text);

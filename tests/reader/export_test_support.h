@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,44 +15,8 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/reference_text.h"
+#include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
-
-// Runs trigger, which opens a modal dialog, and act on that dialog once it
-// runs; a dialog still open after act is cancelled. Fails when no dialog opened.
-inline void whileModal(const std::function<void()>& trigger,
-                       const std::function<void(Dialog&)>& act) {
-    bool ran = false;
-    // The trigger may run events before the dialog opens: wait for it.
-    QTimer poll;
-    poll.setInterval(5);
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (++tries > 400) {
-                poll.stop();
-            }
-            return;
-        }
-        poll.stop();
-        ran = true;
-        act(*dialog);
-        processEvents();
-        if (dialog->isVisible()) {
-            dialog->sendCommand(IdCancel);
-        }
-    });
-    poll.start();
-    trigger();
-    processEvents();
-    poll.stop();
-    EXPECT_TRUE(ran) << "no dialog opened";
-}
-
-// Sends command to the window and acts on the modal dialog it opens.
-inline void runModalCommand(Dialog& window, int command, const std::function<void(Dialog&)>& act) {
-    whileModal([&] { window.sendCommand(command); }, act);
-}
 
 inline void runExportDialog(MainWindow& window, int command,
                             const std::function<void(Dialog&)>& act) {

@@ -22,6 +22,7 @@
 #include "reader/reader_app.h"
 #include "store/bible.h"
 #include "store/user_topics.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 

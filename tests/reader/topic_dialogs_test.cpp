@@ -20,6 +20,7 @@
 #include "store/user_topics.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -48,9 +49,8 @@ class TopicDialogs : public RealDataTest {
         const std::vector<std::string> items = session_->comboItems(mw::TopicBox);
         return std::find(items.begin(), items.end(), name) != items.end();
     }
-    // The dialog of command id, driven by drive; fails the test when none opens.
     void run(int id, const std::function<void(Dialog&)>& drive) {
-        EXPECT_TRUE(runDialog(window(), id, drive)) << "no dialog for command " << id;
+        runModalCommand(window(), id, drive);
     }
 
     std::unique_ptr<ReaderSession> session_;

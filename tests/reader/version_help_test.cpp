@@ -18,6 +18,7 @@
 #include "reader/main_window_ids.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 

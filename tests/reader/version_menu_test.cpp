@@ -14,6 +14,7 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -124,7 +125,6 @@ TEST_F(VersionMenu, TheCommentaryDisablesTheSearchInputsAndABibleEnablesThemAgai
 TEST_F(VersionMenu, ASwitchBetweenBiblesKeepsTheInputsTheListAndTheRange) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
-    w.setControlText(mw::PhraseField, "in the beginning");
     w.setControlText(mw::FirstWord, "light");
     w.checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioAndNot);
     // The New Testament as the range, as the Search menu leaves it.
@@ -141,7 +141,6 @@ TEST_F(VersionMenu, ASwitchBetweenBiblesKeepsTheInputsTheListAndTheRange) {
 
     chooseMenuItem(w, mw::CmdYoungs);
     ASSERT_EQ(w.getBible().displayName(), "1898 Young's Literal Translation");
-    EXPECT_EQ(w.controlText(mw::PhraseField), "in the beginning");
     EXPECT_EQ(w.controlText(mw::FirstWord), "light");
     EXPECT_TRUE(w.isChecked(mw::RadioAndNot));
     EXPECT_EQ(s.buttonText(mw::RadioRange), "&New Testament");
@@ -158,6 +157,11 @@ TEST_F(VersionMenu, ASwitchBetweenBiblesKeepsTheInputsTheListAndTheRange) {
     ASSERT_TRUE(w.getBible().getVerse(verse, Reference{43, 3, 16}));
     EXPECT_EQ("John 3:" + s.selectedText(), verse);
     EXPECT_EQ(s.labelText(mw::StatusText), "John 3");
+
+    // A phrase (which empties the words as it is typed) is kept as well.
+    w.setControlText(mw::PhraseField, "in the beginning");
+    chooseMenuItem(w, mw::CmdDarby);
+    EXPECT_EQ(w.controlText(mw::PhraseField), "in the beginning");
 }
 
 TEST_F(VersionMenu, ChoosingTheCheckedItemAgainKeepsItsMark) {
