@@ -77,7 +77,7 @@ void BM_OkToPsalm119(benchmark::State& state) {
 BENCHMARK(BM_OkToPsalm119)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchKjvToDarbyOnPsalm119(benchmark::State& state) {
-    const std::string dir = dataDir();
+    const std::string dir = benchDataDir();
     if (dir.empty() || !std::filesystem::exists(dir + "/darby.ref")) {
         state.SkipWithError("the real data set with darby is not built");
         return;
