@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     app.initInstance();
     MainWindow& w = *app.mainWindow();
     w.showNormal();
-    w.resize(900, 640);
+    w.resize(720, 540);
     settle();
 
     UserTopics& topics = w.getBible().userTopics();
