@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <string>
@@ -17,6 +18,20 @@
 #include "reader/reader_app.h"
 
 namespace {
+
+// Counts the paints of a widget: the list must be drawn once per search, not per entry.
+class PaintCounter final : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void okUntilShown(benchmark::State& state, const std::string& first, const std::string& second,
                   int expected) {
@@ -32,10 +47,13 @@ void okUntilShown(benchmark::State& state, const std::string& first, const std::
     untilReady(w);
     w.setControlText(mw::FirstWord, first);
     w.setControlText(mw::SecondWord, second);
+    PaintCounter counter;
+    w.listBox(mw::FoundList)->viewport()->installEventFilter(&counter);
     for (auto _ : state) {
         w.sendCommand(IdOk);
         settle();
     }
+    w.listBox(mw::FoundList)->viewport()->removeEventFilter(&counter);
     const std::string marked = "{" + first + "}";
     const QString selected = w.textPane(mw::TextPane)->textCursor().selectedText();
     if (w.listBox(mw::FoundList)->count() != expected ||
@@ -43,6 +61,8 @@ void okUntilShown(benchmark::State& state, const std::string& first, const std::
         state.SkipWithError("the first verse found was not shown with its word marked");
     }
     state.counters["entries"] = w.listBox(mw::FoundList)->count();
+    state.counters["list_paints_per_ok"] =
+        static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }
 
 void BM_OkToFirstVerseOfLove(benchmark::State& state) {

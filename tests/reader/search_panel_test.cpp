@@ -283,6 +283,33 @@ TEST_F(SearchPanel, TopicAndPhraseFillTheListAsVelumiCliAnswers) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(SearchPanel, ALongPhraseSearchRunsOnlyWhenTheUserSaysYes) {
+    ReaderSession s(dir_);
+    const std::string question =
+        "Searching for \"the lord\" could take a long time. If you use a more specific phrase, "
+        "the search will complete much more quickly. Continue anyway?";
+    MessageRecorder messages({mb::IdYes});
+    type(s, mw::PhraseField, "the lord");
+    s.click(IdOk);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text, question);
+    EXPECT_EQ(messages.last().style, mb::SystemModal | mb::YesNo);
+    EXPECT_EQ(messages.last().owner, static_cast<MessageOwner>(&s.window()));
+    const std::vector<std::string> expected = cliAnswer(dir_, "--yes phrase the lord");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(found(s), expected);
+
+    // No: nothing is checked, so no phrase is found and the list stays.
+    messages.clear();
+    s.click(IdOk);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0].text, question);
+    EXPECT_EQ(messages.messages()[1].text.rfind(
+                  "I'm sorry but no phrases were found containing \"the lord\".", 0),
+              0u);
+    EXPECT_EQ(found(s), expected);
+}
+
 TEST_F(SearchPanel, VersesFoundNarrowsTheNextSearchAndAFailedSearchKeepsTheList) {
     ReaderSession s(dir_);
     MessageRecorder messages;
