@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,33 +19,11 @@
 #include "reader/dialogs/books_dialog.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
-
-// Runs f on the modal dialog once the command that opens it has it running.
-void whenDialogOpens(std::function<void(Dialog&)> f) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, tries, f] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            f(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                dialog->done(IdCancel);
-            }
-        } else if (++*tries > 200) {
-            poll->stop();
-            poll->deleteLater();
-            ADD_FAILURE() << "no dialog opened";
-        }
-    });
-    poll->start();
-}
 
 void clickIn(Dialog& dialog, int id) {
     QAbstractButton* button = dialog.button(id);
@@ -168,13 +144,14 @@ TEST_F(SearchRange, OkSetsTheVersionsBooksAndLeavesTheOthersAlone) {
 TEST_F(SearchRange, SpecificBooksRunsTheDialogAndTheNextSearchKeepsToItsBooks) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
-    whenDialogOpens([](Dialog& books) {
-        EXPECT_EQ(fromQt(books.windowTitle()), "Books");
-        clickIn(books, bd::ExcludeAll);
-        clickIn(books, 158);
-        clickIn(books, IdOk);
-    });
-    w.menuAction(mw::CmdSpecificBooks)->trigger();
+    whileModal([&] { w.menuAction(mw::CmdSpecificBooks)->trigger(); },
+               [](Dialog& books) {
+                   EXPECT_EQ(fromQt(books.windowTitle()), "Books");
+                   clickIn(books, bd::ExcludeAll);
+                   clickIn(books, 158);
+                   clickIn(books, IdOk);
+                   EXPECT_FALSE(books.isVisible());
+               });
     processEvents();
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdAllBooks));
@@ -192,12 +169,13 @@ TEST_F(SearchRange, SpecificBooksRunsTheDialogAndTheNextSearchKeepsToItsBooks) {
 TEST_F(SearchRange, CancelInTheBooksDialogKeepsTheRange) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
-    whenDialogOpens([](Dialog& books) {
-        clickIn(books, bd::ExcludeAll);
-        clickIn(books, 141);
-        clickIn(books, IdCancel);
-    });
-    w.menuAction(mw::CmdSpecificBooks)->trigger();
+    whileModal([&] { w.menuAction(mw::CmdSpecificBooks)->trigger(); },
+               [](Dialog& books) {
+                   clickIn(books, bd::ExcludeAll);
+                   clickIn(books, 141);
+                   clickIn(books, IdCancel);
+                   EXPECT_FALSE(books.isVisible());
+               });
     processEvents();
     EXPECT_EQ(includedBooks(s.app().getBible()), run(1, 66));
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
