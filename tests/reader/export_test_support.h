@@ -1,20 +1,21 @@
 #pragma once
 // Helpers of the clipboard and dictionary tests: running a command that opens a
 // modal dialog and acting on the dialog while it is open, choosing the export
-// options, and a "Verses Found" list filled from a word search.
+// options, and the "Verses Found" list of a word search.
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog.h"
+#include "platform/text_form.h"
 #include "reader/dialogs/export_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
-#include "store/bible.h"
-#include "store/reference_text.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 
@@ -38,16 +39,18 @@ inline void fillFoundList(MainWindow& window, const std::vector<std::string>& en
     }
 }
 
-// Searches the open version for word, as the search panel does, and fills the
-// "Verses Found" list with the references found; their texts.
-inline std::vector<std::string> showFound(ReaderSession& session, const std::string& word) {
-    Bible& bible = session.window().getBible();
-    RefList refs;
-    bible.searchWords(refs, {word}, {}, false);
+// Searches for word as the user does (typed into the first word field, then
+// OK) and gives the "Verses Found" entries.
+inline std::vector<std::string> searchFor(ReaderSession& session, const std::string& word) {
+    MainWindow& window = session.window();
+    QLineEdit* field = window.lineEdit(mw::FirstWord);
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, toQt(word));
+    session.click(IdOk);
     std::vector<std::string> entries;
-    for (Reference ref : refs) {
-        entries.push_back(formatReference(bible, ref));
+    for (int i = 0; i < window.itemCount(mw::FoundList); ++i) {
+        entries.push_back(window.itemText(mw::FoundList, i));
     }
-    fillFoundList(session.window(), entries);
     return entries;
 }
