@@ -100,7 +100,7 @@ TEST_F(ExportOnRealData, SelectionBeginningInsideAVerseLeavesItsFirstLineUnprefi
 
 TEST_F(ExportOnRealData, SelectionOfAWholeVerseIsPrefixedAndBracesGoOnRequest) {
     ReaderSession s(dir_);
-    searchFor(s, "light");
+    showFound(s, "light");
     s.goTo("Genesis", 1, 3);
     ASSERT_EQ(s.selectedText(), "3 And God said, Let there be {light}: and there was {light}.");
     const struct {
@@ -120,7 +120,7 @@ TEST_F(ExportOnRealData, SelectionOfAWholeVerseIsPrefixedAndBracesGoOnRequest) {
 
 TEST_F(ExportOnRealData, VersesFoundGivesOneMarkedLinePerVerseEachEndedByALineBreak) {
     ReaderSession s(dir_);
-    const std::vector<std::string> found = searchFor(s, "love");
+    const std::vector<std::string> found = showFound(s, "love");
     ASSERT_GT(found.size(), 100u);
     for (bool removeBraces : {false, true}) {
         runExportDialog(s.window(), mw::CmdCopy, [removeBraces](Dialog& d) {

@@ -41,7 +41,7 @@ inline void fillFoundList(MainWindow& window, const std::vector<std::string>& en
 
 // Searches for word as the user does (typed into the first word field, then
 // OK) and gives the "Verses Found" entries.
-inline std::vector<std::string> searchFor(ReaderSession& session, const std::string& word) {
+inline std::vector<std::string> showFound(ReaderSession& session, const std::string& word) {
     MainWindow& window = session.window();
     QLineEdit* field = window.lineEdit(mw::FirstWord);
     field->setFocus(Qt::TabFocusReason);
