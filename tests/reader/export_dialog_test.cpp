@@ -266,6 +266,17 @@ TEST_F(ExportOnRealData, AppendKeepsTheClipboardWithinItsLimit) {
     }
 }
 
+TEST_F(ExportOnRealData, AppendToTextFromAnotherProgramKeepsItInPlainCharacters) {
+    ReaderSession s(dir_);
+    s.goTo("John", 11, 35);
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8("\u201cGrace\u201d \u2014 caf\u00e9 \u2603\nnext"));
+    runExportDialog(s.window(), mw::CmdAppend,
+                    [](Dialog& d) { chooseExport(d, ed::SourceSelection, true, true); });
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QString::fromUtf8("\"Grace\" -- caf\u00e9 ?\nnext\nJohn 11:35 Jesus wept."));
+}
+
 TEST(BookAndChapter, PrefixGoesBeforeEveryLineThatBeginsAVerse) {
     const struct {
         const char* text;
