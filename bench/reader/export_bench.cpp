@@ -3,14 +3,13 @@
 // Copy dialog until the text is on the clipboard.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <filesystem>
 #include <string>
 
+#include "bench/reader/bench_reader.h"
 #include "common/program_path.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/export_dialog.h"
@@ -21,12 +20,6 @@
 #include "store/reference_text.h"
 
 namespace {
-
-std::string exportDataDir() {
-    const char* env = std::getenv("VELUMI_DATA_DIR");
-    const std::string dir = env && *env ? env : VELUMI_DATA_DIR;
-    return std::filesystem::exists(dir + "/kjv.ref") ? dir : "";
-}
 
 // Every third verse of the version, until there are 8000.
 void fillFoundList(MainWindow& w) {
@@ -49,7 +42,7 @@ void fillFoundList(MainWindow& w) {
 }
 
 void BM_CopyVersesFound8000(benchmark::State& state) {
-    const std::string dir = exportDataDir();
+    const std::string dir = benchDataDir();
     if (dir.empty()) {
         state.SkipWithError("the real data set is not built");
         return;
@@ -58,11 +51,11 @@ void BM_CopyVersesFound8000(benchmark::State& state) {
     ReaderApp app({dir + "/velumi"}, nullptr);
     app.initInstance();
     MainWindow& w = *app.mainWindow();
-    QCoreApplication::processEvents();
+    untilReady(w);
     // A search first, so that its words are marked in every verse copied.
     w.lineEdit(mw::FirstWord)->setText("lord");
     w.sendCommand(IdOk);
-    QCoreApplication::processEvents();
+    settle();
     fillFoundList(w);
     if (w.itemCount(mw::FoundList) != MaxReference) {
         state.SkipWithError("fewer than 8000 references");
