@@ -139,8 +139,9 @@ TEST_F(DictionaryOnRealData, TypedWordAndEnterLooksItUpAndTheWindowStays) {
 TEST_F(DictionaryOnRealData, DoubleClickInsideADefinitionLooksThatWordUp) {
     ReaderSession s(dir_);
     s.goTo("Genesis", 17, 9);
-    s.window().setEditSelection(mw::TextPane, static_cast<int>(s.window().controlText(mw::TextPane).find("Abraham")),
-                                static_cast<int>(s.window().controlText(mw::TextPane).find("Abraham")) + 7);
+    s.window().setEditSelection(
+        mw::TextPane, static_cast<int>(s.window().controlText(mw::TextPane).find("Abraham")),
+        static_cast<int>(s.window().controlText(mw::TextPane).find("Abraham")) + 7);
     runModalCommand(s.window(), mw::CmdDictionary, [&](Dialog& d) {
         ASSERT_EQ(wordField(d), "Abraham");
         doubleClickWord(d.textPane(dd::Definition), "Terah");

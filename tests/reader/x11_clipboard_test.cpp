@@ -44,9 +44,8 @@ class X11Clipboard : public RealDataTest {
 TEST_F(X11Clipboard, CopiedChapterPastesElsewhereWithItsParagraphMarksAndLineBreaks) {
     ReaderSession s(dir_);
     s.goTo("Genesis", 17, 9);
-    runModalCommand(s.window(), mw::CmdCopy, [](Dialog& d) {
-        chooseExport(d, ed::SourceChapter, false, false);
-    });
+    runModalCommand(s.window(), mw::CmdCopy,
+                    [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
     const QByteArray pasted = xclipOutput();
     // UTF-8, line feeds only: the heading, a blank line, then one line per verse.
     EXPECT_TRUE(pasted.startsWith("Genesis 17\n\n1 And when Abram was ninety years old and nine"))
