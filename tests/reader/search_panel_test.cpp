@@ -192,9 +192,6 @@ TEST_P(Refusal, SaysWhyAndSearchesNothing) {
 const char* const Masked =
     "The word \"the\" has not been included in the master index and cannot be used in this "
     "search.  Please use another word.";
-const char* const Punctuation =
-    "I'm sorry but search words cannot contain punctuation or spaces. You may want to try \"%s\" "
-    "in the search by phrase field";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusal,
