@@ -66,6 +66,7 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     } else {
         setFixedSize(size);
     }
+    applyMinimumSize();
     placeControls();
 }
 
@@ -133,8 +134,8 @@ void Dialog::placeControls() {
         menuBar_->setGeometry(0, 0, width(), top);
     }
     const QSize templateSize(unitsToPixelsX(template_.w), unitsToPixelsY(template_.h));
-    const int dx = std::max(0, width() - templateSize.width());
-    const int dy = std::max(0, height() - top - templateSize.height());
+    const int dx = std::max(width() - templateSize.width(), shrinkLimit().width());
+    const int dy = std::max(height() - top - templateSize.height(), shrinkLimit().height());
     for (const Control& c : controls_) {
         QRect r = c.base.translated(0, top);
         const unsigned a = c.item.anchors;
@@ -151,6 +152,19 @@ void Dialog::placeControls() {
             r.setHeight(r.height() + dy);
         }
         c.widget->setGeometry(r);
+    }
+}
+
+QSize Dialog::shrinkLimit() const {
+    const int w = template_.minW > 0 ? std::min(template_.minW, template_.w) : template_.w;
+    const int h = template_.minH > 0 ? std::min(template_.minH, template_.h) : template_.h;
+    return {unitsToPixelsX(w) - unitsToPixelsX(template_.w),
+            unitsToPixelsY(h) - unitsToPixelsY(template_.h)};
+}
+
+void Dialog::applyMinimumSize() {
+    if ((template_.flags & ws::SizingFrame) && (template_.minW > 0 || template_.minH > 0)) {
+        setMinimumSize(templatePixelSize() + shrinkLimit());
     }
 }
 

@@ -163,6 +163,9 @@ class Dialog : public QDialog {
         QRect base;                 // template place in pixels, without the menu bar
     };
     void buildControls();
+    // How far below the template the client area may shrink (negative or 0 each way).
+    QSize shrinkLimit() const;
+    void applyMinimumSize();
     void connectControl(const Control& c);
     void placeControls();
     const Control* find(int id) const;

@@ -76,6 +76,7 @@ void Dialog::attachMenu(const MenuTemplate& menu, const AcceleratorTable& accele
     } else {
         setFixedSize(before.width(), before.height() + grow);
     }
+    applyMinimumSize();
     placeControls();
 }
 

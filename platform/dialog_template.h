@@ -79,6 +79,11 @@ struct DialogTemplate {
     int w = 0;            // client area, dialog units
     int h = 0;
     unsigned flags = ws::Caption;
+    // A sizing window may shrink below w x h down to this client size (dialog
+    // units; 0: not below the template): controls that grow with the window
+    // shrink, and those that follow its edges move back.
+    int minW = 0;
+    int minH = 0;
     std::vector<ControlItem> controls;
     // The dialog font; empty and 0: the application font. A family the desktop
     // lacks falls back to a similar one; the dialog units follow the font used.

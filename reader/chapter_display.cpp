@@ -37,6 +37,7 @@ void MainWindow::selectVerse(Reference ref, const std::string& paneText) {
     std::size_t end = 0;
     if (findVerseLine(paneText, ref.verse, start, end)) {
         setEditSelection(mw::TextPane, static_cast<int>(start), static_cast<int>(end));
+        placeSelectionInView();
     }
 }
 

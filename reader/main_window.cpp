@@ -67,6 +67,7 @@ void MainWindow::setupWindow() {
             checkVersionItem(versionItems[i]);
         }
     }
+    setupReadingView();
     postPrivate(mw::MsgFocusPhrase, mw::PhraseField);
     setMainOwner(messageOwner(this));
 }

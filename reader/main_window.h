@@ -4,6 +4,7 @@
 // with the menu "mymenu" and its keys. It reaches the open version and the
 // dictionary only through the application.
 
+#include <QSize>
 #include <string>
 
 #include "common/reference.h"
@@ -11,6 +12,7 @@
 #include "reader/window_template.h"
 
 class BibleDictionary;
+class QMenu;
 class Bible;
 class ReaderApp;
 
@@ -86,8 +88,20 @@ class MainWindow final : public Dialog {
     // version is open.
     void versionSwitched();
 
+    // ---- reading comfort ----
+    // The pane's context menu as it pops up (Copy only); deleted when closed.
+    QMenu* paneContextMenu();
+    // Zoom steps of the pane's text; 0 is the normal size.
+    int zoom() const { return zoom_; }
+    // Scrolls the pane so that its selection starts a third of the way down.
+    void placeSelectionInView();
+    // The size the window takes when restored: the template's, within the
+    // screen's free area.
+    QSize restoredSize() const;
+
   protected:
     void setupWindow() override;
+    void changeEvent(QEvent* event) override;
     void command(int id) override;
     void notify(int id, Notify code) override;
     void privateMessage(int code, long arg) override;
@@ -99,6 +113,9 @@ class MainWindow final : public Dialog {
     bool editProc(QWidget* pane, QEvent* event);
     void selectVerse(Reference ref, const std::string& paneText);
     void resetAfterMissingChapter(Reference ref);
+    // A chapter or verse box showing its placeholder has it selected when it
+    // takes the focus, so that typing replaces it.
+    void selectPlaceholder(int boxId);
     void stepChapter(bool forward);
 
     // Search range (Search menu).
@@ -116,9 +133,17 @@ class MainWindow final : public Dialog {
     void printSetupCommand();
     void topicCommand(int id);
     void dictionaryCommand();
+    // View menu.
+    void setupReadingView();
+    void applyZoom(int steps);
+    void zoomCommand(int id);
 
     ReaderApp& app_;
     WindowTemplate which_;
     Reference current_;
     bool paneSubclassed_ = false;
+    // The chapter box's text when the verse box was last filled.
+    std::string chapterTextAtVerseFill_;
+    int zoom_ = 0;
+    double basePaneFontSize_ = 0;
 };

@@ -52,6 +52,10 @@ inline constexpr int CmdAllBooks = 168;
 inline constexpr int CmdSpecificBooks = 169;
 inline constexpr int CmdFirstGroup = 170;  // the fixed groups of books, 170 to 179
 inline constexpr int CmdLastRange = 179;
+// The pane's text size (View menu).
+inline constexpr int CmdZoomIn = 180;
+inline constexpr int CmdZoomOut = 181;
+inline constexpr int CmdZoomReset = 182;
 
 // ---- private message codes ----
 inline constexpr int MsgFocusPhrase = 7;

@@ -54,6 +54,11 @@ void MainWindow::command(int id) {
         case mw::CmdAbout:
             aboutCommand();
             return;
+        case mw::CmdZoomIn:
+        case mw::CmdZoomOut:
+        case mw::CmdZoomReset:
+            zoomCommand(id);
+            return;
         default:
             break;
     }
@@ -72,8 +77,19 @@ void MainWindow::notify(int id, Notify code) {
             }
             break;
         case mw::ChapterBox:
-            if (code == Notify::SelChange || code == Notify::KillFocus) {
+            // Leaving the box refills the verse box only after typing in it, so
+            // that a verse typed before survives a Tab or a click through the row.
+            if (code == Notify::SelChange ||
+                (code == Notify::KillFocus && controlText(id) != chapterTextAtVerseFill_)) {
                 chapterChanged();
+            }
+            if (code == Notify::SetFocus) {
+                selectPlaceholder(id);
+            }
+            break;
+        case mw::VerseBox:
+            if (code == Notify::SetFocus) {
+                selectPlaceholder(id);
             }
             break;
         case mw::TopicBox:

@@ -1,5 +1,7 @@
 #include "reader/main_window_template.h"
 
+#include <algorithm>
+
 #include "reader/main_window_ids.h"
 #include "store/search_range.h"
 
@@ -72,7 +74,8 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
         {K::DefPushButton, IdOk, "", 154 + dx, 80, 32, 20},
         {K::Frame, IdStatic, "", l.resultsX, 4, l.resultsWidth, 103, 0, anchor::GrowWidth},
         {K::LabelLeft, IdStatic, " Verses F&ound:", l.resultsX + 4, 5, 58, 8},
-        {K::LabelLeft, mw::FoundCount, "", l.resultsX + 63, 5, l.resultsWidth - 66, 8},
+        {K::LabelLeft, mw::FoundCount, "", l.resultsX + 63, 5, l.resultsWidth - 66, 8, 0,
+         anchor::GrowWidth},
     };
     if (l.listFrame) {
         c.push_back({K::Frame, IdStatic, "", l.listX - 2, l.listY - 1, l.listW + 4, l.listH + 2, 0,
@@ -120,6 +123,12 @@ DialogTemplate mainWindowTemplate(WindowTemplate which) {
     t.w = l.w;
     t.h = l.h;
     t.flags = ws::Caption | ws::SizingFrame | ws::MinMaxBoxes | ws::Maximized;
+    // The smallest window in which every control is whole: the pane keeps 100 x
+    // 40 units, the list 40 across, the status 80 and the found count 30.
+    const int shrinkW =
+        std::min({l.resultsWidth - 66 - 30, l.listW - 40, l.statusW - 80, l.paneW - 100});
+    t.minW = l.w - std::max(0, shrinkW);
+    t.minH = l.h - std::max(0, l.paneH - 40);
     t.controls = controlsOf(l);
     return t;
 }
@@ -134,6 +143,10 @@ MenuTemplate mainMenu() {
               {0, ""},
               {mw::CmdExit, "E&xit\tAlt+X"}}},
             {"&Edit", {{mw::CmdCopy, "&Copy..."}, {mw::CmdAppend, "&Append..."}}},
+            {"Vie&w",
+             {{mw::CmdZoomIn, "Zoom &In\tCtrl++"},
+              {mw::CmdZoomOut, "Zoom &Out\tCtrl+-"},
+              {mw::CmdZoomReset, "&Normal Size\tCtrl+0"}}},
             {"&Search", searchMenuItems()},
             {"&Topics",
              {{mw::CmdInsertTopic, "&Insert Topic..."},
@@ -154,8 +167,9 @@ MenuTemplate mainMenu() {
 }
 
 AcceleratorTable mainAccelerators() {
-    return {{"Ctrl+A", mw::CmdKjv},         {"Ctrl+D", mw::CmdDarby},
-            {"Ctrl+Y", mw::CmdYoungs},      {"Ctrl+W", mw::CmdWeymouth},
-            {"Ctrl+M", mw::CmdMhenry},      {"Ctrl+E", mw::CmdDictionary},
-            {"Ctrl+S", mw::CmdInsertVerse}, {"Alt+X", mw::CmdExit}};
+    return {
+        {"Ctrl+A", mw::CmdKjv},         {"Ctrl+D", mw::CmdDarby},   {"Ctrl+Y", mw::CmdYoungs},
+        {"Ctrl+W", mw::CmdWeymouth},    {"Ctrl+M", mw::CmdMhenry},  {"Ctrl+E", mw::CmdDictionary},
+        {"Ctrl+S", mw::CmdInsertVerse}, {"Alt+X", mw::CmdExit},     {"Ctrl++", mw::CmdZoomIn},
+        {"Ctrl+=", mw::CmdZoomIn},      {"Ctrl+-", mw::CmdZoomOut}, {"Ctrl+0", mw::CmdZoomReset}};
 }

@@ -1,6 +1,8 @@
 // The reference row: the book, chapter and verse boxes, their fillers and
 // reading a reference from them.
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,17 @@ void MainWindow::fillChapterBox(int count, bool withPlaceholder) {
 
 void MainWindow::fillVerseBox(int count, bool withPlaceholder) {
     fillNumberList(*this, mw::VerseBox, "Vse", count, withPlaceholder);
+    chapterTextAtVerseFill_ = controlText(mw::ChapterBox);
+}
+
+void MainWindow::selectPlaceholder(int boxId) {
+    QComboBox* box = comboBox(boxId);
+    const std::string text = controlText(boxId);
+    if (!box || !box->lineEdit() || (text != "Chp" && text != "Vse")) {
+        return;
+    }
+    // After the click that brought the focus has placed the caret.
+    QMetaObject::invokeMethod(box->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 void MainWindow::fillReferenceBoxes() {

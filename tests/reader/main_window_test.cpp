@@ -28,6 +28,7 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"&File", {"&Print...", "P&rint setup...", "", "E&xit\tAlt+X"}},
         {"&Edit", {"&Copy...", "&Append..."}},
+        {"Vie&w", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0"}},
         {"&Search",
          {"&All Books", "&Specific Books...", "&Old Testament", "&New Testament", "&Pentateuch",
           "Old Testament &History", "Po&etry", "Ma&jor Prophets", "Mi&nor Prophets",

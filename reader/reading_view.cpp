@@ -1,0 +1,126 @@
+// How the chapter reads on today's screens: the chosen verse placed a third of
+// the way down the pane, the pane's text zoomed (and the zoom kept between
+// runs), the pane's context menu, and the window's restored size.
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTextCursor>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "reader/main_window.h"
+#include "reader/main_window_ids.h"
+#include "winbits/winhelp.h"
+
+namespace {
+
+// The zoom is kept in steps of about 12 % between these bounds.
+constexpr int MinZoom = -4;
+constexpr int MaxZoom = 8;
+constexpr double ZoomFactor = 1.125;
+const char* const ZoomKey = "view/zoom";
+
+// The reader's settings file, ~/.config/Versalume/velumi.ini.
+QSettings readerSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Versalume", "velumi");
+}
+
+}  // namespace
+
+QSize MainWindow::restoredSize() const {
+    QSize size = templatePixelSize();
+    if (const QScreen* screen = this->screen()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    return size.expandedTo(minimumSize());
+}
+
+void MainWindow::placeSelectionInView() {
+    QPlainTextEdit* pane = textPane(mw::TextPane);
+    if (!pane || !pane->textCursor().hasSelection()) {
+        return;
+    }
+    QTextCursor start = pane->textCursor();
+    start.setPosition(start.selectionStart());
+    // The scroll bar counts lines; a few rounds settle wrapped lines.
+    QScrollBar* bar = pane->verticalScrollBar();
+    const int target = pane->viewport()->height() / 3;
+    const int line = std::max(1, pane->fontMetrics().lineSpacing());
+    for (int round = 0; round < 4; ++round) {
+        const int lines = (pane->cursorRect(start).top() - target) / line;
+        const int before = bar->value();
+        bar->setValue(before + lines);
+        if (lines == 0 || bar->value() == before) {
+            break;
+        }
+    }
+}
+
+QMenu* MainWindow::paneContextMenu() {
+    QPlainTextEdit* pane = textPane(mw::TextPane);
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* copy = menu->addAction(QStringLiteral("&Copy\tCtrl+C"));
+    copy->setEnabled(pane && pane->textCursor().hasSelection());
+    if (pane) {
+        connect(copy, &QAction::triggered, pane, &QPlainTextEdit::copy);
+    }
+    return menu;
+}
+
+void MainWindow::setupReadingView() {
+    if (QPlainTextEdit* pane = textPane(mw::TextPane)) {
+        // Select-all is discarded in the pane and Ctrl+A chooses a version, so
+        // the menu offers only what works there.
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](QPoint at) {
+            paneContextMenu()->popup(pane->viewport()->mapToGlobal(at));
+        });
+        basePaneFontSize_ = pane->font().pointSizeF();
+    }
+    applyZoom(readerSettings().value(ZoomKey, 0).toInt());
+}
+
+void MainWindow::applyZoom(int steps) {
+    zoom_ = std::clamp(steps, MinZoom, MaxZoom);
+    if (QPlainTextEdit* pane = textPane(mw::TextPane); pane && basePaneFontSize_ > 0) {
+        QFont font = pane->font();
+        font.setPointSizeF(basePaneFontSize_ * std::pow(ZoomFactor, zoom_));
+        pane->setFont(font);
+    }
+    enableMenuItem(mw::CmdZoomIn, zoom_ < MaxZoom);
+    enableMenuItem(mw::CmdZoomOut, zoom_ > MinZoom);
+}
+
+void MainWindow::zoomCommand(int id) {
+    const int steps = id == mw::CmdZoomIn ? zoom_ + 1 : id == mw::CmdZoomOut ? zoom_ - 1 : 0;
+    applyZoom(steps);
+    QSettings settings = readerSettings();
+    settings.setValue(ZoomKey, zoom_);
+    placeSelectionInView();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    Dialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if ((change->oldState() & Qt::WindowMaximized) &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        // Restored: the template's size on the screen's free area, centred,
+        // whatever size the window had before it was maximized.
+        QTimer::singleShot(0, this, [this] {
+            resize(restoredSize());
+            centerWindow(*this);
+        });
+    }
+}

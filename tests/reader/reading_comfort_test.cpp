@@ -1,0 +1,216 @@
+// The reader as a person uses it: the reference row keeps what was typed, the
+// window shrinks and restores sanely, the chosen verse stands with text after
+// it, the pane offers only what works, and its zoom is kept between runs.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTextCursor>
+
+#include "platform/message_box.h"
+#include "platform/text_form.h"
+#include "reader/main_window_ids.h"
+#include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+#include "winbits/winhelp.h"
+
+namespace {
+
+class ReadingComfort : public RealDataTest {
+  protected:
+    void SetUp() override {
+        RealDataTest::SetUp();
+        // The zoom is kept in the user's settings: here in a scratch directory.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(settings_.path()));
+    }
+    TempDir settings_;
+};
+
+// Moves the keyboard focus as a click or a Tab would, and lets the window react.
+void focus(QWidget* widget, Qt::FocusReason reason = Qt::MouseFocusReason) {
+    widget->setFocus(reason);
+    processEvents();
+}
+
+TEST_F(ReadingComfort, AVerseTypedSurvivesTheChapterBoxLosingTheFocus) {
+    ReaderSession s(dir_);
+    MessageRecorder messages;
+    s.chooseBook("Psalms");
+    s.typeInto(mw::ChapterBox, "23");
+    s.typeInto(mw::VerseBox, "4");
+    // Into the chapter box and out again, by mouse and by Tab, without typing.
+    MainWindow& w = s.window();
+    focus(w.comboBox(mw::ChapterBox));
+    focus(w.comboBox(mw::VerseBox));
+    focus(w.comboBox(mw::ChapterBox), Qt::TabFocusReason);
+    QTest::keyClick(w.comboBox(mw::ChapterBox), Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(s.comboText(mw::VerseBox), "4");
+    s.click(IdOk);
+    EXPECT_TRUE(messages.empty()) << messages.last().text;
+    EXPECT_EQ(s.labelText(mw::StatusText), "Psalms 23");
+    EXPECT_EQ(s.selectedText().rfind("4 Yea, though I walk", 0), 0u) << s.selectedText();
+}
+
+TEST_F(ReadingComfort, TypingAnotherChapterStillRefillsTheVerseBox) {
+    ReaderSession s(dir_);
+    s.chooseBook("Psalms");
+    s.typeInto(mw::ChapterBox, "23");
+    EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 7u);  // "Vse" and six verses
+    s.typeInto(mw::ChapterBox, "117");
+    EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 3u);
+    EXPECT_EQ(s.comboText(mw::VerseBox), "Vse");
+}
+
+TEST_F(ReadingComfort, APlaceholderIsSelectedSoTypingReplacesIt) {
+    ReaderSession s(dir_);
+    s.chooseBook("Psalms");
+    MainWindow& w = s.window();
+    for (int id : {mw::ChapterBox, mw::VerseBox}) {
+        QLineEdit* edit = w.comboBox(id)->lineEdit();
+        focus(w.comboBox(mw::BookBox));
+        // A click at the end of the box's text gives it the focus.
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+        processEvents();
+        EXPECT_EQ(fromQt(edit->selectedText()), id == mw::ChapterBox ? "Chp" : "Vse");
+    }
+    QLineEdit* chapter = w.comboBox(mw::ChapterBox)->lineEdit();
+    focus(w.comboBox(mw::BookBox));
+    focus(w.comboBox(mw::ChapterBox), Qt::TabFocusReason);
+    QTest::keyClicks(chapter, "119");
+    EXPECT_EQ(fromQt(chapter->text()), "119");
+    // A number typed before is not selected for replacing.
+    focus(w.comboBox(mw::BookBox));
+    QTest::mouseClick(chapter, Qt::LeftButton, {}, QPoint(chapter->width() - 3, 5));
+    processEvents();
+    EXPECT_EQ(fromQt(chapter->selectedText()), "");
+}
+
+TEST_F(ReadingComfort, TheWindowShrinksToAMinimumWithEveryControlWhole) {
+    for (const char* res : {"/res=low", "/res=med", "/res=high"}) {
+        ReaderSession s(dir_, {res});
+        MainWindow& w = s.window();
+        w.showNormal();
+        processEvents();
+        const QSize minimum = w.minimumSize();
+        EXPECT_LT(minimum.height(), w.templatePixelSize().height()) << res;
+        EXPECT_LE(minimum.width(), w.templatePixelSize().width()) << res;
+        w.resize(minimum);
+        processEvents();
+        const QRect client = w.rect();
+        for (int id : {mw::PreviousChapter, mw::NextChapter, mw::StatusText, mw::FoundList,
+                       mw::FoundCount, mw::TextPane, IdOk, mw::SecondWord}) {
+            const QWidget* c = w.control(id);
+            ASSERT_NE(c, nullptr);
+            EXPECT_TRUE(client.contains(c->geometry())) << res << " control " << id;
+        }
+        // The pane and the list stay usable; the buttons stay below the pane.
+        EXPECT_GE(w.control(mw::TextPane)->height(), w.unitsToPixelsY(40)) << res;
+        EXPECT_GE(w.control(mw::FoundList)->width(), w.unitsToPixelsX(40)) << res;
+        EXPECT_GT(w.control(mw::NextChapter)->y(), w.control(mw::TextPane)->geometry().bottom());
+        EXPECT_GT(w.control(mw::NextChapter)->x(), w.control(mw::StatusText)->geometry().right());
+        // Smaller than that it does not go.
+        w.resize(minimum - QSize(50, 50));
+        processEvents();
+        EXPECT_EQ(w.size(), minimum) << res;
+    }
+}
+
+TEST_F(ReadingComfort, RestoringTheMaximizedWindowGivesTheTemplateSizeCentred) {
+    ReaderSession s(dir_, {"/res=low"});
+    MainWindow& w = s.window();
+    ASSERT_TRUE(w.isMaximized());
+    w.showNormal();
+    processEvents();
+    processEvents();
+    EXPECT_FALSE(w.isMaximized());
+    EXPECT_EQ(w.size(), w.templatePixelSize());
+    const QSize screen = w.screen()->geometry().size();
+    EXPECT_EQ(w.frameGeometry().topLeft(), centeredPosition(screen, w.frameGeometry().size()));
+    EXPECT_GE(w.frameGeometry().top(), 0);
+}
+
+TEST_F(ReadingComfort, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {
+    ReaderSession s(dir_);
+    s.goTo("Psalms", 119, 100);
+    QPlainTextEdit* pane = s.window().textPane(mw::TextPane);
+    QTextCursor start = pane->textCursor();
+    start.setPosition(start.selectionStart());
+    QTextCursor end = pane->textCursor();
+    end.setPosition(end.selectionEnd());
+    const int height = pane->viewport()->height();
+    const int top = pane->cursorRect(start).top();
+    EXPECT_GT(top, height / 6);
+    EXPECT_LT(top, height / 2);
+    // Several lines of the verses after it are in view.
+    EXPECT_LT(pane->cursorRect(end).bottom() + 3 * pane->fontMetrics().lineSpacing(), height);
+}
+
+TEST_F(ReadingComfort, ThePanesMenuOffersOnlyCopy) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    QMenu* menu = s.window().paneContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction* copy = menu->actions().front();
+    EXPECT_EQ(fromQt(copy->text()), "&Copy\tCtrl+C");
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()).rfind("3 And God said", 0), 0u);
+    delete menu;
+}
+
+TEST_F(ReadingComfort, ZoomChangesThePaneOnlyAndIsKeptForTheNextRun) {
+    double normal = 0;
+    int fieldSize = 0;
+    {
+        ReaderSession s(dir_);
+        MainWindow& w = s.window();
+        normal = w.textPane(mw::TextPane)->font().pointSizeF();
+        fieldSize = w.lineEdit(mw::PhraseField)->font().pointSize();
+        w.sendCommand(mw::CmdZoomIn);
+        w.sendCommand(mw::CmdZoomIn);
+        EXPECT_EQ(w.zoom(), 2);
+        EXPECT_GT(w.textPane(mw::TextPane)->font().pointSizeF(), normal * 1.2);
+        EXPECT_EQ(w.lineEdit(mw::PhraseField)->font().pointSize(), fieldSize);
+    }
+    {
+        ReaderSession s(dir_);
+        MainWindow& w = s.window();
+        EXPECT_EQ(w.zoom(), 2);
+        EXPECT_GT(w.textPane(mw::TextPane)->font().pointSizeF(), normal * 1.2);
+        w.sendCommand(mw::CmdZoomReset);
+        EXPECT_DOUBLE_EQ(w.textPane(mw::TextPane)->font().pointSizeF(), normal);
+        for (int i = 0; i < 20; ++i) {
+            w.sendCommand(mw::CmdZoomOut);
+        }
+        EXPECT_FALSE(w.isMenuItemEnabled(mw::CmdZoomOut));
+        EXPECT_GT(w.textPane(mw::TextPane)->font().pointSizeF(), normal / 2);
+    }
+}
+
+TEST_F(ReadingComfort, ZoomKeysAreTheUsualOnes) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    focus(w.lineEdit(mw::PhraseField));
+    QTest::keyClick(w.lineEdit(mw::PhraseField), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(w.zoom(), 1);
+    QTest::keyClick(w.lineEdit(mw::PhraseField), Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(w.lineEdit(mw::PhraseField), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(w.zoom(), -1);
+    QTest::keyClick(w.lineEdit(mw::PhraseField), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(w.zoom(), 0);
+}
+
+}  // namespace
