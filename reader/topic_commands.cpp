@@ -38,4 +38,6 @@ void MainWindow::topicCommand(int id) {
         default:
             break;
     }
+    // A change the store could not make may have left the user topics unusable.
+    enableTopicCommands(true);
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <fstream>
 
@@ -78,6 +80,24 @@ TEST_F(HelpCommand, ClosingTheMainWindowClosesTheHelpViewer) {
     processEvents();
     EXPECT_FALSE(s.window().isVisible());
     EXPECT_EQ(helpViewerWindow(help), nullptr);
+}
+
+TEST_F(HelpCommand, AnOpenHelpViewerDoesNotKeepTheProgramRunning) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    ASSERT_TRUE(helpViewerWindow(s.window().helpFilePath())->isVisible());
+    bool timedOut = false;
+    QObject guard;  // takes the timers with it when the test ends
+    QTimer::singleShot(0, &guard, [&] { s.window().sendCommand(mw::CmdExit); });
+    QTimer::singleShot(10000, &guard, [&] {
+        timedOut = true;
+        QApplication::quit();
+    });
+    QApplication::setQuitOnLastWindowClosed(true);
+    QApplication::exec();
+    EXPECT_FALSE(timedOut);
 }
 
 TEST_F(HelpCommand, AMissingHelpFileIsReported) {
