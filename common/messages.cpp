@@ -13,8 +13,15 @@ namespace {
 
 int stderrSink(MessageOwner, const std::string& caption, int style, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    // Without a person to ask, a question is answered No.
-    return (style & 0x0F) == mb::YesNo ? mb::IdNo : mb::IdOk;
+    // Without a person to ask, a question is answered No and a request Cancel.
+    switch (style & 0x0F) {
+        case mb::YesNo:
+            return mb::IdNo;
+        case mb::OkCancel:
+            return mb::IdCancel;
+        default:
+            return mb::IdOk;
+    }
 }
 
 MessageSink& sink() {

@@ -13,6 +13,7 @@ using MessageOwner = void*;
 // came from: callers compare against these values.
 namespace mb {
 inline constexpr int Ok = 0;
+inline constexpr int OkCancel = 1;
 inline constexpr int YesNo = 4;
 inline constexpr int IconStop = 16;
 inline constexpr int IconExclamation = 48;
@@ -28,7 +29,8 @@ using MessageSink = std::function<int(MessageOwner owner, const std::string& cap
                                       const std::string& text)>;
 
 // Installs the sink; an empty function restores the default, which writes
-// "caption: text" to stderr and answers questions (style YesNo) with No.
+// "caption: text" to stderr, answers questions (style YesNo) with No and
+// OK/Cancel boxes with Cancel.
 void setMessageSink(MessageSink sink);
 
 // Called right before a fatal message or failed check ends the program (the GUI

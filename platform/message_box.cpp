@@ -37,21 +37,36 @@ bool isQuestion(int style) {
     return (style & 0x0F) == mb::YesNo;
 }
 
+bool isOkCancel(int style) {
+    return (style & 0x0F) == mb::OkCancel;
+}
+
 }  // namespace
 
 int showMessageBox(QWidget* owner, const std::string& caption, int style, const std::string& text) {
     const bool question = isQuestion(style);
-    QMessageBox box(iconOf(style), toQt(caption), toLineFeeds(text),
-                    question ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
+    const bool okCancel = isOkCancel(style);
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (question) {
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    } else if (okCancel) {
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    }
+    QMessageBox box(iconOf(style), toQt(caption), toLineFeeds(text), buttons, owner);
     box.setWindowIcon(bookIcon());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality((style & mb::SystemModal) || !owner ? Qt::ApplicationModal
                                                               : Qt::WindowModal);
     if (question) {
         box.setEscapeButton(QMessageBox::No);
+    } else if (okCancel) {
+        box.setEscapeButton(QMessageBox::Cancel);
     }
     const ArrowCursor arrow;
     const int chosen = box.exec();
+    if (okCancel) {
+        return chosen == QMessageBox::Cancel ? mb::IdCancel : mb::IdOk;
+    }
     if (!question) {
         return mb::IdOk;
     }

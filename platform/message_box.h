@@ -16,10 +16,10 @@ inline QWidget* ownerWindow(MessageOwner owner) {
     return static_cast<QWidget*>(owner);
 }
 
-// Shows one box: the style's buttons (OK, or Yes and No) and icon (stop,
+// Shows one box: the style's buttons (OK, OK and Cancel, or Yes and No) and icon (stop,
 // exclamation); application-modal with SystemModal. The arrow cursor is shown
 // while the box is up and the previous cursor comes back after. Returns
-// mb::IdOk, mb::IdYes or mb::IdNo (closing a Yes/No box without a choice: No).
+// mb::IdOk, mb::IdCancel, mb::IdYes or mb::IdNo (closing a Yes/No box without a choice: No).
 int showMessageBox(QWidget* owner, const std::string& caption, int style, const std::string& text);
 
 // Makes showMessageBox the message sink of the process.

@@ -1,0 +1,325 @@
+#include "installer/extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "common/lzw.h"
+#include "common/messages.h"
+#include "installer/archive_format.h"
+#include "installer/archive_reader.h"
+#include "installer/modules.h"
+
+namespace {
+
+constexpr std::size_t ChunkSize = 2048;
+constexpr std::uint32_t ProgressStep = 10000;
+
+std::function<void()> progressHook;
+std::uint32_t done = 0;
+std::string beingWritten;
+std::vector<std::string> created;  // paths of every file of this installation, in order
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+    // Closes now; false when the close reports a failed write.
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int stopWith(int code, const char* format, const std::string& name) {
+    showMessage(installOwner(), InstallCaption, mb::Ok | mb::IconStop, format, name.c_str());
+    return code;
+}
+
+int notAnArchive(const std::string& path) {
+    closeArchive();
+    deleteCreatedFiles();
+    return stopWith(255, "File \"%s\" is not an archive\n", path);
+}
+
+int damaged() {
+    std::string volume = currentVolumePath();
+    closeArchive();
+    deleteCreatedFiles();
+    return stopWith(255,
+                    "The archive \"%s\" is damaged, so the installation cannot complete. Please "
+                    "tell the supplier of your Versalume media about it.",
+                    volume);
+}
+
+// The end of a read that failed: a prompt cancelled or a volume missing ends
+// with 1 (its message was shown), anything else is a damaged archive.
+int readFailed() {
+    switch (archiveFailure()) {
+        case ReadFailure::Cancelled:
+        case ReadFailure::MissingVolume:
+            closeArchive();
+            return 1;
+        default:
+            return damaged();
+    }
+}
+
+int diskFull(const char* text) {
+    closeArchive();
+    return stopWith(1, "%s", text);
+}
+
+class ArchiveByteSource final : public ByteSource {
+  public:
+    int next() override { return archiveGetByte(); }
+};
+
+// The sink of the expansion: counts every byte into the progress, gathers
+// 2048 bytes at a time and refuses more bytes than the file's size.
+class OutputWriter final : public ByteSink {
+  public:
+    OutputWriter(int fd, std::uint32_t limit) : fd_(fd), limit_(limit) {}
+    bool put(const std::uint8_t* data, std::size_t n) override {
+        while (n > 0) {
+            if (written_ == limit_) {
+                tooLong_ = true;
+                return false;
+            }
+            std::size_t take = std::min<std::size_t>(n, ChunkSize - fill_);
+            take = std::min<std::size_t>(take, limit_ - written_);
+            std::uint32_t toStep = ProgressStep - done % ProgressStep;
+            take = std::min<std::size_t>(take, toStep);
+            std::copy(data, data + take, buffer_ + fill_);
+            fill_ += take;
+            written_ += static_cast<std::uint32_t>(take);
+            done += static_cast<std::uint32_t>(take);
+            data += take;
+            n -= take;
+            if (done % ProgressStep == 0) {
+                updateProgress();
+            }
+            if (fill_ == ChunkSize) {
+                if (!writeAll(fd_, buffer_, fill_)) {
+                    diskFull_ = true;
+                    return false;
+                }
+                fill_ = 0;
+            }
+        }
+        return true;
+    }
+    bool flush() {
+        bool ok = fill_ == 0 || writeAll(fd_, buffer_, fill_);
+        fill_ = 0;
+        return ok;
+    }
+    bool diskFull() const { return diskFull_; }
+    bool tooLong() const { return tooLong_; }
+    std::uint32_t written() const { return written_; }
+
+  private:
+    int fd_;
+    std::uint32_t limit_;
+    std::uint32_t written_ = 0;
+    std::uint8_t buffer_[ChunkSize];
+    std::size_t fill_ = 0;
+    bool diskFull_ = false;
+    bool tooLong_ = false;
+};
+
+// 0, or the exit code after the failure of one file.
+int extractFile(int dirFd, const std::string& targetDir, const ArchiveEntry& entry) {
+    const mode_t mode = isProgramFile(entry.fileName) ? 0777 : 0666;
+    // Never through a symbolic link: the file lands in the target and nowhere else.
+    FileDescriptor out(::openat(dirFd, entry.fileName.c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (out.get() < 0) {
+        closeArchive();
+        deleteCreatedFiles();
+        return stopWith(255, "Unable to open output file \"%s\".", entry.fileName);
+    }
+    created.push_back(targetDir + "/" + entry.fileName);
+    beingWritten = entry.fileName;
+    if (!archiveSeek(entry.dataOffset)) {
+        return readFailed();
+    }
+    if (entry.compressed != 0) {
+        ArchiveByteSource source;
+        OutputWriter writer(out.get(), entry.fileSize);
+        lzwExpand(source, writer);
+        if (writer.diskFull()) {
+            return diskFull("Disk full. Installation aborted");
+        }
+        if (archiveFailure() != ReadFailure::None) {
+            return readFailed();
+        }
+        if (lzwError() != 0 || writer.tooLong()) {
+            return damaged();
+        }
+        if (!writer.flush()) {
+            return diskFull("Disk full. Installation aborted.");
+        }
+        if (writer.written() != entry.fileSize) {
+            return damaged();
+        }
+    } else {
+        std::uint8_t chunk[ChunkSize];
+        std::uint32_t left = entry.fileSize;
+        while (left > 0) {
+            std::size_t size = std::min<std::size_t>(left, ChunkSize);
+            if (!archiveRead(chunk, size)) {
+                return readFailed();
+            }
+            if (!writeAll(out.get(), chunk, size)) {
+                return diskFull("Disk full. Installation aborted.");
+            }
+            left -= static_cast<std::uint32_t>(size);
+            done += static_cast<std::uint32_t>(size);
+            updateProgress();
+        }
+    }
+    const std::int64_t stamp = dosToSeconds(entry.fileDate, entry.fileTime);
+    const timespec times[2] = {{static_cast<time_t>(stamp), 0}, {static_cast<time_t>(stamp), 0}};
+    ::futimens(out.get(), times);
+    if (!out.close()) {
+        return diskFull("Disk full. Installation aborted.");
+    }
+    return 0;
+}
+
+}  // namespace
+
+void setProgressHook(std::function<void()> hook) {
+    progressHook = std::move(hook);
+}
+
+void updateProgress() {
+    if (progressHook) {
+        progressHook();
+    }
+}
+
+std::uint32_t bytesDone() {
+    return done;
+}
+
+void addBytesDone(std::uint32_t bytes) {
+    done += bytes;
+}
+
+const std::string& nameBeingWritten() {
+    return beingWritten;
+}
+
+void makeDirs(const std::string& path) {
+    std::string level;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::size_t end = slash == std::string::npos ? path.size() : slash;
+        level = path.substr(0, end);
+        if (!level.empty()) {
+            ::mkdir(level.c_str(), 0777);  // levels that exist stay as they are
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+}
+
+int extractArchive(const std::string& archivePath, const std::string& targetDir) {
+    makeDirs(targetDir);
+    FileDescriptor dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!openArchive(archivePath, "rb", 0, updateProgress)) {
+        return readFailed();
+    }
+    std::uint8_t header[ArchiveHeaderSize];
+    if (!archiveRead(header, 2)) {
+        return readFailed();
+    }
+    if ((header[0] | (header[1] << 8)) != ArchiveMagic) {
+        return notAnArchive(archivePath);
+    }
+    if (!archiveRead(header + 2, 2)) {
+        return readFailed();
+    }
+    const int count = static_cast<std::int16_t>(header[2] | (header[3] << 8));
+    if (count < 0 || count > MaxArchiveFiles) {
+        return notAnArchive(archivePath);
+    }
+    std::vector<ArchiveEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        std::uint8_t bytes[ArchiveEntrySize];
+        if (!archiveRead(bytes, sizeof bytes)) {
+            return readFailed();
+        }
+        entries.push_back(decodeEntry(bytes));
+        if (!validEntryName(entries.back().fileName)) {
+            return notAnArchive(archivePath);
+        }
+    }
+    for (const ArchiveEntry& entry : entries) {
+        if (int code = extractFile(dir.get(), targetDir, entry); code != 0) {
+            return code;
+        }
+    }
+    closeArchive();
+    return 0;
+}
+
+void deleteCreatedFiles() {
+    for (const std::string& path : created) {
+        ::unlink(path.c_str());
+    }
+    created.clear();
+}
+
+void resetInstallation() {
+    created.clear();
+    done = 0;
+    beingWritten.clear();
+}
+
+void installExpansionFailureHook() {
+    setLzwChainHook([] {
+        std::fputs("Error during code expansion\n", stdout);
+        std::fflush(stdout);
+        deleteCreatedFiles();
+    });
+}

@@ -1,0 +1,5 @@
+#include "installer/modules.h"
+
+bool isProgramFile(std::string_view name) {
+    return name == ReaderProgram || name == "velumi-cli" || name == "installer";
+}

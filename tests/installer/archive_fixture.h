@@ -1,0 +1,144 @@
+#pragma once
+// Archives for tests: files packed as velumi-pack packs them, written as
+// volumes into a directory, and a message sink that records what the user is
+// shown and lets a test act at a prompt before it answers.
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "installer/archive_format.h"
+#include "installer/archive_reader.h"
+#include "installer/extract.h"
+#include "tools/pack/pack.h"
+
+namespace archivetest {
+
+// A packed file with the given bytes, dated 3 March 1999 14:30:10 local time.
+inline pack::PackedFile packed(const std::string& name, const std::string& bytes,
+                               bool compress = true) {
+    pack::PackedFile file;
+    file.name = name;
+    file.date = static_cast<std::uint16_t>(((1999 - 1980) << 9) | (3 << 5) | 3);
+    file.time = static_cast<std::uint16_t>((14 << 11) | (30 << 5) | 5);
+    if (compress) {
+        pack::packFileData(bytes, file);
+    } else {
+        file.size = static_cast<std::uint32_t>(bytes.size());
+        file.data = bytes;
+    }
+    return file;
+}
+
+// Bytes that compress well, and bytes that do not.
+inline std::string text(std::size_t size) {
+    std::string out;
+    const std::string verse = "In the beginning God created the heaven and the earth. ";
+    while (out.size() < size) {
+        out += verse;
+    }
+    out.resize(size);
+    return out;
+}
+
+inline std::string noise(std::size_t size, unsigned seed = 1) {
+    std::string out(size, '\0');
+    for (char& c : out) {
+        seed = seed * 1103515245 + 12345;
+        c = static_cast<char>(seed >> 16);
+    }
+    return out;
+}
+
+// Writes the stream cut into volumes of volumeSize bytes: dir/base.000, .001, ...
+// Returns the path of the first volume.
+inline std::string writeVolumes(const std::string& dir, const std::string& base,
+                                const std::string& stream, std::size_t volumeSize) {
+    const std::string first = dir + "/" + base + ".000";
+    int n = 0;
+    for (std::size_t at = 0; at < stream.size(); at += volumeSize, ++n) {
+        std::ofstream out(volumePath(first, n), std::ios::binary);
+        out << stream.substr(at, volumeSize);
+    }
+    return first;
+}
+
+inline std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+inline bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct Shown {
+    std::string caption;
+    int style;
+    std::string text;
+};
+
+// The message sink while it lives. Each message is recorded; then the next
+// step, if any, runs and gives the answer; without steps OK is answered, and
+// Cancel to an OK/Cancel prompt (a user who has no further diskette).
+class Prompts {
+  public:
+    using Step = std::function<int()>;
+    Prompts() {
+        setMessageSink(
+            [this](MessageOwner, const std::string& caption, int style, const std::string& text) {
+                shown.push_back({caption, style, text});
+                if (!steps_.empty()) {
+                    Step step = std::move(steps_.front());
+                    steps_.pop_front();
+                    return step();
+                }
+                return (style & 0x0F) == mb::OkCancel ? mb::IdCancel : mb::IdOk;
+            });
+    }
+    ~Prompts() { setMessageSink(nullptr); }
+    Prompts(const Prompts&) = delete;
+    Prompts& operator=(const Prompts&) = delete;
+
+    void then(Step step) { steps_.push_back(std::move(step)); }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const Shown& s : shown) {
+            out.push_back(s.text);
+        }
+        return out;
+    }
+
+    std::vector<Shown> shown;
+
+  private:
+    std::deque<Step> steps_;
+};
+
+// A fresh installation reading from a fixed disk (or removable media).
+class Installation {
+  public:
+    explicit Installation(bool removable = false) {
+        resetInstallation();
+        setRemovableTest([removable](const std::string&) { return removable; });
+        setModuleLabel("\"Test Module\"");
+    }
+    ~Installation() {
+        setRemovableTest(nullptr);
+        setProgressHook(nullptr);
+        resetInstallation();
+    }
+    Installation(const Installation&) = delete;
+    Installation& operator=(const Installation&) = delete;
+};
+
+}  // namespace archivetest

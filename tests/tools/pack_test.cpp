@@ -1,0 +1,182 @@
+// velumi-pack: the media it makes from an installed directory read back as the
+// installer reads them.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "common/lzw.h"
+#include "installer/archive_reader.h"
+#include "installer/extract.h"
+#include "installer/modules.h"
+#include "tests/support/temp_dir.h"
+#include "tests/installer/archive_fixture.h"
+#include "tools/pack/pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace archivetest;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::string Data = VELUMI_DATA_DIR;
+
+int packInto(const std::vector<std::string>& args, std::string* err = nullptr) {
+    std::ostringstream out, errors;
+    int code = pack::run(args, out, errors);
+    if (err) {
+        *err = errors.str();
+    }
+    return code;
+}
+
+// A small installed directory: the base module's KJV files and one translation.
+void smallInstall(const TempDir& dir) {
+    fs::create_directories(dir.file("from"));
+    for (const char* suffix : {".nam", ".ref", ".vnx", ".wnx", ".wlc", ".msk", ".bnm"}) {
+        dir.write(std::string("from/kjv") + suffix, text(3000) + suffix);
+        dir.write(std::string("from/darby") + suffix, noise(2500) + suffix);
+    }
+    dir.write("from/velumi", "#!/bin/sh\n");
+    dir.write("from/installer", "#!/bin/sh\n");
+    dir.write("from/velumi-cli", noise(4000));
+}
+
+std::map<std::string, std::string> filesIn(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
+        if (item.is_regular_file()) {
+            out[fs::relative(item.path(), dir).string()] = readAll(item.path().string());
+        }
+    }
+    return out;
+}
+
+TEST(Pack, InstalledDataSetRoundTripsByteForByte) {
+    ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+    TempDir dir;
+    ASSERT_EQ(packInto({"--out", dir.file("media"), Data}), 0);
+    Installation installation;
+    Prompts prompts;
+    const auto contents = pack::moduleFiles();
+    std::string packing = readAll(dir.file("media/packing.lst"));
+    for (std::size_t m = 0; m < Modules.size(); ++m) {
+        SCOPED_TRACE(Modules[m].archive);
+        ASSERT_EQ(extractArchive(dir.file("media/" + std::string(Modules[m].archive)),
+                                 dir.file("installed")),
+                  0);
+        std::uint64_t size = m == 0 ? fs::file_size(Data + "/velumi") : 0;
+        for (const std::string& name : contents[m]) {
+            if (exists(Data + "/" + name)) {
+                EXPECT_EQ(readAll(dir.file("installed/" + name)), readAll(Data + "/" + name))
+                    << name;
+                size += fs::file_size(Data + "/" + name);
+            }
+        }
+        EXPECT_THAT(packing,
+                    HasSubstr(std::string(Modules[m].tag) + " " + std::to_string(size) + "\n"));
+    }
+    EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(readAll(dir.file("media/velumi")), readAll(Data + "/velumi"));
+    EXPECT_NE(fs::status(dir.file("installed/velumi-cli")).permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+}
+
+TEST(Pack, SameInputGivesTheSameBytes) {
+    TempDir dir;
+    smallInstall(dir);
+    ASSERT_EQ(packInto({"--volume-size", "3000", "--out", dir.file("one"), dir.file("from")}), 0);
+    ASSERT_EQ(packInto({"--volume-size", "3000", "--out", dir.file("two"), dir.file("from")}), 0);
+    auto one = filesIn(dir.file("one"));
+    EXPECT_EQ(one, filesIn(dir.file("two")));
+    EXPECT_TRUE(one.count("vl12base.002"));
+    // A second run into the same place leaves no volume of the first behind.
+    ASSERT_EQ(packInto({"--out", dir.file("one"), dir.file("from")}), 0);
+    EXPECT_FALSE(exists(dir.file("one/vl12base.001")));
+}
+
+TEST(Pack, DisksHoldOneVolumeOfEachModuleAndInstallByPrompts) {
+    TempDir dir;
+    smallInstall(dir);
+    ASSERT_EQ(packInto({"--disks", "--volume-size", "2500", "--out", dir.file("media"),
+                        dir.file("from")}),
+              0);
+    auto disk1 = filesIn(dir.file("media/disk1"));
+    EXPECT_TRUE(disk1.count("packing.lst") && disk1.count("velumi") && disk1.count("installer"));
+    EXPECT_TRUE(disk1.count("vl12base.000") && disk1.count("vl12drby.000"));
+    EXPECT_TRUE(exists(dir.file("media/disk2/vl12base.001")));
+    int disks = 1;
+    while (exists(dir.file("media/disk" + std::to_string(disks + 1) + "/" +
+                           volumePath("vl12base.000", disks)))) {
+        ++disks;
+    }
+    ASSERT_GE(disks, 3);
+    EXPECT_EQ(readAll(dir.file("media/disk1/packing.lst")).find("Weymouth"), std::string::npos);
+
+    // The drive shows one diskette at a time; each prompt puts the next one in.
+    std::string drive = dir.file("drive");
+    fs::copy(dir.file("media/disk1"), drive);
+    Installation installation(true);
+    Prompts prompts;
+    for (int disk = 2; disk <= disks; ++disk) {
+        prompts.then([&, disk] {
+            fs::remove_all(drive);
+            fs::copy(dir.file("media/disk" + std::to_string(disk)), drive);
+            return mb::IdOk;
+        });
+    }
+    ASSERT_EQ(extractArchive(drive + "/vl12base.000", dir.file("installed")), 0);
+    std::vector<std::string> expected;
+    for (int disk = 2; disk <= disks; ++disk) {
+        expected.push_back("Please insert \"Test Module\" diskette number " + std::to_string(disk) +
+                           " into the disk drive");
+    }
+    EXPECT_EQ(prompts.texts(), expected);
+    EXPECT_EQ(readAll(dir.file("installed/kjv.ref")), readAll(dir.file("from/kjv.ref")));
+}
+
+TEST(Pack, MissingFilesAreNamed) {
+    TempDir dir;
+    smallInstall(dir);
+    std::string err;
+    ASSERT_EQ(packInto({"--out", dir.file("media"), dir.file("from")}, &err), 0);
+    EXPECT_THAT(err, HasSubstr("not packed: mhenry.nam"));
+    EXPECT_THAT(err, HasSubstr("velumi.hlp velumi.html weymouth.nam"));
+    EXPECT_EQ(packInto({"--out", dir.file("media"), dir.file("nothing")}, &err), 1);
+    EXPECT_EQ(packInto({"--volume-size", "0", "--out", dir.file("m"), dir.file("from")}), 2);
+}
+
+TEST(Pack, FilesAreStoredWhenCompressionCannotServe) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool compressed;
+    };
+    const std::vector<Case> cases = {
+        {"text", text(50000), true},
+        {"noise", noise(50000), false},
+        {"a short run", std::string(100000, '\0'), true},
+        // One run this long would need strings beyond the expander's chain limit.
+        {"a run beyond the chain limit", std::string(9000000, '\0'), false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        pack::PackedFile file;
+        pack::packFileData(c.bytes, file);
+        EXPECT_EQ(file.compressed, c.compressed) << c.what;
+        EXPECT_EQ(file.size, c.bytes.size()) << c.what;
+        if (!file.compressed) {
+            EXPECT_EQ(file.data, c.bytes) << c.what;
+        }
+    }
+    std::string stream;
+    MemorySource source(cases[3].bytes.data(), cases[3].bytes.size());
+    StringSink sink(stream);
+    lzwCompress(source, sink);
+    EXPECT_GT(pack::longestLzwString(stream), 4000u);
+}
+
+}  // namespace

@@ -1,0 +1,464 @@
+#include "tools/pack/pack.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "common/lzw.h"
+#include "common/program_path.h"
+#include "installer/archive_format.h"
+#include "installer/archive_reader.h"
+#include "installer/extract.h"
+#include "installer/modules.h"
+
+namespace fs = std::filesystem;
+
+namespace pack {
+
+namespace {
+
+// The expander stops at a prefix chain longer than 4000 codes; a stream whose
+// strings stay at 4000 bytes keeps well inside that.
+constexpr std::size_t LongestSafeString = 4000;
+
+const char* const VersionFiles[] = {".nam", ".ref", ".vnx", ".wnx", ".wlc", ".msk", ".bnm"};
+// A commentary has no word index.
+const char* const CommentaryFiles[] = {".nam", ".ref", ".vnx", ".msk", ".bnm"};
+
+template <std::size_t N>
+void addVersion(std::vector<std::string>& files, const std::string& name,
+                const char* const (&suffixes)[N]) {
+    for (const char* suffix : suffixes) {
+        files.push_back(name + suffix);
+    }
+}
+
+bool readFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    bytes = std::move(all).str();
+    return !in.bad();
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Counts the bytes the expander takes, so that a stream is kept exactly as far
+// as it is read: the reader then stands in the volume where the data end.
+class CountingSource final : public ByteSource {
+  public:
+    explicit CountingSource(const std::string& bytes) : bytes_(bytes) {}
+    int next() override {
+        if (pos_ < bytes_.size()) {
+            return static_cast<std::uint8_t>(bytes_[pos_++]);
+        }
+        return LzwEndOfInput;
+    }
+    std::size_t taken() const { return pos_; }
+
+  private:
+    const std::string& bytes_;
+    std::size_t pos_ = 0;
+};
+
+std::int64_t fileTimeOf(const std::string& path) {
+    struct stat st {};
+    std::int64_t seconds = ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+    // Reproducible media: no date later than the one the build fixes.
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+        seconds = std::min<std::int64_t>(seconds, std::strtoll(epoch, nullptr, 10));
+    }
+    return seconds;
+}
+
+std::string volumeBase(const ModuleInfo& module) {
+    std::string base(module.archive);
+    return base.substr(0, base.rfind('.'));
+}
+
+bool isVolumeOf(const std::string& name, const std::string& base) {
+    if (name.size() < base.size() + 4 || name.compare(0, base.size() + 1, base + ".") != 0) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<long>(base.size()) + 1, name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Volumes of an earlier run would outlive this one's in the media directory.
+void removeOldMedia(const std::string& out) {
+    std::error_code ec;
+    std::vector<fs::path> dirs{out};
+    for (const auto& item : fs::directory_iterator(out, ec)) {
+        std::string name = item.path().filename().string();
+        if (item.is_directory() && name.rfind("disk", 0) == 0) {
+            dirs.push_back(item.path());
+        }
+    }
+    for (const fs::path& dir : dirs) {
+        for (const auto& item : fs::directory_iterator(dir, ec)) {
+            std::string name = item.path().filename().string();
+            for (const ModuleInfo& module : Modules) {
+                if (isVolumeOf(name, volumeBase(module))) {
+                    fs::remove(item.path(), ec);
+                }
+            }
+            if (name == "packing.lst") {
+                fs::remove(item.path(), ec);
+            }
+        }
+    }
+}
+
+// Extracts the archive into a scratch directory and compares every file.
+bool checkArchive(const std::string& firstVolume, const std::string& scratch,
+                  const std::vector<std::string>& names, const std::vector<std::string>& originals,
+                  std::ostream& err) {
+    setRemovableTest([](const std::string&) { return false; });
+    resetInstallation();
+    int code = extractArchive(firstVolume, scratch);
+    setRemovableTest(nullptr);
+    resetInstallation();
+    if (code != 0) {
+        err << "velumi-pack: " << firstVolume << " does not read back (code " << code << ")\n";
+        return false;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string back;
+        if (!readFile(scratch + "/" + names[i], back) || back != originals[i]) {
+            err << "velumi-pack: " << names[i] << " reads back differently from " << firstVolume
+                << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool copyProgram(const std::string& name, const std::string& from, const std::string& target,
+                 std::ostream& err) {
+    std::string source = from + "/" + name;
+    if (::access(source.c_str(), R_OK) != 0) {
+        source = programDir() + "/" + name;
+    }
+    std::string bytes;
+    if (!readFile(source, bytes)) {
+        err << "velumi-pack: the program " << name << " was found neither in " << from << " nor in "
+            << programDir() << "\n";
+        return false;
+    }
+    std::string path = target + "/" + name;
+    if (!writeFile(path, bytes)) {
+        err << "velumi-pack: cannot write " << path << "\n";
+        return false;
+    }
+    ::chmod(path.c_str(), 0755);
+    return true;
+}
+
+}  // namespace
+
+std::size_t longestLzwString(const std::string& stream) {
+    std::vector<std::uint32_t> length(1 << 14, 1);
+    std::size_t longest = 0;
+    int width = 9;
+    int maxCode = 511;
+    int nextCode = 258;
+    bool first = true;
+    int oldCode = 0;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    std::size_t pos = 0;
+    auto lengthOf = [&](int code) -> std::size_t { return code > 255 ? length[code] : 1; };
+    for (;;) {
+        while (bitCount <= 24) {
+            if (pos >= stream.size()) {
+                return longest;
+            }
+            bits |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(stream[pos++]))
+                    << (24 - bitCount);
+            bitCount += 8;
+        }
+        int code = static_cast<int>(bits >> (32 - width));
+        bits <<= width;
+        bitCount -= width;
+        if (code == 257) {
+            return longest;
+        }
+        if (first) {
+            oldCode = code;
+            first = false;
+            longest = std::max<std::size_t>(longest, 1);
+            continue;
+        }
+        if (code == 256) {
+            width = 9;
+            maxCode = 511;
+            nextCode = 258;
+            first = true;
+            continue;
+        }
+        std::size_t size = code < nextCode ? lengthOf(code) : lengthOf(oldCode) + 1;
+        longest = std::max(longest, size);
+        if (nextCode <= maxCode) {
+            length[nextCode] = static_cast<std::uint32_t>(lengthOf(oldCode) + 1);
+            ++nextCode;
+            if (nextCode == maxCode && width < 14) {
+                ++width;
+                maxCode = (1 << width) - 1;
+            }
+        }
+        oldCode = code;
+    }
+}
+
+void packFileData(const std::string& bytes, PackedFile& file) {
+    file.size = static_cast<std::uint32_t>(bytes.size());
+    file.compressed = false;
+    file.data = bytes;
+    if (bytes.empty()) {
+        return;
+    }
+    std::string stream;
+    MemorySource source(bytes.data(), bytes.size());
+    StringSink sink(stream);
+    lzwCompress(source, sink);
+    if (lzwError() != 0 || stream.size() >= bytes.size() ||
+        longestLzwString(stream) > LongestSafeString) {
+        return;
+    }
+    std::string expanded;
+    CountingSource counting(stream);
+    StringSink check(expanded, bytes.size());
+    if (lzwExpand(counting, check) != 257 || lzwError() != 0 || expanded != bytes) {
+        return;
+    }
+    stream.resize(counting.taken());
+    if (stream.size() < bytes.size()) {
+        file.compressed = true;
+        file.data = std::move(stream);
+    }
+}
+
+std::string archiveStream(const std::vector<PackedFile>& files, std::uint64_t volumeSize) {
+    std::string stream = encodeHeader(static_cast<int>(files.size()));
+    const std::uint64_t directoryEnd =
+        ArchiveHeaderSize + static_cast<std::uint64_t>(ArchiveEntrySize) * files.size();
+    // The reader stands in the volume of the last byte it has read.
+    std::uint64_t readerVolume = (directoryEnd - 1) / volumeSize;
+    std::uint64_t start = directoryEnd;
+    std::string directory;
+    for (const PackedFile& file : files) {
+        ArchiveEntry entry;
+        entry.fileTime = file.time;
+        entry.fileDate = file.date;
+        entry.fileSize = file.size;
+        entry.fileName = file.name;
+        entry.dataOffset = static_cast<std::uint32_t>(start - readerVolume * volumeSize);
+        entry.compressed = file.compressed ? 1 : 0;
+        directory += encodeEntry(entry);
+        if (!file.data.empty()) {
+            readerVolume = (start + file.data.size() - 1) / volumeSize;
+        }
+        start += file.data.size();
+    }
+    stream += directory;
+    for (const PackedFile& file : files) {
+        stream += file.data;
+    }
+    return stream;
+}
+
+std::vector<std::vector<std::string>> moduleFiles() {
+    std::vector<std::string> base{"velumi-cli"};
+    addVersion(base, "kjv", VersionFiles);
+    addVersion(base, "mhenry", CommentaryFiles);
+    for (const char* name : {"velumi.tnm", "velumi.tnx", "velumi.tlc", "eastons.dic", "eastons.dnx",
+                             "velumi.hlp", "velumi.html"}) {
+        base.push_back(name);
+    }
+    std::vector<std::vector<std::string>> modules{base, {}, {}, {}};
+    addVersion(modules[1], "weymouth", VersionFiles);
+    addVersion(modules[2], "darby", VersionFiles);
+    addVersion(modules[3], "youngs", VersionFiles);
+    return modules;
+}
+
+int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.volumeSize == 0 || options.volumeSize > UINT32_MAX) {
+        err << "velumi-pack: the volume size must be 1 to " << UINT32_MAX << " bytes\n";
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(options.out, ec);
+    std::string staging = options.out + "/.velumi-pack-XXXXXX";
+    if (::mkdtemp(staging.data()) == nullptr) {
+        err << "velumi-pack: cannot make a directory in " << options.out << "\n";
+        return 1;
+    }
+    struct Cleanup {
+        std::string dir;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } cleanup{staging};
+
+    const auto contents = moduleFiles();
+    std::string packingList;
+    std::vector<std::string> missing;
+    std::vector<std::pair<std::string, int>> volumes;  // staged name, volume number
+    int failures = 0;
+    for (std::size_t m = 0; m < Modules.size(); ++m) {
+        const ModuleInfo& module = Modules[m];
+        std::vector<PackedFile> files;
+        std::vector<std::string> names;
+        std::vector<std::string> originals;
+        std::uint64_t installed = 0;
+        for (const std::string& name : contents[m]) {
+            std::string path = options.from + "/" + name;
+            std::string bytes;
+            if (!readFile(path, bytes)) {
+                missing.push_back(name);
+                continue;
+            }
+            PackedFile file;
+            file.name = name;
+            dosDateTime(fileTimeOf(path), file.date, file.time);
+            packFileData(bytes, file);
+            installed += bytes.size();
+            files.push_back(std::move(file));
+            names.push_back(name);
+            originals.push_back(std::move(bytes));
+        }
+        if (files.empty()) {
+            continue;
+        }
+        if (m == 0) {
+            struct stat st {};
+            std::string reader = options.from + "/" + std::string(ReaderProgram);
+            if (::stat(reader.c_str(), &st) == 0) {
+                installed += static_cast<std::uint64_t>(st.st_size);
+            }
+        }
+        const std::string stream = archiveStream(files, options.volumeSize);
+        const std::string first = staging + "/" + std::string(module.archive);
+        int count = 0;
+        for (std::uint64_t at = 0; at < stream.size(); at += options.volumeSize, ++count) {
+            std::string path = volumePath(first, count);
+            if (!writeFile(path, stream.substr(at, options.volumeSize))) {
+                err << "velumi-pack: cannot write " << path << "\n";
+                return 1;
+            }
+            volumes.emplace_back(fs::path(path).filename().string(), count);
+        }
+        std::string scratch = staging + "/check-" + volumeBase(module);
+        if (!checkArchive(first, scratch, names, originals, err)) {
+            ++failures;
+            continue;
+        }
+        fs::remove_all(scratch, ec);
+        int compressed = 0;
+        for (const PackedFile& file : files) {
+            compressed += file.compressed ? 1 : 0;
+        }
+        out << "velumi-pack: " << module.archive << " " << module.tag << ": " << files.size()
+            << " files (" << compressed << " compressed), " << installed << " bytes installed, "
+            << stream.size() << " in " << count << (count == 1 ? " volume\n" : " volumes\n");
+        packingList += std::string(module.tag) + " " + std::to_string(installed) + "\n";
+    }
+    if (failures > 0) {
+        return 1;
+    }
+    if (packingList.empty()) {
+        err << "velumi-pack: nothing to pack in " << options.from << "\n";
+        return 1;
+    }
+
+    removeOldMedia(options.out);
+    auto placeOf = [&](int volume) {
+        if (!options.disks) {
+            return options.out;
+        }
+        std::string dir = options.out + "/disk" + std::to_string(volume + 1);
+        fs::create_directories(dir, ec);
+        return dir;
+    };
+    for (const auto& [name, volume] : volumes) {
+        fs::rename(staging + "/" + name, placeOf(volume) + "/" + name, ec);
+        if (ec) {
+            err << "velumi-pack: cannot move " << name << " into place: " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    const std::string firstDisk = placeOf(0);
+    if (!writeFile(firstDisk + "/packing.lst", packingList)) {
+        err << "velumi-pack: cannot write " << firstDisk << "/packing.lst\n";
+        return 1;
+    }
+    for (const char* program : {"velumi", "installer"}) {
+        copyProgram(program, options.from, firstDisk, err);
+    }
+    if (!missing.empty()) {
+        err << "velumi-pack: not in " << options.from << ", so not packed:";
+        for (const std::string& name : missing) {
+            err << " " << name;
+        }
+        err << "\n";
+    }
+    out << "velumi-pack: media in " << options.out
+        << (options.disks ? " (disk1/, disk2/, ...)\n" : "\n");
+    return 0;
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Options options;
+    const char* usage =
+        "usage: velumi-pack [--volume-size BYTES] [--disks] --out MEDIA-DIR INSTALLED-DIR\n";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help") {
+            out << usage;
+            return 0;
+        }
+        if (arg == "--disks") {
+            options.disks = true;
+        } else if ((arg == "--out" || arg == "--volume-size") && i + 1 < args.size()) {
+            const std::string& value = args[++i];
+            if (arg == "--out") {
+                options.out = value;
+            } else {
+                char* end = nullptr;
+                options.volumeSize = std::strtoull(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0') {
+                    err << "velumi-pack: not a size: " << value << "\n" << usage;
+                    return 2;
+                }
+            }
+        } else if (!arg.empty() && arg[0] != '-' && options.from.empty()) {
+            options.from = arg;
+        } else {
+            err << "velumi-pack: unknown argument " << arg << "\n" << usage;
+            return 2;
+        }
+    }
+    if (options.from.empty() || options.out.empty()) {
+        err << usage;
+        return 2;
+    }
+    return packMedia(options, out, err);
+}
+
+}  // namespace pack
