@@ -24,7 +24,9 @@ struct ChainTooLong {};
 
 std::string scratch() {
     static std::string dir = [] {
-        std::string pattern = "/tmp/velumi-fuzz-XXXXXX";
+        // Memory-backed when the machine has it: the runs create many small files.
+        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/velumi-fuzz-XXXXXX"
+                                                              : "/tmp/velumi-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }

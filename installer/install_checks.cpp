@@ -1,0 +1,257 @@
+#include "installer/install_checks.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "common/util.h"
+#include "installer/extract.h"
+
+namespace {
+
+std::array<Module, Modules.size()> rows = [] {
+    std::array<Module, Modules.size()> out{};
+    for (std::size_t i = 0; i < Modules.size(); ++i) {
+        out[i].info = &Modules[i];
+        out[i].size = Modules[i].size;
+    }
+    return out;
+}();
+
+std::string ownPath;
+
+// packing.lst is read 38 characters at a time.
+constexpr int PackingChunk = 38;
+
+std::string parentOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) {
+        return "/";
+    }
+    return path.substr(0, slash);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+}  // namespace
+
+std::array<Module, Modules.size()>& modules() {
+    return rows;
+}
+
+void setInstallerPath(const std::string& path) {
+    ownPath = path;
+}
+
+const std::string& installerPath() {
+    return ownPath;
+}
+
+std::string installerDir() {
+    return parentOf(ownPath);
+}
+
+bool readPackingList() {
+    for (Module& m : rows) {
+        m.available = m.selected = false;
+        m.size = m.info->size;
+    }
+    std::unique_ptr<std::FILE, FileCloser> list(
+        std::fopen(joinPath(installerDir(), "packing.lst").c_str(), "r"));
+    if (list) {
+        char chunk[PackingChunk + 1];
+        while (std::fgets(chunk, sizeof chunk, list.get()) != nullptr) {
+            for (Module& m : rows) {
+                const std::string_view tag = m.info->tag;
+                if (strncasecmp(chunk, tag.data(), tag.size()) != 0) {
+                    continue;
+                }
+                m.available = m.selected = true;
+                char* end = nullptr;
+                unsigned long long size = std::strtoull(chunk + tag.size(), &end, 10);
+                if (end != chunk + tag.size() && size > 0) {
+                    m.size = size;
+                }
+            }
+        }
+    } else {
+        for (Module& m : rows) {
+            if (fileExists(joinPath(installerDir(), std::string(m.info->archive)))) {
+                m.available = m.selected = true;
+            }
+        }
+    }
+    for (const Module& m : rows) {
+        if (m.available) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool checkSpace(const std::string& dir, std::uint64_t& needed, std::uint64_t& available) {
+    needed = 0;
+    for (const Module& m : rows) {
+        if (m.selected) {
+            needed += m.size;
+        }
+    }
+    struct statvfs fs {};
+    if (::statvfs(nearestExistingDir(dir).c_str(), &fs) != 0) {
+        needed = available = 0;
+        return false;
+    }
+    available = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+    return available >= needed;
+}
+
+bool validDirectory(const std::string& name) {
+    std::string dir = name;
+    stripTrailing(' ', stripLeading(' ', dir));
+    if (dir.empty() || dir.size() > 79 || dir[0] != '/' || dir.find("//") != std::string::npos) {
+        return false;
+    }
+    for (char c : dir) {
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '/' && c != '.' && c != '-' && c != '_') {
+            return false;
+        }
+    }
+    std::size_t start = 1;
+    while (start <= dir.size()) {
+        std::size_t slash = dir.find('/', start);
+        std::string part = dir.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (part == "." || part == "..") {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        start = slash + 1;
+    }
+    return dir.size() > 1;
+}
+
+std::string nearestExistingDir(const std::string& path) {
+    std::string dir = path.empty() ? "/" : path;
+    struct stat st {};
+    while (dir != "/" && !(::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        dir = parentOf(dir);
+    }
+    return dir;
+}
+
+std::string mountPointOf(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(nearestExistingDir(path).c_str(), resolved) == nullptr) {
+        return "/";
+    }
+    std::string dir = resolved;
+    struct stat here {};
+    if (::stat(dir.c_str(), &here) != 0) {
+        return "/";
+    }
+    while (dir != "/") {
+        struct stat up {};
+        std::string parent = parentOf(dir);
+        if (::stat(parent.c_str(), &up) != 0 || up.st_dev != here.st_dev) {
+            break;
+        }
+        dir = parent;
+    }
+    return dir;
+}
+
+bool noProgramFiles(const std::string& dir) {
+    for (std::string_view name : ProgramFiles) {
+        if (fileExists(joinPath(dir, std::string(name)))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeProgramFiles(const std::string& dir) {
+    for (std::string_view name : ProgramFiles) {
+        std::string path = joinPath(dir, std::string(name));
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ::chmod(path.c_str(), st.st_mode | S_IWUSR);
+        }
+        ::unlink(path.c_str());
+    }
+}
+
+void removeMarker(const std::string& dir) {
+    std::string path = joinPath(dir, MarkerName);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::chmod(path.c_str(), st.st_mode | S_IWUSR);
+    }
+    ::unlink(path.c_str());
+}
+
+bool writeMarker(const std::string& dir) {
+    std::string path = joinPath(dir, MarkerName);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    bool written = ::write(fd, "1", 1) == 1;
+    return ::close(fd) == 0 && written;
+}
+
+int copyFile(const std::string& destination, const std::string& source) {
+    makeDirs(parentOf(destination));
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return 1;
+    }
+    int out =
+        ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0777);
+    if (out < 0) {
+        ::close(in);
+        return 2;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n <= 0) {
+            ok = ok && n == 0;
+            break;
+        }
+        for (ssize_t at = 0; at < n;) {
+            ssize_t w = ::write(out, buffer + at, static_cast<std::size_t>(n - at));
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            at += w;
+        }
+        if (!ok) {
+            break;
+        }
+    }
+    ::close(in);
+    return (::close(out) == 0 && ok) ? 0 : 2;
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    std::string out = dir;
+    stripTrailing(' ', stripLeading(' ', out));
+    if (out.empty() || out.back() != '/') {
+        out += '/';
+    }
+    return out + name;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The installer's state and its checks before anything is written: the module
+// rows, packing.lst, the target directory's name, free space, an earlier
+// installation and the install marker.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "installer/modules.h"
+
+struct Module {
+    const ModuleInfo* info = nullptr;
+    bool available = false;
+    bool selected = false;
+    std::uint64_t size = 0;  // bytes needed on the target
+};
+
+// The module rows, in the order of the module table.
+std::array<Module, Modules.size()>& modules();
+
+// The installer's own path; its directory holds packing.lst, the archives and
+// the program file.
+void setInstallerPath(const std::string& path);
+const std::string& installerPath();
+std::string installerDir();
+
+// Marks the modules of packing.lst (each line that begins with a module's tag,
+// letter case ignored; a size after the tag replaces the table's figure) or,
+// without it, the modules whose first volume lies beside the installer, as
+// available and selected. false when none is available.
+bool readPackingList();
+
+// The sum of the selected modules' sizes and the bytes free for this user on
+// the file system of dir (its nearest existing directory). false when the
+// free space cannot be had (both 0) or is less than needed.
+bool checkSpace(const std::string& dir, std::uint64_t& needed, std::uint64_t& available);
+
+// An absolute path of at most 79 characters of ASCII letters, digits, '/', '.',
+// '-' and '_', without "//" and without a part "." or "..".
+bool validDirectory(const std::string& dir);
+
+// The nearest directory of path that exists (path itself, or a parent).
+std::string nearestExistingDir(const std::string& path);
+// The mount point of the file system that holds path's nearest existing directory.
+std::string mountPointOf(const std::string& path);
+
+// true when none of the program files is in dir.
+bool noProgramFiles(const std::string& dir);
+// Removes every program file from dir (read-only ones too); missing ones are skipped.
+void removeProgramFiles(const std::string& dir);
+
+inline constexpr const char* MarkerName = "VELUMI.SAF";
+void removeMarker(const std::string& dir);
+// The one byte "1"; false when it could not be written whole.
+bool writeMarker(const std::string& dir);
+
+// Copies source to destination, creating the destination's directory levels.
+// 0 copied; 1 the source cannot be read; 2 the destination cannot be written
+// (opened, written or closed).
+int copyFile(const std::string& destination, const std::string& source);
+
+// The directory without leading and trailing spaces, a '/' unless it ends with
+// one, and the name.
+std::string joinPath(const std::string& dir, const std::string& name);

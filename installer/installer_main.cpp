@@ -1,0 +1,182 @@
+// installer: installs Versalume from its media into a directory, through the
+// install dialog, or unattended with --target.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "common/program_path.h"
+#include "installer/archive_reader.h"
+#include "installer/extract.h"
+#include "installer/install_checks.h"
+#include "installer/install_dialog.h"
+#include "installer/install_flow.h"
+#include "platform/message_box.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: installer                     the install dialog\n"
+    "       installer --target DIR [--modules base,weymouth,darby,youngs] [--yes] [--no-menu]\n";
+
+const char* const ModuleNames[] = {"base", "weymouth", "darby", "youngs"};
+
+struct Unattended {
+    std::string target;
+    std::string modules;
+    bool yes = false;
+    bool noMenu = false;
+};
+
+class TerminalFrontEnd final : public InstallFrontEnd {
+  public:
+    explicit TerminalFrontEnd(bool menu) : menu_(menu) {}
+    bool menuWanted() const override { return menu_; }
+
+  private:
+    bool menu_;
+};
+
+// Messages on the terminal: questions answered Yes only when asked to, a
+// request for the next diskette from the keyboard when there is one.
+void installTerminalSink(bool yes) {
+    setMessageSink(
+        [yes](MessageOwner, const std::string& caption, int style, const std::string& text) {
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+            switch (style & 0x0F) {
+                case mb::YesNo:
+                    std::fprintf(stderr, "  -> %s\n", yes ? "Yes (--yes)" : "No (without --yes)");
+                    return yes ? mb::IdYes : mb::IdNo;
+                case mb::OkCancel: {
+                    if (!::isatty(STDIN_FILENO)) {
+                        std::fputs("  -> Cancel (no terminal to answer)\n", stderr);
+                        return mb::IdCancel;
+                    }
+                    std::fputs("  Press Enter when it is in place, or type c and Enter to cancel: ",
+                               stderr);
+                    std::string line;
+                    if (!std::getline(std::cin, line) || line == "c" || line == "C") {
+                        return mb::IdCancel;
+                    }
+                    return mb::IdOk;
+                }
+                default:
+                    return mb::IdOk;
+            }
+        });
+}
+
+void printProgress() {
+    static std::string last;
+    if (nameBeingWritten() != last) {
+        last = nameBeingWritten();
+        std::printf("Copying %s (%d%%)\n", last.c_str(),
+                    static_cast<int>(progressFraction() * 100));
+        std::fflush(stdout);
+    }
+}
+
+bool selectModules(const std::string& list) {
+    auto& rows = modules();
+    if (list.empty()) {
+        return true;  // every module on the media
+    }
+    for (Module& m : rows) {
+        m.selected = false;
+    }
+    std::stringstream names(list);
+    std::string name;
+    while (std::getline(names, name, ',')) {
+        bool known = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (name == ModuleNames[i]) {
+                known = true;
+                if (!rows[i].available) {
+                    std::fprintf(stderr, "installer: the module %s is not on these media\n",
+                                 name.c_str());
+                    return false;
+                }
+                rows[i].selected = true;
+            }
+        }
+        if (!known) {
+            std::fprintf(stderr, "installer: no module is called %s\n%s", name.c_str(), Usage);
+            return false;
+        }
+    }
+    return true;
+}
+
+int runUnattended(int argc, char** argv, const Unattended& options) {
+    QCoreApplication app(argc, argv);
+    installTerminalSink(options.yes);
+    setBeepHook(nullptr);
+    if (!readPackingList()) {
+        showMessage(nullptr, InstallCaption, mb::Ok | mb::IconExclamation,
+                    "Nothing was found to install. This probably shouldn't be the case. Please "
+                    "tell the supplier of your Versalume media about it.");
+        return 1;
+    }
+    if (!selectModules(options.modules)) {
+        return 1;
+    }
+    setProgressHook(printProgress);
+    TerminalFrontEnd frontEnd(!options.noMenu);
+    int code = runInstall(frontEnd, options.target);
+    if (code == 0) {
+        std::printf("Installed into %s (100%%)\n", options.target.c_str());
+    }
+    return code == InstallRefused ? 1 : code;
+}
+
+int runDialog(int argc, char** argv, bool noMenu) {
+    QApplication app(argc, argv);
+    installGuiMessageSink();
+    setBeepHook([] { QApplication::beep(); });
+    InstallDialog dialog;
+    dialog.setMenuWanted(!noMenu);
+    dialog.ensureSetUp();
+    if (dialog.nothingToInstall()) {
+        return 1;
+    }
+    dialog.exec();
+    return dialog.exitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setInstallerPath(programPath());
+    installExpansionFailureHook();
+    Unattended options;
+    bool unattended = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == "--target" && i + 1 < argc) {
+            options.target = argv[++i];
+            unattended = true;
+        } else if (arg == "--modules" && i + 1 < argc) {
+            options.modules = argv[++i];
+        } else if (arg == "--yes") {
+            options.yes = true;
+        } else if (arg == "--no-menu") {
+            options.noMenu = true;
+        } else {
+            std::fprintf(stderr, "installer: unknown argument %s\n%s", arg.c_str(), Usage);
+            return 2;
+        }
+    }
+    if (unattended) {
+        return runUnattended(argc, argv, options);
+    }
+    return runDialog(argc, argv, options.noMenu);
+}
