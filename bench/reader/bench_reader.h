@@ -4,12 +4,19 @@
 
 #include <stdlib.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/program_path.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
+#include "tests/support/message_recorder.h"
 
 // The installed data set the build makes, or "" when it is absent.
 inline std::string benchDataDir() {
@@ -29,4 +36,35 @@ inline void untilReady(MainWindow& w) {
     for (int i = 0; i < 100 && QApplication::focusWidget() != phrase; ++i) {
         settle();
     }
+}
+
+// The reader started on the real data set as a user starts it and ready for
+// input; null, with the benchmark skipped, when the data set or the version
+// needed is not built.
+inline std::unique_ptr<ReaderApp> startReader(benchmark::State& state,
+                                              const std::string& needs = "kjv") {
+    const std::string dir = benchDataDir();
+    if (dir.empty() || !std::filesystem::exists(dir + "/" + needs + ".ref")) {
+        state.SkipWithError("the real data set (with the version needed) is not built");
+        return nullptr;
+    }
+    setProgramPath(dir + "/velumi");
+    auto app = std::make_unique<ReaderApp>(std::vector<std::string>{dir + "/velumi"}, nullptr);
+    app->initInstance();
+    untilReady(*app->mainWindow());
+    return app;
+}
+
+// The main of the reader's benchmark programs: offscreen unless told otherwise,
+// and every message answered at once (a message box would wait for a click).
+inline int benchMain(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication qt(argc, argv);
+    MessageRecorder quiet;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

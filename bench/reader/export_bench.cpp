@@ -42,16 +42,11 @@ void fillFoundList(MainWindow& w) {
 }
 
 void BM_CopyVersesFound8000(benchmark::State& state) {
-    const std::string dir = benchDataDir();
-    if (dir.empty()) {
-        state.SkipWithError("the real data set is not built");
+    const auto app = startReader(state);
+    if (!app) {
         return;
     }
-    setProgramPath(dir + "/velumi");
-    ReaderApp app({dir + "/velumi"}, nullptr);
-    app.initInstance();
-    MainWindow& w = *app.mainWindow();
-    untilReady(w);
+    MainWindow& w = *app->mainWindow();
     // A search first, so that its words are marked in every verse copied.
     w.lineEdit(mw::FirstWord)->setText("lord");
     w.sendCommand(IdOk);

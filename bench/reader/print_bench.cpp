@@ -23,16 +23,11 @@
 namespace {
 
 void BM_PrintVersesFoundToPdf(benchmark::State& state) {
-    const std::string dir = benchDataDir();
-    if (dir.empty()) {
-        state.SkipWithError("the real data set is not built");
+    const auto app = startReader(state);
+    if (!app) {
         return;
     }
-    setProgramPath(dir + "/velumi");
-    ReaderApp app({dir + "/velumi"}, nullptr);
-    app.initInstance();
-    MainWindow& w = *app.mainWindow();
-    settle();
+    MainWindow& w = *app->mainWindow();
 
     Bible& bible = w.getBible();
     RefList refs;
@@ -72,13 +67,5 @@ BENCHMARK(BM_PrintVersesFoundToPdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    QApplication qt(argc, argv);
-    MessageRecorder quiet;  // a message would wait for a click otherwise
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain(argc, argv);
 }

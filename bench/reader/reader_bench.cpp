@@ -52,16 +52,11 @@ void BM_StartUntilReady(benchmark::State& state) {
 BENCHMARK(BM_StartUntilReady)->Unit(benchmark::kMillisecond);
 
 void BM_OkToPsalm119(benchmark::State& state) {
-    const std::string dir = benchDataDir();
-    if (dir.empty()) {
-        state.SkipWithError("the real data set is not built");
+    const auto app = startReader(state);
+    if (!app) {
         return;
     }
-    setProgramPath(dir + "/velumi");
-    ReaderApp app({dir + "/velumi"}, nullptr);
-    app.initInstance();
-    MainWindow& w = *app.mainWindow();
-    untilReady(w);
+    MainWindow& w = *app->mainWindow();
     choose(w, mw::BookBox, "Psalms");
     choose(w, mw::ChapterBox, "119");
     choose(w, mw::VerseBox, "176");
@@ -77,16 +72,11 @@ void BM_OkToPsalm119(benchmark::State& state) {
 BENCHMARK(BM_OkToPsalm119)->Unit(benchmark::kMillisecond);
 
 void BM_SwitchKjvToDarbyOnPsalm119(benchmark::State& state) {
-    const std::string dir = benchDataDir();
-    if (dir.empty() || !std::filesystem::exists(dir + "/darby.ref")) {
-        state.SkipWithError("the real data set with darby is not built");
+    const auto app = startReader(state, "darby");
+    if (!app) {
         return;
     }
-    setProgramPath(dir + "/velumi");
-    ReaderApp app({dir + "/velumi"}, nullptr);
-    app.initInstance();
-    MainWindow& w = *app.mainWindow();
-    untilReady(w);
+    MainWindow& w = *app->mainWindow();
     choose(w, mw::BookBox, "Psalms");
     choose(w, mw::ChapterBox, "119");
     choose(w, mw::VerseBox, "105");
@@ -111,13 +101,5 @@ BENCHMARK(BM_SwitchKjvToDarbyOnPsalm119)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    QApplication qt(argc, argv);
-    MessageRecorder quiet;  // a message would wait for a click otherwise
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchMain(argc, argv);
 }

@@ -35,16 +35,11 @@ class PaintCounter final : public QObject {
 
 void okUntilShown(benchmark::State& state, const std::string& first, const std::string& second,
                   int expected) {
-    const std::string dir = benchDataDir();
-    if (dir.empty()) {
-        state.SkipWithError("the real data set is not built");
+    const auto app = startReader(state);
+    if (!app) {
         return;
     }
-    setProgramPath(dir + "/velumi");
-    ReaderApp app({dir + "/velumi"}, nullptr);
-    app.initInstance();
-    MainWindow& w = *app.mainWindow();
-    untilReady(w);
+    MainWindow& w = *app->mainWindow();
     w.setControlText(mw::FirstWord, first);
     w.setControlText(mw::SecondWord, second);
     PaintCounter counter;
