@@ -285,9 +285,8 @@ std::vector<std::vector<std::string>> moduleFiles() {
     std::vector<std::string> base{"velumi-cli"};
     addVersion(base, "kjv", VersionFiles);
     addVersion(base, "mhenry", CommentaryFiles);
-    for (const char* name :
-         {"velumi.tnm", "velumi.tnx", "velumi.tlc", "eastons.dic", "eastons.dnx", "velumi.hlp",
-          "velumi.html", "help-main-window.png", "help-insert-verse.png", "help-about.png"}) {
+    for (const char* name : {"velumi.tnm", "velumi.tnx", "velumi.tlc", "eastons.dic", "eastons.dnx",
+                             "velumi.hlp", "velumi.html"}) {
         base.push_back(name);
     }
     std::vector<std::vector<std::string>> modules{base, {}, {}, {}};
