@@ -34,9 +34,12 @@ void freeList(StringList& items);
 
 // ---- probes: they never fail, any failure is part of the answer ----
 
-// 1 when a byte-range lock (fcntl) on a scratch file in the current directory works.
-int lockingAvailable();
-// 1 when the directory of path cannot be written (a bare name: the current directory).
+// The probes make their scratch files beside path (a bare name: in the current
+// directory) under new unique names, and delete only the files they made.
+
+// 1 when a byte-range lock (fcntl) works on a scratch file beside path.
+int lockingAvailable(const std::string& path);
+// 1 when the directory of path cannot be written.
 int dirReadOnly(const std::string& path);
 // 1 when path can be opened for reading or exists with access denied.
 int fileExists(const std::string& path);

@@ -1,13 +1,37 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "common/util.h"
 
-int lockingAvailable() {
-    const char* name = "deleteme.dat";
-    int fd = ::open(name, O_RDWR | O_CREAT, 0666);
+namespace {
+
+// Opens a new scratch file beside path (a bare name: in the current directory)
+// under a name no other file has; O_EXCL makes sure that a file of the same
+// name, maybe the user's own, is never opened, truncated or deleted. Returns
+// the descriptor (-1 when none can be made) and the name in made.
+int makeScratch(const std::string& path, const char* stem, const char* extension,
+                std::string& made) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        made = path;
+        replaceFileName(made, std::string(stem) + "-" + std::to_string(::getpid()) + "-" +
+                                  std::to_string(serial++) + extension);
+        int fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int lockingAvailable(const std::string& path) {
+    std::string scratch;
+    int fd = makeScratch(path, "deleteme", ".dat", scratch);
     if (fd < 0) {
         return 0;
     }
@@ -21,19 +45,18 @@ int lockingAvailable() {
         locked = ::fcntl(fd, F_SETLK, &lock) == 0;
     }
     ::close(fd);
-    ::unlink(name);
+    ::unlink(scratch.c_str());
     return locked ? 1 : 0;
 }
 
 int dirReadOnly(const std::string& path) {
-    std::string probe = path;
-    replaceFileName(probe, "deleteme.del");
-    int fd = ::open(probe.c_str(), O_RDWR | O_CREAT, 0666);
+    std::string scratch;
+    int fd = makeScratch(path, "deleteme", ".del", scratch);
     if (fd < 0) {
         return 1;
     }
     ::close(fd);
-    ::unlink(probe.c_str());
+    ::unlink(scratch.c_str());
     return 0;
 }
 

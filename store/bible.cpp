@@ -16,8 +16,8 @@ using store_state::state;
 
 constexpr int ChapterBufferSize = 65000;
 
-int indexMode() {
-    return KfReadOnly + (lockingAvailable() == 1 ? KfShared : 0);
+int indexMode(const std::string& path) {
+    return KfReadOnly + (lockingAvailable(path) == 1 ? KfShared : 0);
 }
 
 std::string displayNameFrom(const std::string& path, const std::string& fallback) {
@@ -83,7 +83,7 @@ Bible::Bible(const std::string& name) {
     }
 
     // One probe decides the mode of every index the version opens.
-    const int mode = indexMode();
+    const int mode = indexMode(versionPath_);
     if (kfOpen(chapterIndex_, versionPath_ + ".vnx", mode) != 0) {
         fatalMessage(err::Bible, err::ChapterIndexOpen, kfErrorText());
     }

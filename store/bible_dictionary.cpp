@@ -10,7 +10,7 @@ BibleDictionary::BibleDictionary(const std::string& path) {
     if (!dicFile_) {
         return;
     }
-    int mode = KfReadOnly + (lockingAvailable() == 1 ? KfShared : 0);
+    int mode = KfReadOnly + (lockingAvailable(path) == 1 ? KfShared : 0);
     if (kfOpen(index_, path + ".dnx", mode) != 0) {
         index_ = KfClosed;
         dicFile_.reset();

@@ -1,28 +1,45 @@
 // The user topics' record file and index: opening, creating and closing the
-// pair, and the topic and verse operations over the linked records.
+// pair, the lock and the rollback journal that make each change whole, and the
+// topic and verse operations over the linked records.
 
+#include "store/user_topics.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <numeric>
 
 #include "common/util.h"
-#include "store/user_topics.h"
 
 namespace {
 
 // Index keys hold this many characters.
 constexpr int IndexKeyLength = 30;
 
-int indexMode(bool readOnly) {
-    return (readOnly ? KfReadOnly : KfReadWrite) + (lockingAvailable() == 1 ? KfShared : 0);
-}
+// A change of another program takes milliseconds; this much waiting means it
+// is stuck or holds the files on purpose.
+int lockWaitMs = 5000;
 
-std::string recordPath(const std::string& baseName) {
+std::string recordPathOf(const std::string& baseName) {
     return UserTopics::makePath(baseName, ".UTL");
 }
 
-std::string indexPath(const std::string& baseName) {
+std::string indexPathOf(const std::string& baseName) {
     return UserTopics::makePath(baseName, ".UTX");
+}
+
+bool exists(const std::string& path) {
+    struct stat st = {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+int indexMode(bool readOnly, const std::string& path) {
+    return (readOnly ? KfReadOnly : KfReadWrite) + (lockingAvailable(path) == 1 ? KfShared : 0);
 }
 
 // The key as the index shows it: at most 30 characters, trailing blanks cut.
@@ -31,129 +48,541 @@ std::string shownKey(std::string key) {
     return key.substr(0, static_cast<std::size_t>(trimmedLength(key)));
 }
 
+std::string format(const char* fmt, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    return text;
+}
+
+bool isNoSpace(int error) {
+    return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
+
+// SQLite's texts for these conditions; the keyed-file library passes them on.
+bool saysLocked(const char* text) {
+    return std::strstr(text, "locked") != nullptr || std::strstr(text, "busy") != nullptr;
+}
+
+bool saysFull(const char* text) {
+    return std::strstr(text, "full") != nullptr;
+}
+
 }  // namespace
+
+class UserTopics::Session {
+  public:
+    Session(UserTopics& topics, bool change) : topics_(topics), ok_(topics.begin(change)) {}
+    ~Session() {
+        topics_.discard();
+        topics_.end();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    UserTopics& topics_;
+    bool ok_;
+};
 
 UserTopics::~UserTopics() {
     close();
 }
 
-// ---- the record file ----
+void UserTopics::setLockWait(int milliseconds) {
+    lockWaitMs = milliseconds;
+}
 
-std::int64_t UserTopics::fileSize() {
-    if (std::fseek(file_.get(), 0, SEEK_END) != 0) {
-        return 0;
+// ---- messages ----
+
+std::string UserTopics::where() const {
+    std::string dir = recordPath_;
+    replaceFileName(dir, "");
+    if (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
     }
-    return std::ftell(file_.get());
+    return dir.empty() ? "." : dir;
 }
 
-bool UserTopics::holds(std::int64_t offset, std::size_t n) {
-    return offset >= utl::DataStart && offset + static_cast<std::int64_t>(n) <= fileSize();
+bool UserTopics::fail(std::string message) {
+    lastError_ = std::move(message);
+    return false;
 }
 
-bool UserTopics::canAppend(std::size_t n) {
-    std::int64_t end = header_.endOffset;
-    return end >= utl::DataStart && end <= std::max<std::int64_t>(fileSize(), utl::DataStart) &&
-           end + static_cast<std::int64_t>(n) <= INT32_MAX;
+bool UserTopics::failWrite(int error) {
+    if (isNoSpace(error)) {
+        return fail(
+            format("There is not enough space on the disk for the user topics in %s. "
+                   "Nothing was changed; free some space and try again.",
+                   where().c_str()));
+    }
+    return fail(format("The user topics in %s could not be written: %s. Nothing was changed.",
+                       where().c_str(), std::strerror(error)));
 }
 
-std::int64_t UserTopics::maxChainLength() {
-    return std::max<std::int64_t>(fileSize() - utl::DataStart, 0) /
-               static_cast<std::int64_t>(utl::VerseNodeSize) +
-           1;
+bool UserTopics::failIndex() {
+    const char* reason = kfErrorText();
+    if (saysFull(reason)) {
+        return failWrite(ENOSPC);
+    }
+    return fail(format("The user topics index %s could not be changed: %s. Nothing was changed.",
+                       indexPath_.c_str(), *reason ? reason : "unknown error"));
+}
+
+// ---- the lock, the header and the journal ----
+
+bool UserTopics::begin(bool change) {
+    kfSetStatus(0);
+    lastError_.clear();
+    if (!isOpen_) {
+        return false;
+    }
+    if (change && readOnly_) {
+        return fail(
+            format("The user topics in %s cannot be changed: the directory cannot be "
+                   "written.",
+                   where().c_str()));
+    }
+    bool exclusive = change;
+    while (true) {
+        int rc = file_.lock(exclusive, lockWaitMs);
+        if (rc == EAGAIN) {
+            return fail(
+                format("The user topics in %s are in use by another program. Nothing was "
+                       "changed; try again in a moment.",
+                       where().c_str()));
+        }
+        if (rc != 0 && rc != ENOLCK) {
+            return fail(format("The user topics in %s cannot be locked: %s.", where().c_str(),
+                               std::strerror(rc)));
+        }
+        locked_ = rc == 0;  // a file system without locks: one program at a time
+        if (!exists(journalPath_)) {
+            break;
+        }
+        if (!exclusive && !readOnly_) {
+            end();  // undoing the cut-off change needs the files alone
+            exclusive = true;
+            continue;
+        }
+        if (!recover()) {
+            end();
+            return false;
+        }
+        break;
+    }
+    if (!readHeader()) {
+        end();
+        return false;
+    }
+    return true;
+}
+
+void UserTopics::end() {
+    if (locked_) {
+        file_.unlock();
+        locked_ = false;
+    }
+}
+
+bool UserTopics::readHeader() {
+    recordSize_ = file_.size();
+    std::uint8_t bytes[utl::HeaderSize];
+    if (recordSize_ < 0) {
+        return fail(format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
+                           std::strerror(file_.error())));
+    }
+    if (recordSize_ < static_cast<std::int64_t>(utl::HeaderSize) ||
+        !file_.readAt(0, bytes, sizeof bytes) || utl::decodeHeader(bytes).magic != utl::Magic) {
+        return fail(
+            format("The user topics file %s is damaged: it is no user topics file. The "
+                   "user topics are not available; their files are left as they are "
+                   "in %s.",
+                   recordPath_.c_str(), where().c_str()));
+    }
+    header_ = utl::decodeHeader(bytes);
+    return true;
+}
+
+bool UserTopics::recover() {
+    if (readOnly_) {
+        return fail(
+            format("A change to the user topics in %s was cut off and cannot be undone "
+                   "while the directory cannot be written. The files are left as they "
+                   "are.",
+                   where().c_str()));
+    }
+    topics_io::File journalFile;
+    if (!journalFile.open(journalPath_, O_RDONLY)) {
+        return journalFile.error() == ENOENT ||
+               fail(format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
+                           std::strerror(journalFile.error())));
+    }
+    std::int64_t size = journalFile.size();
+    std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+    if (size < 0 || !journalFile.readAt(0, bytes.data(), bytes.size())) {
+        return fail(format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
+                           std::strerror(journalFile.error())));
+    }
+    journalFile.close();
+    topics_journal::Journal journal;
+    if (topics_journal::decode(bytes, journal)) {
+        return rollBack(journal);
+    }
+    // Not whole: the change stopped while writing it, before touching the files.
+    int error = 0;
+    if (!topics_io::removeFile(journalPath_, error) ||
+        !topics_io::syncDirectoryOf(journalPath_, error)) {
+        return failWrite(error);
+    }
+    return true;
+}
+
+bool UserTopics::rollBack(const topics_journal::Journal& journal) {
+    // A change only ever grows the file, so its old bytes lie within it; a
+    // journal that says otherwise belongs to some other file.
+    std::int64_t current = file_.size();
+    bool fits = journal.recordSize <= current;
+    for (const topics_journal::Region& r : journal.regions) {
+        fits = fits && r.offset + static_cast<std::int64_t>(r.bytes.size()) <= current;
+    }
+    if (!fits) {
+        return fail(
+            format("The user topics journal %s does not belong to %s. The user topics are "
+                   "not available; their files are left as they are in %s.",
+                   journalPath_.c_str(), recordPath_.c_str(), where().c_str()));
+    }
+    for (const topics_journal::Region& r : journal.regions) {
+        if (!file_.writeAt(r.offset, r.bytes.data(), r.bytes.size())) {
+            return failWrite(file_.error());
+        }
+    }
+    if ((current > journal.recordSize && !file_.truncate(journal.recordSize)) || !file_.sync()) {
+        return failWrite(file_.error());
+    }
+    bool indexChanged = false;
+    for (const topics_journal::Key& k : journal.keys) {
+        std::uint32_t value = 0;
+        bool present = hasKey(k.key, value);
+        if (present == k.present && (!present || value == k.value)) {
+            continue;
+        }
+        if ((present && kfDelete(index_, k.key, value) < 0) ||
+            (k.present && kfInsert(index_, k.key, k.value) < 0)) {
+            return failIndex();
+        }
+        indexChanged = true;
+    }
+    if (indexChanged && kfFlush(index_) < 0) {
+        return failIndex();
+    }
+    int error = 0;
+    if (!topics_io::removeFile(journalPath_, error) ||
+        !topics_io::syncDirectoryOf(journalPath_, error)) {
+        return failWrite(error);
+    }
+    return true;
+}
+
+// ---- the pending change ----
+
+std::int64_t UserTopics::fileSize() const {
+    std::int64_t size = recordSize_;
+    for (const Patch& p : writes_) {
+        size = std::max(size, p.offset + static_cast<std::int64_t>(p.bytes.size()));
+    }
+    return size;
 }
 
 bool UserTopics::readAt(std::int64_t offset, void* data, std::size_t n) {
-    return std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fread(data, 1, n, file_.get()) == n;
+    auto end = offset + static_cast<std::int64_t>(n);
+    if (offset < 0 || end > fileSize()) {
+        return false;
+    }
+    auto* out = static_cast<char*>(data);
+    std::memset(out, 0, n);
+    std::int64_t fromFile = std::min(end, recordSize_) - offset;
+    if (fromFile > 0 && !file_.readAt(offset, out, static_cast<std::size_t>(fromFile))) {
+        return false;
+    }
+    for (const Patch& p : writes_) {
+        std::int64_t from = std::max(offset, p.offset);
+        std::int64_t to = std::min(end, p.offset + static_cast<std::int64_t>(p.bytes.size()));
+        if (from < to) {
+            std::memcpy(out + (from - offset), p.bytes.data() + (from - p.offset),
+                        static_cast<std::size_t>(to - from));
+        }
+    }
+    return true;
 }
 
-bool UserTopics::writeAt(std::int64_t offset, const void* data, std::size_t n) {
-    return std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fwrite(data, 1, n, file_.get()) == n;
+void UserTopics::writeAt(std::int64_t offset, const void* data, std::size_t n) {
+    writes_.push_back(Patch{offset, std::string(static_cast<const char*>(data), n)});
 }
 
 void UserTopics::writeHeader() {
-    if (readOnly_ || !file_) {
-        return;
-    }
     auto bytes = utl::encode(header_);
     writeAt(0, bytes.data(), bytes.size());
-    std::fflush(file_.get());
-    fsync(fileno(file_.get()));
-    headerOnDisk_ = bytes;
+}
+
+void UserTopics::discard() {
+    writes_.clear();
+    indexOps_.clear();
+}
+
+// The order that makes a change whole: the journal of what it overwrites is on
+// disk before anything else is written; then the record file (synced), then the
+// index (committed); removing the journal is the moment the change is made.
+bool UserTopics::commit() {
+    if (writes_.empty() && indexOps_.empty()) {
+        return true;
+    }
+    topics_journal::Journal journal;
+    journal.recordSize = recordSize_;
+    for (const Patch& p : writes_) {
+        if (p.offset >= recordSize_) {
+            continue;
+        }
+        topics_journal::Region r;
+        r.offset = p.offset;
+        r.bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(
+            static_cast<std::int64_t>(p.bytes.size()), recordSize_ - p.offset)));
+        if (!file_.readAt(r.offset, r.bytes.data(), r.bytes.size())) {
+            return failWrite(file_.error());
+        }
+        journal.regions.push_back(std::move(r));
+    }
+    for (const IndexOp& op : indexOps_) {
+        bool seen = std::any_of(journal.keys.begin(), journal.keys.end(),
+                                [&](const topics_journal::Key& k) { return k.key == op.key; });
+        if (!seen) {
+            topics_journal::Key k;
+            k.key = op.key;
+            k.present = hasKey(op.key, k.value);
+            journal.keys.push_back(std::move(k));
+        }
+    }
+
+    int error = 0;
+    {
+        std::string bytes = topics_journal::encode(journal);
+        topics_io::File journalFile;
+        if (!journalFile.open(journalPath_, O_WRONLY | O_CREAT | O_TRUNC)) {
+            return failWrite(journalFile.error());
+        }
+        if (!journalFile.writeAt(0, bytes.data(), bytes.size()) || !journalFile.sync()) {
+            error = journalFile.error();
+            journalFile.close();
+            int ignored = 0;
+            topics_io::removeFile(journalPath_, ignored);
+            return failWrite(error);
+        }
+    }
+    if (!topics_io::syncDirectoryOf(journalPath_, error)) {
+        int ignored = 0;
+        topics_io::removeFile(journalPath_, ignored);
+        return failWrite(error);
+    }
+
+    for (const Patch& p : writes_) {
+        if (!file_.writeAt(p.offset, p.bytes.data(), p.bytes.size())) {
+            error = file_.error();
+            std::string reason = (failWrite(error), lastError_);
+            rollBack(journal);
+            return fail(reason);
+        }
+    }
+    if (!writes_.empty() && !file_.sync()) {
+        std::string reason = (failWrite(file_.error()), lastError_);
+        rollBack(journal);
+        return fail(reason);
+    }
+    bool indexFailed = false;
+    for (const IndexOp& op : indexOps_) {
+        int rc =
+            op.insert ? kfInsert(index_, op.key, op.value) : kfDelete(index_, op.key, op.value);
+        if (rc < 0) {
+            indexFailed = true;
+            break;
+        }
+    }
+    if (indexFailed || (!indexOps_.empty() && kfFlush(index_) < 0)) {
+        std::string reason = (failIndex(), lastError_);
+        rollBack(journal);
+        return fail(reason);
+    }
+    if (!topics_io::removeFile(journalPath_, error)) {
+        std::string reason = (failWrite(error), lastError_);
+        rollBack(journal);
+        return fail(reason);
+    }
+    if (!topics_io::syncDirectoryOf(journalPath_, error)) {
+        // The change is made, but its end may not survive a power loss.
+        return failWrite(error);
+    }
+    recordSize_ = fileSize();
+    discard();
+    return true;
 }
 
 // ---- the pair of files ----
 
 bool UserTopics::create(const std::string& baseName) {
-    if (dirReadOnly(recordPath(baseName)) == 1) {
+    const std::string record = recordPathOf(baseName);
+    const std::string index = indexPathOf(baseName);
+    if (dirReadOnly(record) == 1 || exists(record)) {
         return false;
     }
-    {
-        std::unique_ptr<std::FILE, FileCloser> f(std::fopen(recordPath(baseName).c_str(), "w+b"));
-        if (!f) {
+    kfSetStatus(0);
+    KfHandle h = KfClosed;
+    if (exists(index)) {
+        // Only an index without topics is taken over: one whose creation was
+        // cut off before its record file was made.
+        if (kfOpen(h, index, KfReadWrite) != 0) {
             return false;
         }
-        auto bytes = utl::encode(utl::Header{});
-        std::fwrite(bytes.data(), 1, bytes.size(), f.get());
-        std::fflush(f.get());
-        fsync(fileno(f.get()));
+        std::string key;
+        std::uint32_t value = 0;
+        int rc = kfFirst(h, key, value);
+        bool hasEmpty = rc == 0 && key.empty();
+        if (hasEmpty) {
+            rc = kfNext(h, key, value);
+        }
+        if (rc != KfNotFound || (!hasEmpty && kfInsert(h, "", 0) < 0)) {
+            kfClose(h);
+            return false;
+        }
+    } else {
+        if (kfCreate(index, 1091, "", IndexKeyLength) < 0 || kfOpen(h, index, KfReadWrite) != 0) {
+            return false;
+        }
+        kfSetOption(h, 67);
+        if (kfInsert(h, "", 0) < 0) {
+            kfClose(h);
+            return false;
+        }
     }
-    kfSetStatus(0);
-    std::string index = indexPath(baseName);
-    kfCreate(index, 1091, "", IndexKeyLength);
-    KfHandle h = KfClosed;
-    kfOpen(h, index, KfReadWrite);
-    kfSetOption(h, 67);
-    kfInsert(h, "", 0);
-    return kfClose(h) >= 0;
+    if (kfClose(h) < 0) {
+        return false;
+    }
+
+    // The record file comes last and whole: written under a scratch name and
+    // linked to its name, which fails rather than replace a file made meanwhile.
+    std::string scratch = record;
+    replaceFileName(scratch, ".velumi-" + std::to_string(::getpid()) + ".UTL");
+    topics_io::File f;
+    if (!f.open(scratch, O_WRONLY | O_CREAT | O_EXCL)) {
+        return false;
+    }
+    auto bytes = utl::encode(utl::Header{});
+    bool ok = f.writeAt(0, bytes.data(), bytes.size()) && f.sync();
+    f.close();
+    ok = ok && ::link(scratch.c_str(), record.c_str()) == 0;
+    ::unlink(scratch.c_str());
+    int error = 0;
+    return ok && topics_io::syncDirectoryOf(record, error);
 }
 
 bool UserTopics::open(const std::string& baseName) {
     close();
     kfSetStatus(0);
+    lastError_.clear();
     name_ = baseName.substr(0, 79);
-    isOpen_ = false;
-    readOnly_ = dirReadOnly(recordPath(name_)) == 1;
-    file_.reset(std::fopen(recordPath(name_).c_str(), readOnly_ ? "rb" : "r+b"));
-    if (!file_) {
+    recordPath_ = recordPathOf(name_);
+    indexPath_ = indexPathOf(name_);
+    journalPath_ = makePath(name_, ".UTJ");
+    readOnly_ = dirReadOnly(recordPath_) == 1;
+    const std::string kept = format(
+        "The user topics are not available; their files are left as "
+        "they are in %s.",
+        where().c_str());
+    bool haveIndex = exists(indexPath_);
+    if (!exists(recordPath_)) {
+        // Neither file: a new pair is made. An index alone may hold topics.
+        if (haveIndex) {
+            fail(format("The user topics file %s is missing. %s", recordPath_.c_str(),
+                        kept.c_str()));
+        }
         return false;
     }
-    std::uint8_t bytes[utl::HeaderSize];
-    if (!readAt(0, bytes, sizeof bytes) || utl::decodeHeader(bytes).magic != utl::Magic) {
-        file_.reset();
-        return false;
+    if (!file_.open(recordPath_, readOnly_ ? O_RDONLY : O_RDWR)) {
+        return fail(format("The user topics file %s cannot be opened: %s. %s", recordPath_.c_str(),
+                           std::strerror(file_.error()), kept.c_str()));
     }
-    header_ = utl::decodeHeader(bytes);
-    std::copy(std::begin(bytes), std::end(bytes), headerOnDisk_.begin());
-    if (kfOpen(index_, indexPath(name_), indexMode(readOnly_)) != 0) {
+    if (!haveIndex) {
+        file_.close();
+        return fail(
+            format("The user topics index %s is missing. %s", indexPath_.c_str(), kept.c_str()));
+    }
+    std::string key;
+    std::uint32_t value = 0;
+    if (kfOpen(index_, indexPath_, indexMode(readOnly_, indexPath_)) != 0 ||
+        kfFirst(index_, key, value) < 0) {
+        std::string reason = kfErrorText();
+        kfClose(index_);
         index_ = KfClosed;
-        writeHeader();
-        file_.reset();
-        return false;
+        file_.close();
+        if (saysLocked(reason.c_str())) {
+            return fail(format("The user topics index %s is in use by another program. %s",
+                               indexPath_.c_str(), kept.c_str()));
+        }
+        return fail(format("The user topics index %s is damaged: %s. %s", indexPath_.c_str(),
+                           reason.c_str(), kept.c_str()));
     }
     kfSetOption(index_, 67);
     isOpen_ = true;
+    bool intact = false;
+    {
+        Session session(*this, false);
+        intact = session.ok();
+    }
+    if (!intact) {
+        std::string reason = lastError_;
+        close();
+        return fail(reason);
+    }
     return true;
 }
 
 void UserTopics::close() {
-    if (!isOpen_) {
-        return;
+    // Every change is on disk when it returns; the header in memory may be
+    // older than the file's, so it is not written here.
+    end();
+    discard();
+    file_.close();
+    if (index_ != KfClosed) {
+        kfSetStatus(0);
+        kfClose(index_);
+        index_ = KfClosed;
     }
-    // Every change writes the header at once; a close after none has nothing to
-    // add, and skipping the sync keeps short runs short.
-    if (utl::encode(header_) != headerOnDisk_) {
-        writeHeader();
-    }
-    file_.reset();
-    kfSetStatus(0);
-    kfClose(index_);
-    index_ = KfClosed;
     isOpen_ = false;
 }
 
-// ---- topics ----
+// ---- reading ----
+
+std::int64_t UserTopics::maxChainLength() const {
+    return std::max<std::int64_t>(fileSize() - utl::DataStart, 0) /
+               static_cast<std::int64_t>(utl::VerseNodeSize) +
+           1;
+}
+
+bool UserTopics::holds(std::int64_t offset, std::size_t n) const {
+    return offset >= utl::DataStart && offset + static_cast<std::int64_t>(n) <= fileSize();
+}
+
+bool UserTopics::canAppend(std::size_t n) const {
+    std::int64_t end = header_.endOffset;
+    return end >= utl::DataStart && end <= std::max<std::int64_t>(fileSize(), utl::DataStart) &&
+           end + static_cast<std::int64_t>(n) <= INT32_MAX;
+}
+
+bool UserTopics::hasKey(const std::string& key, std::uint32_t& value) {
+    std::string found = key;
+    return kfFind(index_, found, value, KfFindAtLeast) == 0 && found == key;
+}
 
 bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& record) {
     key = normalizeName(name);
@@ -171,10 +600,31 @@ bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& r
     return holds(record, utl::TopicRecordSize);
 }
 
+bool UserTopics::readChain(std::int32_t record, std::vector<std::int32_t>& nodes,
+                           std::vector<utl::VerseNode>& values) {
+    std::uint8_t bytes[utl::TopicRecordSize];
+    if (!readAt(record, bytes, sizeof bytes)) {
+        return false;
+    }
+    std::int64_t offset = utl::decodeTopicRecord(bytes).firstVerse;
+    std::int64_t steps = maxChainLength();
+    while (offset > 0) {
+        std::uint8_t node[utl::VerseNodeSize];
+        if (--steps < 0 || !holds(offset, utl::VerseNodeSize) ||
+            !readAt(offset, node, sizeof node)) {
+            return false;  // a chain that loops or leaves the file
+        }
+        nodes.push_back(static_cast<std::int32_t>(offset));
+        values.push_back(utl::decodeVerseNode(node));
+        offset = values.back().next;
+    }
+    return offset == 0;
+}
+
 bool UserTopics::listTopics(StringList& topics) {
-    kfSetStatus(0);
     topics.clear();
-    if (!isOpen_) {
+    Session session(*this, false);
+    if (!session.ok()) {
         return false;
     }
     std::string key;
@@ -194,98 +644,90 @@ bool UserTopics::listTopics(StringList& topics) {
 }
 
 bool UserTopics::getVerses(std::string_view name, RefList& refs) {
-    kfSetStatus(0);
     refs.clear();
+    Session session(*this, false);
     std::string key;
     std::int32_t record = 0;
-    if (!isOpen_ || !lookUp(name, key, record)) {
+    if (!session.ok() || !lookUp(name, key, record)) {
         return false;
     }
-    std::uint8_t bytes[utl::TopicRecordSize];
-    if (!readAt(record, bytes, sizeof bytes)) {
-        return false;
+    std::vector<std::int32_t> nodes;
+    std::vector<utl::VerseNode> values;
+    if (!readChain(record, nodes, values)) {
+        return fail(format("The user topics file %s is damaged: the verses of %s cannot be read.",
+                           recordPath_.c_str(), key.c_str()));
     }
-    std::int64_t offset = utl::decodeTopicRecord(bytes).firstVerse;
-    std::int64_t steps = maxChainLength();
-    while (offset > 0) {
-        std::uint8_t node[utl::VerseNodeSize];
-        if (--steps < 0 || !holds(offset, utl::VerseNodeSize) ||
-            !readAt(offset, node, sizeof node)) {
-            refs.clear();  // a chain that loops or leaves the file
-            return false;
+    int skipped = 0;
+    for (const utl::VerseNode& v : values) {
+        if (v.ref.book < utl::BibleBooks) {
+            refs.push_back(v.ref);
+        } else {
+            ++skipped;
         }
-        utl::VerseNode v = utl::decodeVerseNode(node);
-        refs.push_back(v.ref);
-        offset = v.next;
     }
     std::sort(refs.begin(), refs.end());
     for (Reference& r : refs) {
         ++r.book;
     }
+    if (skipped > 0) {
+        lastError_ = format(
+            "The user topics file %s is damaged: %d verse(s) of %s name no book "
+            "of the Bible and are left out.",
+            recordPath_.c_str(), skipped, key.c_str());
+    }
     return true;
 }
 
-bool UserTopics::addTopic(std::string_view name) {
-    kfSetStatus(0);
-    std::string key;
-    std::int32_t record = 0;
-    if (!modifiable()) {
-        return false;
-    }
-    if (lookUp(name, key, record)) {
-        return true;
+// ---- changes ----
+
+bool UserTopics::appendTopic(std::string_view name, std::int32_t& record) {
+    std::string newKey = normalizeName(name);
+    std::uint32_t value = 0;
+    if (hasKey(newKey, value)) {
+        return false;  // the index holds the key under a name the look-up does not match
     }
     if (!canAppend(utl::TopicRecordSize)) {
-        return false;
+        return fail(format("The user topics file %s is damaged: its end offset lies outside it.",
+                           recordPath_.c_str()));
     }
+    record = header_.endOffset;
     auto bytes = utl::encode(utl::TopicRecord{});
-    writeAt(header_.endOffset, bytes.data(), bytes.size());
-    if (kfInsert(index_, normalizeName(name), static_cast<std::uint32_t>(header_.endOffset)) < 0) {
-        return false;
-    }
+    writeAt(record, bytes.data(), bytes.size());
+    indexOps_.push_back(IndexOp{true, newKey, static_cast<std::uint32_t>(record)});
     header_.endOffset += utl::TopicRecordSize;
-    writeHeader();
-    kfFlush(index_);
     return true;
 }
 
-bool UserTopics::addVerse(std::string_view name, Reference ref) {
+bool UserTopics::appendVerse(const std::string& key, std::int32_t record, Reference ref) {
     --ref.book;
-    kfSetStatus(0);
-    std::string key;
-    std::int32_t record = 0;
-    if (!modifiable() || !lookUp(name, key, record)) {
-        return false;
-    }
+    const std::string damaged =
+        format("The user topics file %s is damaged: the verses of %s cannot be changed.",
+               recordPath_.c_str(), key.c_str());
     std::int32_t node = 0;
-    std::int32_t newFreeHead = header_.freeHead;
-    std::int32_t newEnd = header_.endOffset;
     if (header_.freeHead > 0) {
         std::uint8_t bytes[utl::VerseNodeSize];
         if (!holds(header_.freeHead, utl::VerseNodeSize) ||
             !readAt(header_.freeHead, bytes, sizeof bytes)) {
-            return false;
+            return fail(damaged);
         }
         node = header_.freeHead;
-        newFreeHead = utl::decodeVerseNode(bytes).next;
+        header_.freeHead = utl::decodeVerseNode(bytes).next;
     } else {
         if (!canAppend(utl::VerseNodeSize)) {
-            return false;
+            return fail(damaged);
         }
         node = header_.endOffset;
-        newEnd += utl::VerseNodeSize;
+        header_.endOffset += utl::VerseNodeSize;
     }
     std::uint8_t bytes[utl::TopicRecordSize];
     if (!readAt(record, bytes, sizeof bytes)) {
-        return false;
+        return fail(damaged);
     }
     utl::TopicRecord topic = utl::decodeTopicRecord(bytes);
     if (topic.firstVerse != 0 && topic.lastVerse != 0 &&
         !holds(topic.lastVerse, utl::VerseNodeSize)) {
-        return false;
+        return fail(damaged);
     }
-    header_.freeHead = newFreeHead;
-    header_.endOffset = newEnd;
     std::int32_t oldLast = topic.firstVerse == 0 ? 0 : topic.lastVerse;
     if (topic.firstVerse == 0) {
         topic.firstVerse = node;
@@ -300,20 +742,71 @@ bool UserTopics::addVerse(std::string_view name, Reference ref) {
         utl::putInt32(link, node);
         writeAt(oldLast, link, sizeof link);
     }
-    writeHeader();
     return true;
+}
+
+bool UserTopics::addTopic(std::string_view name) {
+    Session session(*this, true);
+    std::string key;
+    std::int32_t record = 0;
+    if (!session.ok()) {
+        return false;
+    }
+    if (lookUp(name, key, record)) {
+        return true;
+    }
+    if (!appendTopic(name, record)) {
+        return false;
+    }
+    writeHeader();
+    return commit();
+}
+
+bool UserTopics::addVerse(std::string_view name, Reference ref) {
+    Session session(*this, true);
+    std::string key;
+    std::int32_t record = 0;
+    if (!session.ok() || !lookUp(name, key, record) || !appendVerse(key, record, ref)) {
+        return false;
+    }
+    writeHeader();
+    return commit();
+}
+
+bool UserTopics::addTopicAndVerse(std::string_view name, Reference ref) {
+    Session session(*this, true);
+    std::string key;
+    std::int32_t record = 0;
+    if (!session.ok()) {
+        return false;
+    }
+    if (!lookUp(name, key, record)) {
+        key = normalizeName(name);
+        if (!appendTopic(name, record)) {
+            return false;
+        }
+    }
+    if (!appendVerse(key, record, ref)) {
+        return false;
+    }
+    writeHeader();
+    return commit();
 }
 
 bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     --ref.book;
+    Session session(*this, true);
     std::string key;
     std::int32_t record = 0;
-    if (!modifiable() || !lookUp(name, key, record)) {
+    if (!session.ok() || !lookUp(name, key, record)) {
         return false;
     }
+    const std::string damaged =
+        format("The user topics file %s is damaged: the verses of %s cannot be changed.",
+               recordPath_.c_str(), key.c_str());
     std::uint8_t bytes[utl::TopicRecordSize];
     if (!readAt(record, bytes, sizeof bytes)) {
-        return false;
+        return fail(damaged);
     }
     std::int32_t previous = record;
     std::int32_t current = utl::decodeTopicRecord(bytes).firstVerse;
@@ -326,7 +819,7 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
         std::uint8_t node[utl::VerseNodeSize];
         if (--steps < 0 || !holds(current, utl::VerseNodeSize) ||
             !readAt(current, node, sizeof node)) {
-            return false;
+            return fail(damaged);
         }
         found = utl::decodeVerseNode(node);
         if (found.ref == ref) {
@@ -341,6 +834,7 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     utl::putInt32(link, header_.freeHead);
     writeAt(current, link, sizeof link);
     header_.freeHead = current;
+    writeHeader();
 
     if (readAt(record, bytes, sizeof bytes)) {
         utl::TopicRecord topic = utl::decodeTopicRecord(bytes);
@@ -349,52 +843,66 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
             writeAt(record + 4, link, sizeof link);
         }
     }
-    // The header goes last, so that its flush puts every link of the change on disk.
-    writeHeader();
-    return true;
+    return commit();
 }
 
 bool UserTopics::deleteTopic(std::string_view name) {
-    kfSetStatus(0);
-    if (!modifiable()) {
+    Session session(*this, true);
+    if (!session.ok()) {
         return false;
     }
+    // The key decides first: a look-up that lands on another topic's key (a
+    // stored "The go" for "the god") deletes nothing.
     std::string key = normalizeName(name);
-    RefList refs;
-    if (!getVerses(key, refs)) {
+    std::string stored;
+    std::int32_t record = 0;
+    if (!lookUp(key, stored, record) || stored != key) {
         return false;
     }
-    for (Reference r : refs) {
-        deleteVerse(key, r);
+    std::vector<std::int32_t> nodes;
+    std::vector<utl::VerseNode> values;
+    if (!readChain(record, nodes, values)) {
+        return fail(format("The user topics file %s is damaged: the verses of %s cannot be read.",
+                           recordPath_.c_str(), key.c_str()));
     }
-    std::string found = key;
-    std::uint32_t value = 0;
-    if (kfFind(index_, found, value, KfFindAtLeast) != 0 || found != key) {
-        return false;
+    // The verses are freed in the order of their references, the first node
+    // of equal ones first, each onto the head of the free list.
+    std::vector<std::size_t> order(nodes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return values[a].ref < values[b].ref; });
+    for (std::size_t i : order) {
+        std::uint8_t link[4];
+        utl::putInt32(link, header_.freeHead);
+        writeAt(nodes[i], link, sizeof link);
+        header_.freeHead = nodes[i];
     }
-    if (kfDelete(index_, found, value) < 0) {
-        return false;
+    if (!nodes.empty()) {
+        auto empty = utl::encode(utl::TopicRecord{});
+        writeAt(record, empty.data(), empty.size());
     }
-    kfFlush(index_);
+    indexOps_.push_back(IndexOp{false, key, static_cast<std::uint32_t>(record)});
     writeHeader();
-    return true;
+    return commit();
 }
 
 bool UserTopics::renameTopic(std::string_view oldName, std::string_view newName) {
+    Session session(*this, true);
     std::string oldKey;
     std::int32_t record = 0;
-    if (!modifiable() || !lookUp(oldName, oldKey, record)) {
+    if (!session.ok() || !lookUp(oldName, oldKey, record)) {
         return false;
+    }
+    std::string newKey = normalizeName(newName);
+    if (newKey == oldKey) {
+        return true;
+    }
+    std::uint32_t taken = 0;
+    if (hasKey(newKey, taken)) {
+        return false;  // the new name is taken: the topic keeps its old one
     }
     auto value = static_cast<std::uint32_t>(record);
-    kfDelete(index_, oldKey, value);
-    if (kfInsert(index_, normalizeName(newName), value) < 0) {
-        // The new name is taken: keep the topic under its old name rather
-        // than leave its record without a key.
-        kfInsert(index_, oldKey, value);
-        kfFlush(index_);
-        return false;
-    }
-    kfFlush(index_);
-    return kfStatus() >= 0;
+    indexOps_.push_back(IndexOp{false, oldKey, value});
+    indexOps_.push_back(IndexOp{true, newKey, value});
+    return commit();
 }

@@ -4,19 +4,25 @@
 // normalised topic name -> offset of the topic's record). The files lie in the
 // directory named by the environment variable VELUMI, else in programDir().
 //
-// Operations return true for success. Topic names are at most 30 characters;
-// each operation normalises the name it is given (normalizeName).
+// Several programs may use one pair of files at once. Each operation holds a
+// lock on the record file while it runs and reads the files afresh under it; a
+// change is written through a rollback journal (".UTJ"), so that it happens
+// whole or not at all, also across a crash (undone at the next open or change).
+//
+// Operations return true for success; after a failure that is not a plain "no
+// such topic", lastError() says why in words for the user. Topic names are at
+// most 30 characters; each operation normalises the name it is given.
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/keyed_file.h"
 #include "common/reference.h"
 #include "common/util.h"
+#include "store/user_topics_io.h"
+#include "store/user_topics_journal.h"
 #include "store/utl_format.h"
 
 // Topic names and index keys are at most this long.
@@ -39,67 +45,120 @@ class UserTopics {
     // creator, father, man, heaven, son, satan raised when a boundary follows it,
     // then the first character raised ('human' -> 'HuMan').
     static std::string normalizeName(std::string_view name);
-    // True when a scratch file ("temp.dat") cannot be made in the topics directory.
+    // True when no scratch file can be made in the topics directory.
     static bool topicsDirReadOnly();
+    // How long an operation waits for another program's change to end.
+    static void setLockWait(int milliseconds);
 
     // Creates both files with no topics (a fresh record file is 18 bytes).
-    // False when the directory cannot be written or the files cannot be made.
+    // Never replaces a file that is there: false, with lastError() unchanged,
+    // when either file exists (an index left with no topics by a creation that
+    // was cut off is taken over), and false when the files cannot be made.
     virtual bool create(const std::string& baseName);
-    // Opens both files; read-only when their directory cannot be written. False
-    // when a file is missing or the record file is not one.
+    // Opens both files, read-only when their directory cannot be written, and
+    // finishes or undoes a change that a crash cut off. False, with the reason
+    // in lastError(), when the pair is missing, damaged or locked; the files are
+    // then left as they are.
     virtual bool open(const std::string& baseName);
-    // Writes the header back and closes both files; nothing when not open.
+    // Closes both files; nothing when not open. Every change is on disk already.
     virtual void close();
+    // Whether the user topics can be used: both files open and intact.
     bool isOpen() const { return isOpen_; }
     bool readOnly() const { return readOnly_; }
+    // Why the last operation failed; empty after one that worked or that found
+    // no such topic.
+    const std::string& lastError() const { return lastError_; }
 
     // The names of all topics in key order, trailing blanks removed.
     virtual bool listTopics(StringList& topics);
     // Empties a list from listTopics.
     static void freeTopics(StringList& topics) { topics.clear(); }
     // The topic's verses, sorted, books counted from 1. False (refs empty) when
-    // the topic does not exist or its chain in the record file is damaged.
+    // the topic does not exist or its chain in the record file is damaged; a
+    // node whose book lies outside the Bible's 66 books is left out and named
+    // in lastError().
     virtual bool getVerses(std::string_view name, RefList& refs);
     // Adds a topic without verses; true when it exists already (any case).
     virtual bool addTopic(std::string_view name);
     // Appends ref to an existing topic (no check for one it holds already).
     virtual bool addVerse(std::string_view name, Reference ref);
+    // Adds the topic when it does not exist and appends ref to it, as one change:
+    // after a failure or a crash there is neither a new topic nor the verse.
+    virtual bool addTopicAndVerse(std::string_view name, Reference ref);
     // Removes the first node of the topic holding ref; true also when there is none.
     virtual bool deleteVerse(std::string_view name, Reference ref);
-    // Removes a topic and all its verses.
+    // Removes a topic and all its verses; false, changing nothing, unless the
+    // name's key is the topic's key.
     virtual bool deleteTopic(std::string_view name);
-    // Gives a topic a new name and keeps its verses (the new name is not checked).
+    // Gives a topic a new name and keeps its verses; false, changing nothing,
+    // when the new key is taken.
     virtual bool renameTopic(std::string_view oldName, std::string_view newName);
 
   private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const {
-            if (f) {
-                std::fclose(f);
-            }
-        }
+    struct IndexOp {
+        bool insert = false;  // else delete
+        std::string key;
+        std::uint32_t value = 0;
     };
+    struct Patch {
+        std::int64_t offset = 0;
+        std::string bytes;
+    };
+    // Holds the lock for one operation and releases it at the end of the scope.
+    class Session;
+
+    // Takes the lock (exclusive for a change), undoes a change cut off by a
+    // crash and reads the header afresh. False with lastError_ set.
+    bool begin(bool change);
+    void end();
+    bool recover();
+    bool rollBack(const topics_journal::Journal& journal);
+    bool readHeader();
+    // The writes of a topic record appended for name, under the normalised key.
+    bool appendTopic(std::string_view name, std::int32_t& record);
+    // The writes that append ref to the topic whose record is at record.
+    bool appendVerse(const std::string& key, std::int32_t record, Reference ref);
+
+    // The pending change: writes to the record file and index operations, read
+    // back through readAt until commit() puts them on disk together.
+    void writeAt(std::int64_t offset, const void* data, std::size_t n);
+    void writeHeader();
+    bool commit();
+    void discard();
 
     // The topic's stored key and the offset of its record; false when the
     // index holds no such topic or its entry points outside the record file.
     bool lookUp(std::string_view name, std::string& key, std::int32_t& record);
-    bool modifiable() const { return isOpen_ && !readOnly_; }
-    void writeHeader();
+    // Whether the index holds exactly key, and its value.
+    bool hasKey(const std::string& key, std::uint32_t& value);
     bool readAt(std::int64_t offset, void* data, std::size_t n);
-    bool writeAt(std::int64_t offset, const void* data, std::size_t n);
-    std::int64_t fileSize();
+    std::int64_t fileSize() const;
     // Offsets that a damaged file may hold are checked before use, so that no
     // walk leaves the file or runs for ever and nothing is written outside it.
-    bool holds(std::int64_t offset, std::size_t n);
-    bool canAppend(std::size_t n);
-    std::int64_t maxChainLength();
+    bool holds(std::int64_t offset, std::size_t n) const;
+    bool canAppend(std::size_t n) const;
+    std::int64_t maxChainLength() const;
+    // The topic's chain of nodes in order; false when it loops or leaves the file.
+    bool readChain(std::int32_t record, std::vector<std::int32_t>& nodes,
+                   std::vector<utl::VerseNode>& values);
+
+    bool fail(std::string message);
+    bool failWrite(int error);
+    bool failIndex();
+    std::string where() const;
 
     std::string name_;
+    std::string recordPath_;
+    std::string indexPath_;
+    std::string journalPath_;
     utl::Header header_;
-    // The header bytes as last read from or written to the file.
-    std::array<std::uint8_t, utl::HeaderSize> headerOnDisk_{};
+    std::int64_t recordSize_ = 0;
     bool isOpen_ = false;
     bool readOnly_ = false;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    bool locked_ = false;
+    std::string lastError_;
+    topics_io::File file_;
     KfHandle index_ = KfClosed;
+    std::vector<Patch> writes_;
+    std::vector<IndexOp> indexOps_;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/program_path.h"
+#include "common/util.h"
 #include "store/user_topics.h"
 
 namespace {
@@ -79,12 +80,7 @@ std::string UserTopics::normalizeName(std::string_view name) {
 }
 
 bool UserTopics::topicsDirReadOnly() {
-    std::string path = makePath("temp", ".dat");
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        return true;
-    }
-    std::fclose(f);
-    std::remove(path.c_str());
-    return false;
+    // The probe makes a scratch file of its own beside the topics files; a
+    // file the user keeps there is never touched.
+    return dirReadOnly(makePath("temp", ".dat")) == 1;
 }

@@ -15,6 +15,9 @@ inline constexpr std::uint16_t Spare = 1;
 // Records start here; bytes 18..1023 are reserved and never read.
 inline constexpr std::int32_t DataStart = 1024;
 
+// A verse node's book is one of the Bible's books, counted from 0.
+inline constexpr std::uint8_t BibleBooks = 66;
+
 inline constexpr std::size_t HeaderSize = 18;
 inline constexpr std::size_t TopicRecordSize = 8;
 inline constexpr std::size_t VerseNodeSize = 7;

@@ -127,16 +127,39 @@ bool leftNoFile(const std::string& dir) {
     return std::filesystem::is_empty(dir);
 }
 
-TEST(Probes, LockingWorksInAWritableDirectoryAndLeavesNoFile) {
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Probes, LockingWorksBesideThePathAndLeavesNoFile) {
     TempDir dir;
-    WorkingDir inside(dir.path());
-    EXPECT_EQ(lockingAvailable(), 1);
+    EXPECT_EQ(lockingAvailable(dir.file("kjv.vnx")), 1);
     EXPECT_TRUE(leftNoFile(dir.path()));
 }
 
 TEST(Probes, LockingIsUnavailableWhereNoFileCanBeMade) {
+    EXPECT_EQ(lockingAvailable("/proc/kjv.vnx"), 0);
     WorkingDir inside("/proc");
-    EXPECT_EQ(lockingAvailable(), 0);
+    EXPECT_EQ(lockingAvailable("kjv.vnx"), 0);
+}
+
+TEST(Probes, LeaveTheUsersOwnFilesOfTheProbeNamesAlone) {
+    TempDir dir;
+    std::string dat = dir.write("deleteme.dat", "my notes");
+    std::string del = dir.write("deleteme.del", "more notes");
+    EXPECT_EQ(lockingAvailable(dir.file("velumi.UTL")), 1);
+    EXPECT_EQ(dirReadOnly(dir.file("velumi.UTL")), 0);
+    {
+        WorkingDir inside(dir.path());
+        EXPECT_EQ(lockingAvailable("velumi.UTL"), 1);
+        EXPECT_EQ(dirReadOnly("velumi.UTL"), 0);
+    }
+    EXPECT_EQ(readAll(dat), "my notes");
+    EXPECT_EQ(readAll(del), "more notes");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST(Probes, DirReadOnlyTestsTheDirectoryOfThePath) {

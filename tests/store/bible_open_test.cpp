@@ -19,6 +19,7 @@
 namespace {
 
 using storetest::fileSize;
+using storetest::readFile;
 using storetest::ref;
 using storetest::writeFile;
 
@@ -104,11 +105,51 @@ TEST_F(BibleOpenTest, UserTopicsAreCreatedInTheTopicsDirectory) {
     EXPECT_EQ(fileSize(dataPath("velumi.UTL")), -1);
 }
 
-TEST_F(BibleOpenTest, DamagedRecordFileIsReplacedByAFreshPair) {
-    writeFile(topicsPath("velumi.UTL"), "not a record file");
-    Bible tiny("tiny");
-    EXPECT_FALSE(tiny.userTopicsUnavailable());
-    EXPECT_EQ(fileSize(topicsPath("velumi.UTL")), 18);
+TEST_F(BibleOpenTest, TopicsThatCannotBeOpenedIntactAreLeftAsTheyAre) {
+    std::string intactRecord, intactIndex;
+    {
+        Bible tiny("tiny");
+        ASSERT_TRUE(tiny.userTopics().addTopic("Grace"));
+        ASSERT_TRUE(tiny.userTopics().addVerse("Grace", ref(1, 1, 1)));
+    }
+    intactRecord = readFile(topicsPath("velumi.UTL"));
+    intactIndex = readFile(topicsPath("velumi.UTX"));
+    struct Case {
+        const char* what;
+        const char* record;  // null: no such file
+        const char* index;
+        const char* named;  // the file the message names
+    };
+    const Case cases[] = {
+        {"damaged record file", "not a record file", "", "velumi.UTL"},
+        {"missing index", "", nullptr, "velumi.UTX"},
+        {"damaged index", "", "not an index", "velumi.UTX"},
+        {"index without its record file", nullptr, "", "velumi.UTL"},
+    };
+    for (const Case& c : cases) {
+        std::remove(topicsPath("velumi.UTL").c_str());
+        std::remove(topicsPath("velumi.UTX").c_str());
+        std::string record = c.record && *c.record ? c.record : intactRecord;
+        std::string index = c.index && *c.index ? c.index : intactIndex;
+        if (c.record) {
+            writeFile(topicsPath("velumi.UTL"), record);
+        }
+        if (c.index) {
+            writeFile(topicsPath("velumi.UTX"), index);
+        }
+        Bible tiny("tiny");
+        EXPECT_TRUE(tiny.userTopicsUnavailable()) << c.what;
+        EXPECT_NE(tiny.userTopics().lastError().find(topicsPath(c.named)), std::string::npos)
+            << c.what << ": " << tiny.userTopics().lastError();
+        EXPECT_EQ(fileSize(topicsPath("velumi.UTL")), c.record ? long(record.size()) : -1)
+            << c.what;
+        if (c.record) {
+            EXPECT_EQ(readFile(topicsPath("velumi.UTL")), record) << c.what;
+        }
+        if (c.index) {
+            EXPECT_EQ(readFile(topicsPath("velumi.UTX")), index) << c.what;
+        }
+    }
 }
 
 TEST_F(BibleOpenTest, UnwritableTopicsDirectoryWithoutFilesMeansNoUserTopics) {

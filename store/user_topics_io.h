@@ -1,0 +1,63 @@
+#pragma once
+// The one way the user topics reach their own files (the record file, its
+// journal and their directory): every write, sync, truncation and removal is
+// checked and keeps the system's error number, and each passes the fault point
+// first, so that a test can stop the process at any of them.
+
+#include <cstdint>
+#include <string>
+
+namespace topics_io {
+
+// Called before every write, sync, truncation and removal of the user topics'
+// files; none by default. A test sets one that counts and kills.
+using FaultHook = void (*)();
+void setFaultHook(FaultHook hook);
+void faultPoint();
+
+// An open file descriptor, closed with the object. Calls return false on
+// failure and leave the reason in error().
+class File {
+  public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // flags as for open(2); O_CLOEXEC is added.
+    bool open(const std::string& path, int flags, int mode = 0666);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // Reads exactly n bytes at offset; false at the end of the file too.
+    bool readAt(std::int64_t offset, void* data, std::size_t n);
+    bool writeAt(std::int64_t offset, const void* data, std::size_t n);
+    bool sync();
+    bool truncate(std::int64_t size);
+    // The size, -1 on failure.
+    std::int64_t size();
+
+    // Byte-range lock on the whole file, owned by this open file (so that two
+    // objects of one process exclude each other as two processes do), waited
+    // for at most waitMs. Returns 0 when locked, EAGAIN when the wait ran out,
+    // ENOLCK when the file system keeps no locks, another error number else.
+    int lock(bool exclusive, int waitMs);
+    void unlock();
+
+    // The system's error number of the last failed call; EIO for a short read
+    // or write that set none.
+    int error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Syncs the directory holding path, so that a file made or removed there stays
+// made or removed after a power loss.
+bool syncDirectoryOf(const std::string& path, int& error);
+// Removes path; a missing file counts as removed.
+bool removeFile(const std::string& path, int& error);
+
+}  // namespace topics_io
