@@ -22,6 +22,19 @@ bool ask(const char* format, const std::string& a) {
     return showMessage(mainOwner(), "Versalume", mb::YesNo, format, a.c_str()) == mb::IdYes;
 }
 
+// A change or look-up the store could not make: the store's reason (a lock
+// not had in time, a full disk, a damaged file), after what was asked for.
+int storeFailed(const UserTopics& topics, const char* format = nullptr, const std::string& a = {},
+                const std::string& b = {}) {
+    if (format) {
+        say(format, a, b);
+    }
+    if (!topics.lastError().empty()) {
+        say("%s", topics.lastError());
+    }
+    return status::Nothing;
+}
+
 // The topic fields take at most 30 characters; a longer name is refused rather
 // than cut, so that no topic is made or changed under a name not asked for.
 bool checkNameLength(const std::string& name) {
@@ -54,7 +67,7 @@ int CliSession::mytopicCommand(Args args) {
     if (reading ? !b->userTopics().isOpen() : b->userTopicsUnavailable()) {
         say("The user topics are not available: their files cannot be opened or their directory "
             "cannot be written");
-        return status::Nothing;
+        return storeFailed(b->userTopics());
     }
     if (sub == "list") {
         return topicList();
@@ -79,7 +92,9 @@ int CliSession::mytopicCommand(Args args) {
 
 int CliSession::topicList() {
     StringList topics;
-    bible_->userTopics().listTopics(topics);
+    if (!bible_->userTopics().listTopics(topics)) {
+        return storeFailed(bible_->userTopics());
+    }
     std::string text;
     for (const std::string& topic : topics) {
         text += topic + '\n';
@@ -90,9 +105,16 @@ int CliSession::topicList() {
 
 int CliSession::topicShow(const std::string& name) {
     RefList refs;
-    if (name.empty() || !bible_->userTopics().getVerses(name, refs)) {
+    UserTopics& topics = bible_->userTopics();
+    if (name.empty() || !topics.getVerses(name, refs)) {
+        if (!topics.lastError().empty()) {
+            return storeFailed(topics);
+        }
         say("%s is not in the user topics file", name);
         return status::Nothing;
+    }
+    if (!topics.lastError().empty()) {
+        say("%s", topics.lastError());  // verses left out of a damaged file
     }
     std::string text;
     for (Reference ref : refs) {
@@ -117,8 +139,7 @@ int CliSession::topicAdd(const std::string& name) {
         return status::Nothing;
     }
     if (!topics.addTopic(name)) {
-        say("%s could not be added to the user topics file", name);
-        return status::Nothing;
+        return storeFailed(topics, "%s could not be added to the user topics file", name);
     }
     return status::Found;
 }
@@ -142,12 +163,14 @@ int CliSession::topicRename(const std::string& oldName, const std::string& newNa
         return status::Nothing;
     }
     if (!topics.getVerses(oldName, refs)) {
+        if (!topics.lastError().empty()) {
+            return storeFailed(topics);
+        }
         say("%s is not in the user topics file", oldName);
         return status::Nothing;
     }
     if (!topics.renameTopic(oldName, newName)) {
-        say("%s could not be renamed", oldName);
-        return status::Nothing;
+        return storeFailed(topics, "%s could not be renamed", oldName);
     }
     return status::Found;
 }
@@ -160,6 +183,9 @@ int CliSession::topicDelete(const std::string& name) {
     UserTopics& topics = bible_->userTopics();
     RefList refs;
     if (!topics.getVerses(name, refs)) {
+        if (!topics.lastError().empty()) {
+            return storeFailed(topics);
+        }
         say("%s is not in the user topics file", name);
         return status::Nothing;
     }
@@ -167,8 +193,7 @@ int CliSession::topicDelete(const std::string& name) {
         return status::Nothing;
     }
     if (!topics.deleteTopic(name)) {
-        say("%s could not be deleted", name);
-        return status::Nothing;
+        return storeFailed(topics, "%s could not be deleted", name);
     }
     return status::Found;
 }
@@ -214,23 +239,21 @@ int CliSession::topicAddVerse(const std::string& name, const std::string& refTex
     }
     UserTopics& topics = bible_->userTopics();
     RefList refs;
-    if (!topics.getVerses(name, refs)) {
-        if (!ask("Add %s to the user topics file?", name)) {
-            return status::Nothing;
-        }
-        if (!topics.addTopic(name)) {
-            say("%s could not be added to the user topics file", name);
-            return status::Nothing;
-        }
+    bool exists = topics.getVerses(name, refs);
+    if (!exists && !topics.lastError().empty()) {
+        return storeFailed(topics);
+    }
+    if (!exists && !ask("Add %s to the user topics file?", name)) {
+        return status::Nothing;
     }
     std::string reference = formatReference(*bible_, ref);
     if (std::find(refs.begin(), refs.end(), ref) != refs.end()) {
         say("%s already associcated with %s", reference, name);
         return status::Nothing;
     }
-    if (!topics.addVerse(name, ref)) {
-        say("%s could not be added to %s", reference, name);
-        return status::Nothing;
+    // A new topic and its first verse are made together or not at all.
+    if (!(exists ? topics.addVerse(name, ref) : topics.addTopicAndVerse(name, ref))) {
+        return storeFailed(topics, "%s could not be added to %s", reference, name);
     }
     say("%s added.", reference);
     return status::Found;
@@ -253,6 +276,9 @@ int CliSession::topicDeleteVerse(const std::string& name, const std::string& ref
     UserTopics& topics = bible_->userTopics();
     RefList refs;
     if (!topics.getVerses(name, refs)) {
+        if (!topics.lastError().empty()) {
+            return storeFailed(topics);
+        }
         say("%s is not in the user topics file", name);
         return status::Nothing;
     }
@@ -262,8 +288,7 @@ int CliSession::topicDeleteVerse(const std::string& name, const std::string& ref
         return status::Nothing;
     }
     if (!topics.deleteVerse(name, ref)) {
-        say("%s could not be deleted from %s", reference, name);
-        return status::Nothing;
+        return storeFailed(topics, "%s could not be deleted from %s", reference, name);
     }
     say("%s deleted.", reference);
     return status::Found;

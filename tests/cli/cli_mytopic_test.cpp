@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/cli/cli_fixture.h"
 
@@ -12,6 +13,15 @@ namespace {
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class MyTopicTest : public CliTest {
   protected:
@@ -124,6 +134,33 @@ TEST_F(MyTopicTest, ThirtyCharacterNamesAreKeptWhole) {
     EXPECT_EQ(topic({"list"}).out, name + "\n");
     EXPECT_EQ(topic({"addverse", name, "Ruth 1:16"}).status, 0);
     EXPECT_EQ(topic({"show", name}).out, "Ruth 1:16\n");
+}
+
+TEST_F(MyTopicTest, AChangeTheStoreRefusesEndsWithItsReasonNeverAdded) {
+    ASSERT_EQ(topic({"add", "Light"}).status, 0);
+    // The free list's head points past the end of the record file.
+    std::filesystem::path utl = topics_.path() / "velumi.UTL";
+    std::string bytes = readBytes(utl);
+    bytes[10] = '\x7F';
+    bytes[11] = '\x7F';
+    writeBytes(utl, bytes);
+    CliRun r = topic({"addverse", "Light", "John 1:5"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "John 1:5 could not be added to Light\nThe user topics file " + utl.string() +
+                         " is damaged: the verses of Light cannot be changed.\n");
+    EXPECT_EQ(readBytes(utl), bytes);
+}
+
+TEST_F(MyTopicTest, TopicsThatCannotBeOpenedIntactSayWhyAndWhere) {
+    ASSERT_EQ(topic({"addverse", "Light", "John 1:5"}, true).status, 0);
+    std::filesystem::remove(topics_.path() / "velumi.UTX");
+    CliRun r = topic({"show", "Light"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("The user topics index " +
+                                 (topics_.path() / "velumi.UTX").string() + " is missing"));
+    EXPECT_THAT(r.err, HasSubstr("left as they are in " + topics_.path().string()));
+    EXPECT_TRUE(std::filesystem::exists(topics_.path() / "velumi.UTL"));
+    EXPECT_FALSE(std::filesystem::exists(topics_.path() / "velumi.UTX"));
 }
 
 TEST_F(MyTopicTest, UnavailableWhenTheTopicsDirectoryCannotBeUsed) {
