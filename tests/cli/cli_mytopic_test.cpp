@@ -139,28 +139,28 @@ TEST_F(MyTopicTest, ThirtyCharacterNamesAreKeptWhole) {
 TEST_F(MyTopicTest, AChangeTheStoreRefusesEndsWithItsReasonNeverAdded) {
     ASSERT_EQ(topic({"add", "Light"}).status, 0);
     // The free list's head points past the end of the record file.
-    std::filesystem::path utl = topics_.path() / "velumi.UTL";
+    std::string utl = topics_.file("velumi.UTL");
     std::string bytes = readBytes(utl);
     bytes[10] = '\x7F';
     bytes[11] = '\x7F';
     writeBytes(utl, bytes);
     CliRun r = topic({"addverse", "Light", "John 1:5"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "John 1:5 could not be added to Light\nThe user topics file " + utl.string() +
+    EXPECT_EQ(r.err, "John 1:5 could not be added to Light\nThe user topics file " + utl +
                          " is damaged: the verses of Light cannot be changed.\n");
     EXPECT_EQ(readBytes(utl), bytes);
 }
 
 TEST_F(MyTopicTest, TopicsThatCannotBeOpenedIntactSayWhyAndWhere) {
     ASSERT_EQ(topic({"addverse", "Light", "John 1:5"}, true).status, 0);
-    std::filesystem::remove(topics_.path() / "velumi.UTX");
+    std::filesystem::remove(topics_.file("velumi.UTX"));
     CliRun r = topic({"show", "Light"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_THAT(r.err, HasSubstr("The user topics index " +
-                                 (topics_.path() / "velumi.UTX").string() + " is missing"));
-    EXPECT_THAT(r.err, HasSubstr("left as they are in " + topics_.path().string()));
-    EXPECT_TRUE(std::filesystem::exists(topics_.path() / "velumi.UTL"));
-    EXPECT_FALSE(std::filesystem::exists(topics_.path() / "velumi.UTX"));
+    EXPECT_THAT(r.err,
+                HasSubstr("The user topics index " + topics_.file("velumi.UTX") + " is missing"));
+    EXPECT_THAT(r.err, HasSubstr("left as they are in " + topics_.path()));
+    EXPECT_TRUE(std::filesystem::exists(topics_.file("velumi.UTL")));
+    EXPECT_FALSE(std::filesystem::exists(topics_.file("velumi.UTX")));
 }
 
 TEST_F(MyTopicTest, UnavailableWhenTheTopicsDirectoryCannotBeUsed) {

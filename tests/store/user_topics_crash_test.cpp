@@ -24,7 +24,6 @@ namespace {
 
 using storetest::readFile;
 using storetest::ref;
-using storetest::TempDir;
 using storetest::writeFile;
 
 // What a user sees of the store: every topic with its verses.
