@@ -81,3 +81,6 @@ std::string& upperCase(std::string& s);
 // Merges two lists sorted without regard to ASCII case into pointers to their
 // strings; names equal without regard to case appear once, list1's kept.
 std::vector<const std::string*> mergeLists(const StringList& list1, const StringList& list2);
+// Sorts a list as mergeLists expects it: without regard to ASCII case, names
+// equal but for case kept in their order.
+void sortNoCase(StringList& list);

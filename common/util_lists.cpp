@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -115,4 +116,10 @@ std::vector<const std::string*> mergeLists(const StringList& list1, const String
         }
     }
     return out;
+}
+
+void sortNoCase(StringList& list) {
+    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return compareNoCase(a, b) < 0;
+    });
 }

@@ -26,6 +26,9 @@ const StringList& Bible::topicNames() {
     }
     userTopicNameList_.clear();
     userTopics_.listTopics(userTopicNameList_);
+    // The index orders its keys byte by byte ("HaMan" before "Hamaaa"); the
+    // merge needs both lists in the built-in list's order, without regard to case.
+    sortNoCase(userTopicNameList_);
     allTopicNames_.clear();
     for (const std::string* name : mergeLists(userTopicNameList_, topicNameList_)) {
         allTopicNames_.push_back(*name);

@@ -52,8 +52,10 @@ std::string path(const char* extension) {
 const std::string& pristineIndex() {
     static std::string bytes;
     if (bytes.empty()) {
-        char pattern[] = "/tmp/velumi-fuzz-XXXXXX";
-        topicsDir() = mkdtemp(pattern);
+        // TMPDIR=/dev/shm keeps the many syncs of each run off the disk.
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velumi-fuzz-XXXXXX";
+        topicsDir() = mkdtemp(pattern.data());
         setenv("VELUMI", topicsDir().c_str(), 1);
         kfInit(40, 256);
         UserTopics::setLockWait(0);
@@ -162,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     change("addVerse new", [&] { return topics.addVerse("Zeta", Reference{2, 2, 2}); });
     change("renameTopic", [&] { return topics.renameTopic("Gamma", "Omega"); });
     change("deleteTopic", [&] { return topics.deleteTopic("Beta"); });
+    change("addTopicAndVerse", [&] { return topics.addTopicAndVerse("Eta", Reference{3, 3, 3}); });
     topics.getVerses("Alpha", refs);
     topics.close();
 

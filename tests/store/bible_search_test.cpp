@@ -249,6 +249,20 @@ TEST_F(BibleSearchTest, TopicNamesMergeUserAndBuiltInNames) {
               (StringList{" All Topics", "Abba", "Creation", "Grace", "Love", "Zeal"}));
 }
 
+TEST_F(BibleSearchTest, AUserTopicNamedAsABuiltInOneIsListedOnceWhateverItsKeysOrder) {
+    tiny_.reset();
+    auto topics = storetest::fixtureTopics();
+    topics.push_back({"Haman", {ref(17, 3, 1)}});
+    ASSERT_TRUE(datawriter::writeTopics(programDir_, topics));
+    tiny_ = std::make_unique<Bible>("tiny");
+    UserTopics& mine = tiny_->userTopics();
+    // Stored as "HaMan" and "Hamaaa": byte order and case-blind order differ.
+    ASSERT_TRUE(mine.addTopic("haman"));
+    ASSERT_TRUE(mine.addTopic("Hamaaa"));
+    EXPECT_EQ(tiny_->topicNames(),
+              (StringList{" All Topics", "Creation", "Grace", "Hamaaa", "HaMan", "Love"}));
+}
+
 // Fills every byte of the word lists: each count then reads as the same value.
 struct DamagedLists {
     const char* name;

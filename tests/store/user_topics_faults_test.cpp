@@ -20,11 +20,11 @@
 
 namespace {
 
-using ::testing::HasSubstr;
 using storetest::fileSize;
 using storetest::readFile;
 using storetest::ref;
 using storetest::writeFile;
+using ::testing::HasSubstr;
 
 class UserTopicsFaultsTest : public ::testing::Test {
   protected:
@@ -42,9 +42,7 @@ class UserTopicsFaultsTest : public ::testing::Test {
         topics_.close();
         unsetenv("VELUMI");
     }
-    std::string path(const char* extension) const {
-        return dir_.path() + "/velumi" + extension;
-    }
+    std::string path(const char* extension) const { return dir_.path() + "/velumi" + extension; }
     RefList verses(const std::string& name) {
         RefList refs;
         topics_.getVerses(name, refs);
@@ -167,6 +165,7 @@ TEST_F(UserTopicsFaultsTest, DeletingANameThatLandsOnAnotherKeyChangesNothing) {
     ASSERT_TRUE(topics_.getVerses("the god", refs));
     const std::string record = readFile(path(".UTL"));
     EXPECT_FALSE(topics_.deleteTopic("the god"));
+    EXPECT_EQ(topics_.lastError(), "") << "decided on the key, not on a failed change";
     EXPECT_EQ(verses("The go"), RefList{ref(5, 6, 4)});
     EXPECT_EQ(readFile(path(".UTL")), record);
     EXPECT_TRUE(topics_.deleteTopic("the go"));
