@@ -176,6 +176,7 @@ void InstallDialog::beginCopy() {
 void InstallDialog::endCopy() {
     if (copying_) {
         QGuiApplication::restoreOverrideCursor();
+        updateProgress();  // the bar as far as the copy came, the last file named
     }
     copying_ = false;
 }

@@ -1,5 +1,6 @@
-// Install media: velumi-pack of the whole installed data set, and extracting
-// the base module from its diskette-sized volumes (bytes installed per second).
+// Install media: velumi-pack of the whole installed data set, extracting the
+// base module from its diskette-sized volumes (bytes installed per second), and
+// a whole unattended install of all four modules by the installer program.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -38,6 +39,8 @@ const std::string& media() {
         if (pack::run({"--out", path, Data}, out, err) != 0) {
             std::abort();
         }
+        fs::copy_file(VELUMI_INSTALLER_PROGRAM, path + "/installer",
+                      fs::copy_options::overwrite_existing);
         return path;
     }();
     return dir;
@@ -52,7 +55,7 @@ void BM_PackDataSet(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PackDataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PackDataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 void BM_ExtractBaseModule(benchmark::State& state) {
     const std::string first = media() + "/vl12base.000";
@@ -68,7 +71,23 @@ void BM_ExtractBaseModule(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(installed));
 }
-BENCHMARK(BM_ExtractBaseModule)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ExtractBaseModule)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+void BM_UnattendedInstall(benchmark::State& state) {
+    const std::string command = "'" + media() + "/installer' --target '" + scratch("installed") +
+                                "' --yes --no-menu >/dev/null 2>&1";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ignored;
+        fs::remove_all(scratch("installed"), ignored);
+        state.ResumeTiming();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the installer failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UnattendedInstall)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 }  // namespace
 

@@ -9,9 +9,9 @@
 #include <csignal>
 #include <filesystem>
 
+#include "tests/installer/archive_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "tests/installer/archive_fixture.h"
 
 namespace {
 

@@ -1,0 +1,120 @@
+// From the installed data set to a running installation, through the programs
+// themselves: velumi-pack makes the media, `installer --target` installs them
+// unattended, and the installed reader and velumi-cli work from there.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/installer/archive_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archivetest::exists;
+using archivetest::readAll;
+using testing::HasSubstr;
+
+const std::string Data = VELUMI_DATA_DIR;
+
+// Runs a shell command; its exit status (-1 when it did not end by itself).
+int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class EndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+        ASSERT_EQ(
+            run("'" VELUMI_PACK_PROGRAM "' --out '" + media() + "' '" + Data + "' >/dev/null 2>&1"),
+            0);
+        // The installer of this build, whatever the data set directory holds.
+        fs::copy_file(VELUMI_INSTALLER_PROGRAM, media() + "/installer",
+                      fs::copy_options::overwrite_existing);
+    }
+    std::string media() const { return dir.file("media"); }
+    int install(const std::string& args) {
+        return run("cd / && XDG_DATA_HOME='" + dir.file("xdg/data") + "' XDG_CONFIG_HOME='" +
+                   dir.file("xdg/config") + "' '" + media() + "/installer' " + args + " >'" +
+                   dir.file("out.log") + "' 2>'" + dir.file("err.log") + "' </dev/null");
+    }
+    std::string errors() const { return readAll(dir.file("err.log")); }
+
+    TempDir dir;
+};
+
+TEST_F(EndToEnd, PackInstallAndRunTheInstalledPrograms) {
+    const std::string target = dir.file("inst");
+    ASSERT_EQ(install("--target '" + target + "' --no-menu"), 0) << errors();
+    EXPECT_THAT(errors(), HasSubstr("Installation complete"));
+    EXPECT_THAT(readAll(dir.file("out.log")), HasSubstr("Copying kjv.ref"));
+    EXPECT_EQ(readAll(target + "/VELUMI.SAF"), "1");
+
+    EXPECT_EQ(run("'" + target + "/velumi-cli' search love >'" + dir.file("love.txt") + "'"), 0);
+    std::string found = readAll(dir.file("love.txt"));
+    EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 281);
+
+    // The installed reader starts and keeps running, with no message shown.
+    EXPECT_EQ(run("cd / && VELUMI_MESSAGE_LOG='" + dir.file("reader.log") +
+                  "' QT_QPA_PLATFORM=offscreen timeout 5 '" + target + "/velumi' >/dev/null 2>&1"),
+              124);
+    EXPECT_EQ(readAll(dir.file("reader.log")), "");
+}
+
+TEST_F(EndToEnd, UnattendedRunsEndWithTheDialogsExitCodes) {
+    const std::string target = dir.file("inst");
+    ASSERT_EQ(install("--target '" + target + "' --modules base --no-menu"), 0) << errors();
+    EXPECT_FALSE(exists(target + "/darby.ref"));
+    // A question is answered Yes only under --yes.
+    EXPECT_EQ(install("--target '" + target + "' --modules base,darby --no-menu"), 1);
+    EXPECT_THAT(errors(), HasSubstr("Overwrite?\n  -> No"));
+    EXPECT_FALSE(exists(target + "/darby.ref"));
+    EXPECT_EQ(install("--target '" + target + "' --modules base,darby --yes --no-menu"), 0);
+    EXPECT_TRUE(exists(target + "/darby.ref"));
+
+    for (const std::string& bad :
+         std::vector<std::string>{"relative", "/" + std::string(79, 'a')}) {
+        EXPECT_EQ(install("--target " + bad + " --no-menu"), 1);
+        EXPECT_THAT(errors(), HasSubstr(bad + " is an invalid directory name."));
+        EXPECT_FALSE(exists(bad));
+    }
+    EXPECT_EQ(install("--target '" + target + "' --modules psalms"), 1);
+}
+
+TEST_F(EndToEnd, MissingVolumeOnAFixedDiskEndsWith1) {
+    fs::remove(media() + "/vl12base.003");
+    const std::string target = dir.file("inst");
+    EXPECT_EQ(install("--target '" + target + "' --no-menu"), 1);
+    EXPECT_THAT(errors(), HasSubstr("I'm sorry but " + media() +
+                                    "/vl12base.003 seems to be missing and therefore the "
+                                    "installation cannot complete."));
+    EXPECT_FALSE(exists(target + "/VELUMI.SAF"));
+}
+
+TEST_F(EndToEnd, DiskFullEndsWith1) {
+    const std::string target = dir.file("inst");
+    // Files may grow to 2 MB only; the signal that would end the program is ignored.
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; XDG_DATA_HOME='" + dir.file("xdg") + "' '" +
+                  media() + "/installer' --target '" + target + "' --no-menu 2>'" +
+                  dir.file("err.log") + "' >/dev/null"),
+              1);
+    EXPECT_THAT(errors(), HasSubstr("Disk full. Installation aborted"));
+    EXPECT_FALSE(exists(target + "/VELUMI.SAF"));
+}
+
+TEST_F(EndToEnd, NothingToInstallEndsWith1) {
+    fs::create_directories(dir.file("bare"));
+    fs::copy_file(media() + "/installer", dir.file("bare/installer"));
+    EXPECT_EQ(run("'" + dir.file("bare/installer") + "' --target '" + dir.file("inst") + "' 2>'" +
+                  dir.file("err.log") + "'"),
+              1);
+    EXPECT_THAT(errors(), HasSubstr("Nothing was found to install."));
+}
+
+}  // namespace

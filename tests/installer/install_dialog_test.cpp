@@ -1,0 +1,365 @@
+// The install dialog driven by control id on the offscreen platform: what it
+// offers, every refusal and question of "&Install", and whole installations
+// from media that velumi-pack made of the real data set, with the menu group
+// in temporary XDG directories.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <filesystem>
+#include <sstream>
+
+#include "installer/desktop_menu.h"
+#include "installer/install_checks.h"
+#include "installer/install_dialog.h"
+#include "tests/installer/archive_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archivetest::exists;
+using archivetest::readAll;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::string Data = VELUMI_DATA_DIR;
+constexpr int Exclamation = mb::Ok | mb::IconExclamation;
+constexpr int Question = mb::YesNo | mb::IconExclamation;
+
+// The media of the real data set, made once for every test here.
+const std::string& realMedia() {
+    static TempDir* dir = new TempDir;
+    static const bool made = [] {
+        std::ostringstream out, err;
+        return pack::run({"--out", dir->file("media"), Data}, out, err) == 0;
+    }();
+    EXPECT_TRUE(made);
+    static const std::string path = dir->file("media");
+    return path;
+}
+
+std::vector<std::string> texts(const MessageRecorder& recorder) {
+    std::vector<std::string> out;
+    for (const auto& m : recorder.messages()) {
+        out.push_back(m.text);
+    }
+    return out;
+}
+
+class InstallDialogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+        setenv("XDG_DATA_HOME", xdg.file("data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", xdg.file("config").c_str(), 1);
+        setDesktopMenuProgram("");
+        useMedia(realMedia());
+    }
+    void TearDown() override {
+        setDesktopMenuProgram("");
+        setProgressHook(nullptr);
+    }
+    void useMedia(const std::string& dir) { setInstallerPath(dir + "/installer"); }
+
+    // Media of only some of the real archives, without packing.lst.
+    std::string partialMedia(std::initializer_list<const char*> archives) {
+        fs::create_directories(dir.file("partial"));
+        for (const char* archive : archives) {
+            fs::copy(realMedia() + "/" + archive, dir.file("partial"));
+        }
+        return dir.file("partial");
+    }
+
+    // A dialog set up and ready, like the user sees it first.
+    std::unique_ptr<InstallDialog> open() {
+        auto dialog = std::make_unique<InstallDialog>();
+        dialog->setMenuWanted(true);
+        dialog->ensureSetUp();
+        return dialog;
+    }
+    void click(InstallDialog& dialog, int id) {
+        dialog.button(id)->click();
+        QCoreApplication::processEvents();
+    }
+    void install(InstallDialog& dialog, const std::string& target) {
+        dialog.setControlText(id::Target, target);
+        dialog.sendCommand(id::Install);
+    }
+
+    TempDir dir;
+    TempDir xdg;
+};
+
+TEST_F(InstallDialogTest, OffersEveryModuleOfPackingListChecked) {
+    auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "Versalume Version 1.2 Installation");
+    EXPECT_EQ(dialog->controlText(id::Target), std::string(getenv("HOME")) + "/velumi");
+    for (int box = 120; box <= 123; ++box) {
+        EXPECT_TRUE(dialog->button(box)->isEnabled()) << box;
+        EXPECT_TRUE(dialog->isChecked(box)) << box;
+    }
+    EXPECT_EQ(dialog->controlText(120), "Base Module");
+    EXPECT_EQ(dialog->controlText(123), "Young's Literal");
+    EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
+    EXPECT_EQ(std::stoull(dialog->controlText(id::Needed)),
+              modules()[0].size + modules()[1].size + modules()[2].size + modules()[3].size);
+    EXPECT_GT(std::stoull(dialog->controlText(id::Available)), 0u);
+    EXPECT_EQ(dialog->controlText(id::ScaleCentre), "50%");
+}
+
+TEST_F(InstallDialogTest, WithoutPackingListOnlyTheArchivesPresentAreOffered) {
+    useMedia(partialMedia({"vl12base.000", "vl12drby.000"}));
+    auto dialog = open();
+    for (auto [box, offered] : {std::pair{120, true}, {121, false}, {122, true}, {123, false}}) {
+        EXPECT_EQ(dialog->button(box)->isEnabled(), offered) << box;
+        EXPECT_EQ(dialog->isChecked(box), offered) << box;
+    }
+    EXPECT_EQ(modules()[0].size, 8811571u);  // the table's figure without packing.lst
+}
+
+TEST_F(InstallDialogTest, NothingToInstallEndsWith1) {
+    MessageRecorder recorder;
+    fs::create_directories(dir.file("empty"));
+    useMedia(dir.file("empty"));
+    auto dialog = open();
+    EXPECT_TRUE(dialog->nothingToInstall());
+    EXPECT_EQ(dialog->exitCode(), 1);
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_THAT(recorder.last().text,
+                HasSubstr("Nothing was found to install. This probably shouldn't be the case."));
+    EXPECT_EQ(recorder.last().style, Exclamation);
+}
+
+TEST_F(InstallDialogTest, BoxesRefreshTheFiguresThroughThePostedMessageTypingDoesNot) {
+    auto dialog = open();
+    const std::string all = dialog->controlText(id::Needed);
+    for (int box = 120; box <= 123; ++box) {
+        click(*dialog, box);
+    }
+    EXPECT_FALSE(dialog->button(id::Install)->isEnabled());
+    EXPECT_EQ(dialog->controlText(id::Needed), "0");
+    click(*dialog, 121);
+    EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
+    EXPECT_EQ(dialog->controlText(id::Needed), std::to_string(modules()[1].size));
+
+    dialog->setControlText(id::Target, "   ");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->controlText(id::Needed), std::to_string(modules()[1].size));
+    click(*dialog, 122);
+    EXPECT_EQ(dialog->controlText(id::Needed), "");
+    EXPECT_EQ(dialog->controlText(id::Available), "");
+}
+
+TEST_F(InstallDialogTest, InvalidDirectoryNamesAreRefused) {
+    for (const std::string& target : std::vector<std::string>{
+             "/", "relative/dir", "/my dir", "/a/../b", "/a/./b", "/a//b", "/caf\xe9"}) {
+        SCOPED_TRACE(target);
+        MessageRecorder recorder;
+        auto dialog = open();
+        install(*dialog, "  " + target + "  ");
+        std::string shown = target == "/" ? "" : target;
+        ASSERT_EQ(recorder.messages().size(), 1u);
+        EXPECT_EQ(recorder.last().text,
+                  shown +
+                      " is an invalid directory name.  Enter it as <drive>:\\<directory>. For "
+                      "example: c:\\velumi");
+        EXPECT_EQ(recorder.last().style, Exclamation);
+        EXPECT_EQ(recorder.last().caption, "Versalume 1.2 Installation");
+        EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
+    }
+    EXPECT_TRUE(validDirectory("/opt/velumi"));
+    EXPECT_TRUE(validDirectory("/" + std::string(78, 'a')));
+    // The field takes 79 characters; a longer name (from the command line) is refused.
+    EXPECT_FALSE(validDirectory("/" + std::string(79, 'a')));
+    auto dialog = open();
+    dialog->setControlText(id::Target, "/" + std::string(90, 'a'));
+    EXPECT_EQ(dialog->controlText(id::Target).size(), 79u);
+}
+
+TEST_F(InstallDialogTest, TheInstallersOwnDirectoryIsRefused) {
+    for (std::string target :
+         {realMedia(), realMedia() + "/", fs::path(realMedia()).parent_path().string()}) {
+        for (char& c : target) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        SCOPED_TRACE(target);
+        MessageRecorder recorder;
+        auto dialog = open();
+        install(*dialog, target);
+        EXPECT_THAT(texts(recorder), ElementsAre("Please select a target directory different "
+                                                 "than the source installation directory"));
+    }
+}
+
+TEST_F(InstallDialogTest, TranslationsAloneIntoAnEmptyDirectoryAskFirst) {
+    const std::string target = dir.file("target");
+    {
+        MessageRecorder recorder({mb::IdNo});
+        auto dialog = open();
+        click(*dialog, 120);
+        install(*dialog, target);
+        ASSERT_EQ(recorder.messages().size(), 1u);
+        EXPECT_THAT(recorder.last().text,
+                    HasSubstr("The installation of optional translations requires that the Base "
+                              "Module be installed first."));
+        EXPECT_EQ(recorder.last().style, Question);
+        EXPECT_FALSE(exists(target));  // a refusal changes nothing on disk
+    }
+    MessageRecorder recorder({mb::IdYes});
+    auto dialog = open();
+    dialog->setMenuWanted(false);
+    click(*dialog, 120);
+    install(*dialog, target);
+    EXPECT_EQ(dialog->exitCode(), 0);
+    EXPECT_TRUE(exists(target + "/darby.ref"));
+    EXPECT_FALSE(exists(target + "/kjv.ref"));
+    EXPECT_EQ(recorder.last().text, "Installation complete");
+}
+
+TEST_F(InstallDialogTest, BaseModuleOverAnEarlierInstallationAsksAndRemovesIt) {
+    const std::string target = dir.file("target");
+    fs::create_directories(target);
+    dir.write("target/kjv.cnt", "old");
+    dir.write("target/read.me", "old");
+    dir.write("target/notes.txt", "mine");
+    fs::permissions(target + "/read.me", fs::perms::owner_read);
+    {
+        MessageRecorder recorder({mb::IdNo});
+        auto dialog = open();
+        install(*dialog, target);
+        EXPECT_THAT(texts(recorder), ElementsAre("Versalume already exists in directory " + target +
+                                                 ". Overwrite?"));
+        EXPECT_TRUE(exists(target + "/kjv.cnt"));
+    }
+    MessageRecorder recorder({mb::IdYes});
+    auto dialog = open();
+    dialog->setMenuWanted(false);
+    install(*dialog, target);
+    EXPECT_EQ(dialog->exitCode(), 0);
+    EXPECT_FALSE(exists(target + "/kjv.cnt"));
+    EXPECT_FALSE(exists(target + "/read.me"));
+    EXPECT_EQ(readAll(target + "/notes.txt"), "mine");
+    EXPECT_EQ(readAll(target + "/kjv.ref"), readAll(Data + "/kjv.ref"));
+}
+
+TEST_F(InstallDialogTest, NotEnoughSpaceShowsTheMegabytesNeeded) {
+    const std::string small = dir.file("small");
+    fs::create_directories(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=4m") != 0) {
+        GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{small};
+    useMedia(partialMedia({"vl12base.000"}));
+    MessageRecorder recorder;
+    auto dialog = open();
+    install(*dialog, small + "/velumi");
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_THAT(recorder.last().text,
+                testing::MatchesRegex("There is not enough space on " + small +
+                                      " to install Versalume\\.  8\\.5 megabytes are needed\\.  "
+                                      "Only [34]\\.[0-9] megabytes are available"));
+    EXPECT_FALSE(exists(small + "/velumi"));
+}
+
+TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
+    const std::string target = dir.file("opt/velumi");
+    fs::create_directories(target);
+    dir.write("opt/velumi/VELUMI.SAF", "x");  // an earlier marker, without other files
+    MessageRecorder recorder;
+    auto dialog = open();
+    std::vector<int> widths;
+    std::vector<std::string> status;
+    setProgressHook([&] {
+        dialog->updateProgress();
+        widths.push_back(dialog->progressBar().width());
+        status.push_back(dialog->controlText(id::Status));
+    });
+    install(*dialog, target + "/");
+    EXPECT_EQ(dialog->exitCode(), 0);
+    EXPECT_THAT(texts(recorder), ElementsAre("Installation complete"));
+    EXPECT_EQ(readAll(target + "/VELUMI.SAF"), "1");
+    int compared = 0;
+    for (const auto& files : pack::moduleFiles()) {
+        for (const std::string& name : files) {
+            if (exists(Data + "/" + name)) {
+                EXPECT_EQ(readAll(target + "/" + name), readAll(Data + "/" + name)) << name;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GE(compared, 35);
+    EXPECT_EQ(readAll(target + "/velumi"), readAll(Data + "/velumi"));
+    EXPECT_THAT(progmanCommands(),
+                ElementsAre("[createGroup(Versalume)]", "[ShowGroup(Versalume,1)]",
+                            "[addItem(" + target + "/velumi,\"Versalume\",,0)]",
+                            "[addItem(" + target + "/velumi.html,\"Manual\",,0)]"));
+    std::string reader = readAll(xdg.file("data/applications/velumi-versalume.desktop"));
+    EXPECT_THAT(reader, HasSubstr("Exec=" + target + "/velumi\n"));
+    EXPECT_THAT(reader, HasSubstr("Icon=velumi-book\n"));
+    EXPECT_THAT(readAll(xdg.file("data/applications/velumi-manual.desktop")),
+                HasSubstr("Exec=xdg-open " + target + "/velumi.html\n"));
+    EXPECT_THAT(readAll(xdg.file("data/desktop-directories/velumi-versalume.directory")),
+                HasSubstr("Name=Versalume\n"));
+    EXPECT_THAT(readAll(xdg.file("config/menus/applications-merged/user-velumi-versalume.menu")),
+                HasSubstr("<Filename>velumi-manual.desktop</Filename>"));
+    EXPECT_TRUE(exists(xdg.file("data/icons/hicolor/32x32/apps/velumi-book.png")));
+
+    const int full = dialog->control(id::ProgressFrame)->contentsRect().width() - 2 - 2;
+    ASSERT_FALSE(widths.empty());
+    EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+    EXPECT_LE(widths.back(), full);
+    EXPECT_GT(widths[widths.size() / 2], 0);
+    EXPECT_LT(widths[widths.size() / 2], full);
+    EXPECT_EQ(status.front(), "");  // the program file is copied before any archive
+    EXPECT_EQ(status[status.size() / 2].rfind("Copying ", 0), 0u);
+    // Once everything is copied the bar is full and the status names the last file.
+    EXPECT_EQ(dialog->progressBar().width(), full);
+    EXPECT_EQ(dialog->controlText(id::Status), "Copying youngs.bnm");
+}
+
+TEST_F(InstallDialogTest, WithoutTheMenuProgramTheManualWayIsShown) {
+    const std::string target = dir.file("target");
+    setDesktopMenuProgram("/nonexistent/xdg-desktop-menu");
+    MessageRecorder recorder;
+    useMedia(partialMedia({"vl12base.000"}));
+    fs::copy(realMedia() + "/velumi", dir.file("partial"));
+    for (int n = 1; exists(volumePath(realMedia() + "/vl12base.000", n)); ++n) {
+        fs::copy(volumePath(realMedia() + "/vl12base.000", n), dir.file("partial"));
+    }
+    auto dialog = open();
+    install(*dialog, target);
+    EXPECT_EQ(dialog->exitCode(), 0);
+    EXPECT_THAT(texts(recorder),
+                ElementsAre("Installation Complete. You may now add " + target +
+                                "/velumi to your desktop's applications menu with its menu "
+                                "editor. You may also run Versalume immediately from a terminal "
+                                "as " +
+                                target +
+                                "/velumi. For information on menus, consult your desktop's "
+                                "documentation.",
+                            "Installation complete"));
+    EXPECT_FALSE(exists(xdg.file("data/applications/velumi-versalume.desktop")));
+}
+
+TEST_F(InstallDialogTest, MissingProgramFileEndsWith255WithoutMarker) {
+    const std::string target = dir.file("target");
+    useMedia(partialMedia({"vl12base.000"}));
+    MessageRecorder recorder;
+    auto dialog = open();
+    install(*dialog, target);
+    EXPECT_EQ(dialog->exitCode(), 255);
+    EXPECT_THAT(texts(recorder), ElementsAre(HasSubstr("velumi was not found on the installation "
+                                                       "diskette")));
+    EXPECT_EQ(recorder.last().style, mb::Ok | mb::IconStop);
+    EXPECT_FALSE(exists(target + "/VELUMI.SAF"));
+}
+
+}  // namespace
