@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr std::size_t BufferSize = 2048;
+// Volumes are read ahead in large blocks: few system calls, the same stream.
+constexpr std::size_t BufferSize = 65536;
 
 struct Reader {
     std::unique_ptr<std::uint8_t[]> inbuf;  // allocated on first use and kept

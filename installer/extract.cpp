@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "common/lzw.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-constexpr std::size_t ChunkSize = 2048;
+constexpr std::size_t ChunkSize = 2048;  // stored files are copied, and counted, in these
+// Output goes to the file in blocks this large: few system calls, the same file.
+constexpr std::size_t WriteSize = 65536;
 constexpr std::uint32_t ProgressStep = 10000;
 
 std::function<void()> progressHook;
@@ -109,8 +112,9 @@ class ArchiveByteSource final : public ByteSource {
     int next() override { return archiveGetByte(); }
 };
 
-// The sink of the expansion: counts every byte into the progress, gathers
-// 2048 bytes at a time and refuses more bytes than the file's size.
+// The sink of the expansion and of stored copies: counts every expanded byte
+// into the progress, gathers a block at a time and refuses more bytes than the
+// file's size.
 class OutputWriter final : public ByteSink {
   public:
     OutputWriter(int fd, std::uint32_t limit) : fd_(fd), limit_(limit) {}
@@ -120,7 +124,7 @@ class OutputWriter final : public ByteSink {
                 tooLong_ = true;
                 return false;
             }
-            std::size_t take = std::min<std::size_t>(n, ChunkSize - fill_);
+            std::size_t take = std::min<std::size_t>(n, WriteSize - fill_);
             take = std::min<std::size_t>(take, limit_ - written_);
             std::uint32_t toStep = ProgressStep - done % ProgressStep;
             take = std::min<std::size_t>(take, toStep);
@@ -133,7 +137,7 @@ class OutputWriter final : public ByteSink {
             if (done % ProgressStep == 0) {
                 updateProgress();
             }
-            if (fill_ == ChunkSize) {
+            if (fill_ == WriteSize) {
                 if (!writeAll(fd_, buffer_, fill_)) {
                     diskFull_ = true;
                     return false;
@@ -156,7 +160,7 @@ class OutputWriter final : public ByteSink {
     int fd_;
     std::uint32_t limit_;
     std::uint32_t written_ = 0;
-    std::uint8_t buffer_[ChunkSize];
+    std::uint8_t buffer_[WriteSize];
     std::size_t fill_ = 0;
     bool diskFull_ = false;
     bool tooLong_ = false;
@@ -198,17 +202,22 @@ int extractFile(int dirFd, const std::string& targetDir, const ArchiveEntry& ent
             return damaged();
         }
     } else {
-        std::uint8_t chunk[ChunkSize];
+        auto block = std::make_unique<std::uint8_t[]>(WriteSize);
+        std::size_t fill = 0;
         std::uint32_t left = entry.fileSize;
         while (left > 0) {
             std::size_t size = std::min<std::size_t>(left, ChunkSize);
-            if (!archiveRead(chunk, size)) {
+            if (!archiveRead(block.get() + fill, size)) {
                 return readFailed();
             }
-            if (!writeAll(out.get(), chunk, size)) {
+            fill += size;
+            left -= static_cast<std::uint32_t>(size);
+            if ((fill == WriteSize || left == 0) && !writeAll(out.get(), block.get(), fill)) {
                 return diskFull("Disk full. Installation aborted.");
             }
-            left -= static_cast<std::uint32_t>(size);
+            if (fill == WriteSize) {
+                fill = 0;
+            }
             done += static_cast<std::uint32_t>(size);
             updateProgress();
         }

@@ -62,7 +62,11 @@ void BM_ExtractBaseModule(benchmark::State& state) {
     setRemovableTest([](const std::string&) { return false; });
     std::uint64_t installed = 0;
     for (auto _ : state) {
+        state.PauseTiming();  // a fresh target, as an installation meets it
+        std::error_code ignored;
+        fs::remove_all(scratch("target"), ignored);
         resetInstallation();
+        state.ResumeTiming();
         if (extractArchive(first, scratch("target")) != 0) {
             state.SkipWithError("extraction failed");
             break;

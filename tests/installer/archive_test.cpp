@@ -481,7 +481,7 @@ TEST(ArchiveDiskFull, ExpansionEndsWithTheMessageWithoutFullStop) {
     TempDir dir;
     std::string first =
         writeVolumes(dir.path(), "vl12test",
-                     pack::archiveStream({packed("t.txt", text(60000))}, 1 << 20), 1 << 20);
+                     pack::archiveStream({packed("t.txt", text(300000))}, 1 << 20), 1 << 20);
     EXPECT_EXIT(extractWithFileSizeLimit(first, dir.file("out"), 5000), testing::ExitedWithCode(1),
                 literally("<Versalume 1.2 Installation|16|Disk full. Installation aborted>"));
 }

@@ -11,8 +11,8 @@
 #include "installer/archive_reader.h"
 #include "installer/extract.h"
 #include "installer/modules.h"
-#include "tests/support/temp_dir.h"
 #include "tests/installer/archive_fixture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/pack/pack.h"
 
 namespace {
@@ -145,6 +145,11 @@ TEST(Pack, MissingFilesAreNamed) {
     ASSERT_EQ(packInto({"--out", dir.file("media"), dir.file("from")}, &err), 0);
     EXPECT_THAT(err, HasSubstr("not packed: mhenry.nam"));
     EXPECT_THAT(err, HasSubstr("velumi.hlp velumi.html weymouth.nam"));
+    fs::create_directories(dir.file("from/pictures"));
+    dir.write("from/notes.txt", "");
+    dir.write("from/velumi.UTL", "");
+    ASSERT_EQ(packInto({"--out", dir.file("media"), dir.file("from")}, &err), 0);
+    EXPECT_THAT(err, HasSubstr("in no module, so not packed: notes.txt pictures/\n"));
     EXPECT_EQ(packInto({"--out", dir.file("media"), dir.file("nothing")}, &err), 1);
     EXPECT_EQ(packInto({"--volume-size", "0", "--out", dir.file("m"), dir.file("from")}), 2);
 }

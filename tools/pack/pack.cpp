@@ -411,6 +411,29 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
     for (const char* program : {"velumi", "installer"}) {
         copyProgram(program, options.from, firstDisk, err);
     }
+    // What the installed directory holds beyond the modules and the programs is
+    // named, so that nothing is left off the media unnoticed; the user's own
+    // topics and the marker belong to an installation, not to its media.
+    std::vector<std::string> leftOut;
+    for (const auto& item : fs::directory_iterator(options.from, ec)) {
+        std::string name = item.path().filename().string();
+        bool known = name[0] == '.' || name == "velumi" || name == "installer" ||
+                     name == "VELUMI.SAF" || name == "velumi.UTL" || name == "velumi.UTX";
+        for (const auto& files : contents) {
+            known = known || std::find(files.begin(), files.end(), name) != files.end();
+        }
+        if (!known) {
+            leftOut.push_back(item.is_directory() ? name + "/" : name);
+        }
+    }
+    std::sort(leftOut.begin(), leftOut.end());
+    if (!leftOut.empty()) {
+        err << "velumi-pack: in " << options.from << " but in no module, so not packed:";
+        for (const std::string& name : leftOut) {
+            err << " " << name;
+        }
+        err << "\n";
+    }
     if (!missing.empty()) {
         err << "velumi-pack: not in " << options.from << ", so not packed:";
         for (const std::string& name : missing) {
