@@ -42,9 +42,9 @@ std::string encodeEntry(const ArchiveEntry& entry) {
     put16(out, TimeAt, entry.fileTime);
     put16(out, DateAt, entry.fileDate);
     put32(out, SizeAt, entry.fileSize);
-    out.replace(NameAt, entry.fileName.size(), entry.fileName);
-    out.resize(ArchiveEntrySize);
-    out[NameAt + ArchiveNameField - 1] = '\0';
+    // The field holds 12 characters and the NUL; a longer name is no entry name.
+    const std::string name = entry.fileName.substr(0, ArchiveNameField - 1);
+    out.replace(NameAt, name.size(), name);
     put32(out, OffsetAt, entry.dataOffset);
     put16(out, CompressedAt, entry.compressed);
     return out;

@@ -185,3 +185,19 @@ TEST(Pack, FilesAreStoredWhenCompressionCannotServe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pack, EveryModuleFileNameFitsAnArchiveEntry) {
+    int names = 0;
+    for (const auto& files : pack::moduleFiles()) {
+        for (const std::string& name : files) {
+            EXPECT_TRUE(validEntryName(name)) << name << " cannot be an entry name";
+            ++names;
+        }
+    }
+    EXPECT_LE(pack::moduleFiles()[0].size(), 25u);  // an archive holds 25 files at most
+    EXPECT_GE(names, 40);
+}
+
+}  // namespace

@@ -328,6 +328,12 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         std::vector<std::string> originals;
         std::uint64_t installed = 0;
         for (const std::string& name : contents[m]) {
+            if (!validEntryName(name)) {
+                err << "velumi-pack: " << name << " cannot go into an archive: a name there is 1 "
+                    << "to 12 letters, digits, '.', '-' or '_'\n";
+                ++failures;
+                continue;
+            }
             std::string path = options.from + "/" + name;
             std::string bytes;
             if (!readFile(path, bytes)) {
