@@ -1,0 +1,33 @@
+#pragma once
+// What the parts of UserTopics share inside the store: message formatting and
+// the session that holds the lock for one operation.
+
+#include <string>
+
+#include "store/user_topics.h"
+
+namespace topics_text {
+
+// printf-style formatting of a message text.
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+bool exists(const std::string& path);
+
+}  // namespace topics_text
+
+// Holds the lock for one operation and releases it, with any change not
+// committed, at the end of the scope.
+class UserTopics::Session {
+  public:
+    Session(UserTopics& topics, bool change) : topics_(topics), ok_(topics.begin(change)) {}
+    ~Session() {
+        topics_.discard();
+        topics_.end();
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    UserTopics& topics_;
+    bool ok_;
+};
