@@ -4,6 +4,7 @@
 // with the menu "mymenu" and its keys. It reaches the open version and the
 // dictionary only through the application.
 
+#include <QFont>
 #include <QSize>
 #include <string>
 
@@ -93,6 +94,9 @@ class MainWindow final : public Dialog {
     QMenu* paneContextMenu();
     // Zoom steps of the pane's text; 0 is the normal size.
     int zoom() const { return zoom_; }
+    // A text pane's font at the current zoom, from the pane's normal font:
+    // the text pane and the dictionary's definition read at the same size.
+    QFont zoomedFont(QFont normal) const;
     // Scrolls the pane so that its selection starts a third of the way down.
     void placeSelectionInView();
     // The size the window takes when restored: the template's, within the
@@ -145,5 +149,5 @@ class MainWindow final : public Dialog {
     // The chapter box's text when the verse box was last filled.
     std::string chapterTextAtVerseFill_;
     int zoom_ = 0;
-    double basePaneFontSize_ = 0;
+    QFont normalPaneFont_;
 };

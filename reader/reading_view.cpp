@@ -84,17 +84,26 @@ void MainWindow::setupReadingView() {
         connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](QPoint at) {
             paneContextMenu()->popup(pane->viewport()->mapToGlobal(at));
         });
-        basePaneFontSize_ = pane->font().pointSizeF();
+        normalPaneFont_ = pane->font();
     }
     applyZoom(readerSettings().value(ZoomKey, 0).toInt());
 }
 
+QFont MainWindow::zoomedFont(QFont normal) const {
+    const double factor = std::pow(ZoomFactor, zoom_);
+    if (normal.pointSizeF() > 0) {
+        normal.setPointSizeF(normal.pointSizeF() * factor);
+    } else if (normal.pixelSize() > 0) {
+        normal.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(normal.pixelSize() * factor))));
+    }
+    return normal;
+}
+
 void MainWindow::applyZoom(int steps) {
     zoom_ = std::clamp(steps, MinZoom, MaxZoom);
-    if (QPlainTextEdit* pane = textPane(mw::TextPane); pane && basePaneFontSize_ > 0) {
-        QFont font = pane->font();
-        font.setPointSizeF(basePaneFontSize_ * std::pow(ZoomFactor, zoom_));
-        pane->setFont(font);
+    if (QPlainTextEdit* pane = textPane(mw::TextPane)) {
+        pane->setFont(zoomedFont(normalPaneFont_));
     }
     enableMenuItem(mw::CmdZoomIn, zoom_ < MaxZoom);
     enableMenuItem(mw::CmdZoomOut, zoom_ > MinZoom);

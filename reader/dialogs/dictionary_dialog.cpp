@@ -69,6 +69,11 @@ void DictionaryDialog::setupWindow() {
     subclassControl(*this, dd::Definition,
                     [this](QWidget*, QEvent* event) { return definitionProc(event); });
     subclassed_ = true;
+    // The definition reads at the text pane's zoom. The window is modal, so the
+    // zoom cannot change while it is open.
+    if (QWidget* definition = control(dd::Definition)) {
+        definition->setFont(parent_.zoomedFont(definition->font()));
+    }
     if (trimmedLength(entry_) > 0) {
         showEntry();
     }
