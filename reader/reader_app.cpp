@@ -5,6 +5,7 @@
 
 #include "common/messages.h"
 #include "common/program_path.h"
+#include "platform/focus_style.h"
 #include "platform/screen.h"
 #include "reader/main_window.h"
 #include "reader/main_window_template.h"
@@ -31,6 +32,7 @@ ScreenMetrics currentScreenMetrics() {
 
 ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication> platform)
     : args_(std::move(args)), platform_(std::move(platform)) {
+    installFocusFrameStyle();
     chooseVersion();
     moduleFileName_ = programPath();
     dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");

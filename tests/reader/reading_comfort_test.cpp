@@ -1,6 +1,7 @@
 // The reader as a person uses it: the reference row keeps what was typed, the
 // window shrinks and restores sanely, the chosen verse stands with text after
-// it, the pane offers only what works, and its zoom is kept between runs.
+// it, the pane offers only what works, its zoom is kept between runs and goes
+// for the dictionary's definition too, and the keyboard focus can be seen.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,9 @@
 
 #include "platform/message_box.h"
 #include "platform/text_form.h"
+#include "reader/dialogs/dictionary_dialog.h"
 #include "reader/main_window_ids.h"
+#include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -211,6 +214,54 @@ TEST_F(ReadingComfort, ZoomKeysAreTheUsualOnes) {
     EXPECT_EQ(w.zoom(), -1);
     QTest::keyClick(w.lineEdit(mw::PhraseField), Qt::Key_0, Qt::ControlModifier);
     EXPECT_EQ(w.zoom(), 0);
+}
+
+TEST_F(ReadingComfort, TheDictionarysDefinitionReadsAtThePanesZoom) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    const double normal = w.textPane(mw::TextPane)->font().pointSizeF();
+    for (int command : {mw::CmdZoomIn, mw::CmdZoomOut}) {
+        w.sendCommand(mw::CmdZoomReset);
+        for (int i = 0; i < 3; ++i) {
+            w.sendCommand(command);
+        }
+        const double pane = w.textPane(mw::TextPane)->font().pointSizeF();
+        ASSERT_NE(pane, normal) << command;
+        runModalCommand(w, mw::CmdDictionary, [&](Dialog& d) {
+            EXPECT_DOUBLE_EQ(d.control(dd::Definition)->font().pointSizeF(), pane) << command;
+            EXPECT_EQ(d.control(dd::Word)->font(), w.lineEdit(mw::PhraseField)->font());
+        });
+    }
+}
+
+// Whether the pixel in the middle of a control's left edge has the highlight
+// colour, as the focus frame draws it.
+bool leftEdgeIsHighlighted(QWidget* control) {
+    const QImage image = control->grab().toImage();
+    return image.pixelColor(0, image.height() / 2) ==
+           control->palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+TEST_F(ReadingComfort, TheKeyboardFocusIsMarkedOnTheButtonTheListAndThePane) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    typeText(w, mw::FirstWord, "light");
+    s.click(IdOk);
+    ASSERT_TRUE(s.isEnabled(mw::FoundList));
+    for (int id : {IdOk, mw::FoundList, mw::TextPane}) {
+        QWidget* control = w.control(id);
+        focus(w.lineEdit(mw::PhraseField), Qt::TabFocusReason);
+        const QImage without = control->grab().toImage();
+        const bool edgeWithout = leftEdgeIsHighlighted(control);
+        focus(control, Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus()) << id;
+        EXPECT_NE(control->grab().toImage(), without) << id;
+        if (id != IdOk) {
+            // The style marks the button itself; the frame marks the others.
+            EXPECT_FALSE(edgeWithout) << id;
+            EXPECT_TRUE(leftEdgeIsHighlighted(control)) << id;
+        }
+    }
 }
 
 }  // namespace
