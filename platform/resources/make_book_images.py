@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Draws the program's book pictures as PNG files: book_1.png .. book_5.png, the
 frames of the busy cursor (an open book whose right page turns over to the
-left), and book.png, the window icon (a closed book). Standard library only;
-run it from this directory to remake the files."""
+left), and book.png, the window icon (a closed book). Each is 32 by 32 and is
+drawn again at two and three times that (book@2x.png, book_1@3x.png, ...) for
+high-density screens. Standard library only; run it from this directory to
+remake the files."""
 
 import struct
 import zlib
 
-SIZE = 32
+SIZE = 32  # in logical pixels; a picture at scale s has SIZE * s pixels a side
+SCALES = (1, 2, 3)
 INK = (40, 30, 20, 255)
 PAGE = (250, 246, 230, 255)
 TURNING = (255, 255, 255, 255)
@@ -16,14 +19,25 @@ COVER = (150, 30, 30, 255)
 GOLD = (220, 180, 60, 255)
 
 
-def blank():
-    return [[(0, 0, 0, 0)] * SIZE for _ in range(SIZE)]
+class Picture:
+    """Pixels of one picture at a scale; drawing takes logical coordinates."""
+
+    def __init__(self, scale):
+        self.scale = scale
+        self.side = SIZE * scale
+        self.rows = [[(0, 0, 0, 0)] * self.side for _ in range(self.side)]
+
+
+def blank(scale):
+    return Picture(scale)
 
 
 def fill_polygon(img, points, colour):
     """Fills the polygon (even-odd rule, pixel centres)."""
+    s = img.scale
+    points = [(x * s, y * s) for x, y in points]
     n = len(points)
-    for y in range(SIZE):
+    for y in range(img.side):
         cy = y + 0.5
         xs = []
         for i in range(n):
@@ -32,19 +46,24 @@ def fill_polygon(img, points, colour):
                 xs.append(x1 + (cy - y1) * (x2 - x1) / (y2 - y1))
         xs.sort()
         for a, b in zip(xs[0::2], xs[1::2]):
-            for x in range(SIZE):
+            for x in range(img.side):
                 if a <= x + 0.5 < b:
-                    img[y][x] = colour
+                    img.rows[y][x] = colour
 
 
 def line(img, p, q, colour):
+    """A line one logical pixel wide: at scale s, an s by s pen."""
+    s = img.scale
     (x0, y0), (x1, y1) = p, q
-    steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2) + 1
+    steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2 * s) + 1
     for i in range(steps + 1):
         t = i / steps
-        x, y = int(round(x0 + (x1 - x0) * t)), int(round(y0 + (y1 - y0) * t))
-        if 0 <= x < SIZE and 0 <= y < SIZE:
-            img[y][x] = colour
+        x = int(round((x0 + (x1 - x0) * t) * s))
+        y = int(round((y0 + (y1 - y0) * t) * s))
+        for dy in range(s):
+            for dx in range(s):
+                if 0 <= x + dx < img.side and 0 <= y + dy < img.side:
+                    img.rows[y + dy][x + dx] = colour
 
 
 def outline(img, points, colour):
@@ -70,8 +89,8 @@ def turning_page(img, edge_x, lift):
     outline(img, page, INK)
 
 
-def wait_frame(k):
-    img = blank()
+def wait_frame(k, scale):
+    img = blank(scale)
     open_book(img)
     # k = 0: flat; 1..3: the page rises, stands and falls; 4: it lies left.
     edges = [None, 24, 17, 9, 3]
@@ -82,8 +101,8 @@ def wait_frame(k):
     return img
 
 
-def icon():
-    img = blank()
+def icon(scale):
+    img = blank(scale)
     pages = [(7, 5), (27, 5), (27, 29), (7, 29)]
     fill_polygon(img, pages, PAGE)
     outline(img, pages, INK)
@@ -97,19 +116,21 @@ def icon():
 
 
 def write_png(path, img):
-    raw = b"".join(b"\0" + b"".join(struct.pack("4B", *px) for px in row) for row in img)
+    raw = b"".join(b"\0" + b"".join(struct.pack("4B", *px) for px in row) for row in img.rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", img.side, img.side, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
-    for k in range(5):
-        write_png(f"book_{k + 1}.png", wait_frame(k))
-    write_png("book.png", icon())
+    for scale in SCALES:
+        suffix = "" if scale == 1 else f"@{scale}x"
+        for k in range(5):
+            write_png(f"book_{k + 1}{suffix}.png", wait_frame(k, scale))
+        write_png(f"book{suffix}.png", icon(scale))

@@ -36,7 +36,7 @@ void AboutDialog::setupWindow() {
     centerWindow(*this);
     setControlText(about::Date, AboutDate);
     if (QLabel* icon = label(about::Icon)) {
-        icon->setPixmap(bookIcon().pixmap(32, 32));
+        icon->setPixmap(bookIcon().pixmap(QSize(32, 32), icon->devicePixelRatioF()));
         icon->setAlignment(Qt::AlignCenter);
     }
 }
