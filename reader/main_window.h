@@ -102,6 +102,9 @@ class MainWindow final : public Dialog {
     // The size the window takes when restored: the template's, within the
     // screen's free area.
     QSize restoredSize() const;
+    // Fits the restored window into the screen's free area again, centred, when
+    // its frame reaches past it.
+    void fitRestoredWindow();
 
   protected:
     void setupWindow() override;

@@ -26,6 +26,8 @@ constexpr int MinZoom = -4;
 constexpr int MaxZoom = 8;
 constexpr double ZoomFactor = 1.125;
 const char* const ZoomKey = "view/zoom";
+// How long a window manager is given to draw the restored window's frame.
+constexpr int RefitDelayMs = 300;
 
 // The reader's settings file, ~/.config/Versalume/velumi.ini.
 QSettings readerSettings() {
@@ -131,5 +133,20 @@ void MainWindow::changeEvent(QEvent* event) {
             resize(restoredSize());
             centerWindow(*this);
         });
+        // The size above counts the frame of the maximized window, which a
+        // window manager may draw without borders; once the restored frame is
+        // drawn, the window is fitted again when it reaches past the free area.
+        QTimer::singleShot(RefitDelayMs, this, &MainWindow::fitRestoredWindow);
     }
+}
+
+void MainWindow::fitRestoredWindow() {
+    const QScreen* screen = this->screen();
+    if (!screen ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) ||
+        screen->availableGeometry().contains(frameGeometry())) {
+        return;
+    }
+    resize(restoredSize());
+    centerWindow(*this);
 }
