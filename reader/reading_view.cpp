@@ -132,6 +132,8 @@ void MainWindow::changeEvent(QEvent* event) {
         QTimer::singleShot(0, this, [this] {
             resize(restoredSize());
             centerWindow(*this);
+            // The smaller pane would leave the chosen verse out of sight.
+            placeSelectionInView();
         });
         // The size above counts the frame of the maximized window, which a
         // window manager may draw without borders; once the restored frame is
@@ -149,4 +151,5 @@ void MainWindow::fitRestoredWindow() {
     }
     resize(restoredSize());
     centerWindow(*this);
+    placeSelectionInView();
 }

@@ -145,6 +145,22 @@ TEST_F(ReadingComfort, RestoringTheMaximizedWindowGivesTheTemplateSizeCentred) {
     EXPECT_GE(w.frameGeometry().top(), 0);
 }
 
+TEST_F(ReadingComfort, RestoringTheWindowKeepsTheChosenVerseInView) {
+    ReaderSession s(dir_, {"/res=low"});
+    MainWindow& w = s.window();
+    s.goTo("Psalms", 119, 105);
+    w.showNormal();
+    processEvents();
+    processEvents();
+    ASSERT_LT(w.height(), w.screen()->geometry().height() * 2 / 3);
+    QPlainTextEdit* pane = w.textPane(mw::TextPane);
+    QTextCursor start = pane->textCursor();
+    start.setPosition(start.selectionStart());
+    const int top = pane->cursorRect(start).top();
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, pane->viewport()->height() / 2);
+}
+
 TEST_F(ReadingComfort, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {
     ReaderSession s(dir_);
     s.goTo("Psalms", 119, 100);
