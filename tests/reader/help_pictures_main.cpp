@@ -103,11 +103,11 @@ int main(int argc, char** argv) {
         w.sendCommand(IdOk);
         settle();
     }
-    save(w, out + "help-main-window.png");
+    save(w, out + "help-win.png");
 
     {
         AboutDialog about(w);
-        save(about, out + "help-about.png");
+        save(about, out + "help-abt.png");
     }
     dialogPicture<InsertTopicDialog>(w, out + "insert-topic.png",
                                      [](Dialog& d) { d.setControlText(td::Topic, "Grace"); });
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     Reference shown{1, 1, 3};
     w.showChapter(shown);
     settle();
-    dialogPicture<InsertVerseDialog>(w, out + "help-insert-verse.png", [](Dialog& d) {
+    dialogPicture<InsertVerseDialog>(w, out + "help-vse.png", [](Dialog& d) {
         d.comboBox(td::Topic)->setEditText("Light");
     });
     dialogPicture<DeleteVerseDialog>(w, out + "delete-verse.png", [](Dialog& d) {

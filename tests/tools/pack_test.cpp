@@ -144,7 +144,9 @@ TEST(Pack, MissingFilesAreNamed) {
     std::string err;
     ASSERT_EQ(packInto({"--out", dir.file("media"), dir.file("from")}, &err), 0);
     EXPECT_THAT(err, HasSubstr("not packed: mhenry.nam"));
-    EXPECT_THAT(err, HasSubstr("velumi.hlp velumi.html weymouth.nam"));
+    EXPECT_THAT(
+        err,
+        HasSubstr("velumi.hlp velumi.html help-win.png help-vse.png help-abt.png weymouth.nam"));
     fs::create_directories(dir.file("from/pictures"));
     dir.write("from/notes.txt", "");
     dir.write("from/velumi.UTL", "");

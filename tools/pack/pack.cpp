@@ -285,8 +285,9 @@ std::vector<std::vector<std::string>> moduleFiles() {
     std::vector<std::string> base{"velumi-cli"};
     addVersion(base, "kjv", VersionFiles);
     addVersion(base, "mhenry", CommentaryFiles);
-    for (const char* name : {"velumi.tnm", "velumi.tnx", "velumi.tlc", "eastons.dic", "eastons.dnx",
-                             "velumi.hlp", "velumi.html"}) {
+    for (const char* name :
+         {"velumi.tnm", "velumi.tnx", "velumi.tlc", "eastons.dic", "eastons.dnx", "velumi.hlp",
+          "velumi.html", "help-win.png", "help-vse.png", "help-abt.png"}) {
         base.push_back(name);
     }
     std::vector<std::vector<std::string>> modules{base, {}, {}, {}};
