@@ -68,9 +68,19 @@ void TopicDialog::fillTopicNames(int id) {
     UserTopics::freeTopics(names);
 }
 
-bool TopicDialog::topicExists(const std::string& name) {
-    RefList verses;
-    return topics_.getVerses(name, verses);
+TopicDialog::Lookup TopicDialog::lookUpTopic(const std::string& name, RefList& verses) {
+    if (topics_.getVerses(name, verses)) {
+        return Lookup::Found;
+    }
+    return topics_.lastError().empty() ? Lookup::Missing : Lookup::Unreadable;
+}
+
+TopicDialog::Lookup TopicDialog::versesOf(const std::string& name, RefList& verses, int focusId) {
+    const Lookup found = lookUpTopic(name, verses);
+    if (found == Lookup::Unreadable) {
+        tellFailure(focusId, name + " could not be read from the user topics file");
+    }
+    return found;
 }
 
 void TopicDialog::focusControl(int id) {
@@ -89,7 +99,9 @@ bool TopicDialog::ask(const std::string& text) {
 }
 
 void TopicDialog::tellFailure(int focusId, const std::string& what) {
-    showMessage(messageOwner(this), "Versalume", mb::Ok | mb::IconExclamation, "%s", what.c_str());
+    const std::string& reason = topics_.lastError();
+    const std::string text = reason.empty() ? what : what + ". " + reason;
+    showMessage(messageOwner(this), "Versalume", mb::Ok | mb::IconExclamation, "%s", text.c_str());
     focusControl(focusId);
 }
 
@@ -109,9 +121,13 @@ void InsertTopicDialog::command(int id) {
         return;
     }
     const std::string name = getItemText(*this, td::Topic, NameBuffer);
+    RefList verses;
+    Lookup found = Lookup::Missing;
     if (name.empty()) {
         tell(td::Topic, "Topic Name not specified");
-    } else if (topicExists(name)) {
+    } else if ((found = versesOf(name, verses, td::Topic)) == Lookup::Unreadable) {
+        return;
+    } else if (found == Lookup::Found) {
         tell(td::Topic, name + " already is in the user topics file");
     } else if (!topics().addTopic(name)) {
         tellFailure(td::Topic, name + " could not be added to the user topics file");
@@ -143,9 +159,13 @@ void RenameTopicDialog::command(int id) {
         return;
     }
     const std::string newName = getItemText(*this, td::NewName, NameBuffer);
+    RefList verses;
+    Lookup found = Lookup::Missing;
     if (newName.empty()) {
         tell(td::NewName, "New Name not specified");
-    } else if (topicExists(newName)) {
+    } else if ((found = versesOf(newName, verses, td::NewName)) == Lookup::Unreadable) {
+        return;
+    } else if (found == Lookup::Found) {
         tell(td::NewName, newName + " already is in the user topics file");
     } else if (!topics().renameTopic(oldName, newName)) {
         tellFailure(td::NewName, oldName + " could not be renamed in the user topics file");

@@ -43,13 +43,19 @@ class TopicDialog : public Dialog {
 
     // Fills a topic box with the user's topic names, in the store's order.
     void fillTopicNames(int id);
-    // True when the user topics hold a topic of this name (any letter case).
-    bool topicExists(const std::string& name);
+    // Whether the user topics hold a topic of this name (any letter case);
+    // Unreadable when the store could not tell.
+    enum class Lookup { Found, Missing, Unreadable };
+    Lookup lookUpTopic(const std::string& name, RefList& verses);
+    // The store's verses of a topic that exists; Unreadable has been reported
+    // (focus on focusId) when the store could not read them.
+    Lookup versesOf(const std::string& name, RefList& verses, int focusId);
     // A message of this dialog ("Versalume", OK), then the focus on focusId.
     void tell(int focusId, const std::string& text);
     // A Yes/No question of this dialog; true on Yes.
     bool ask(const std::string& text);
-    // Reports a change the store did not make; the focus goes to focusId.
+    // Reports a change the store did not make, with the store's reason; the
+    // focus goes to focusId.
     void tellFailure(int focusId, const std::string& what);
     void focusControl(int id);
 

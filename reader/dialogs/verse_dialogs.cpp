@@ -218,19 +218,24 @@ void InsertVerseDialog::insertVerse() {
     }
 
     RefList verses;
-    if (!topics().getVerses(topic, verses)) {
+    const Lookup found = versesOf(topic, verses, td::Topic);
+    if (found == Lookup::Unreadable) {
+        return;
+    }
+    const std::string refText = formatReference(bible(), ref);
+    if (found == Lookup::Missing) {
         if (!ask("Add " + topic + " to the user topics file?")) {
             return;
         }
-        if (!topics().addTopic(topic)) {
-            tellFailure(td::Topic, topic + " could not be added to the user topics file");
+        // The new topic and its first verse are made together or not at all.
+        if (!topics().addTopicAndVerse(topic, ref)) {
+            tellFailure(td::Topic, refText + " could not be added to " + topic);
             return;
         }
         mainWindow().fillTopicBox();
         fillTopicNames(td::Topic);
-    }
-    const std::string refText = formatReference(bible(), ref);
-    if (std::find(verses.begin(), verses.end(), ref) != verses.end()) {
+        tell(td::Book, refText + " added.");
+    } else if (std::find(verses.begin(), verses.end(), ref) != verses.end()) {
         tell(td::Book, refText + " already associcated with " + topic);
     } else if (!topics().addVerse(topic, ref)) {
         tellFailure(td::Book, refText + " could not be added to " + topic);
@@ -261,7 +266,7 @@ void DeleteVerseDialog::notify(int id, Notify code) {
 
 void DeleteVerseDialog::fillReferences(const std::string& topic) {
     RefList verses;
-    topics().getVerses(topic, verses);
+    versesOf(topic, verses, td::Topic);
     resetContent(td::References);
     for (Reference ref : verses) {
         addString(td::References, formatReference(bible(), ref));

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <functional>
 
 #include "common/messages.h"
 #include "platform/message_box.h"
@@ -295,27 +296,72 @@ TEST_F(TopicDialogs, DeleteVerseEmptiesAndDisablesItsListAfterTheLastVerse) {
     EXPECT_TRUE(versesOf("Light").empty());
 }
 
-TEST_F(TopicDialogs, AChangeTheStoreRefusesIsReportedAndNotShownAsDone) {
-    ASSERT_TRUE(store().addTopic("Light"));
-    // The record file loses the topic's record under the open store.
-    const std::string records = UserTopics::makePath("velumi.unx", ".UTL");
-    ASSERT_EQ(::truncate(records.c_str(), 18), 0) << records;
+// Each dialog opened on intact user topics, which are then damaged under it
+// (the record file cut short): the change is refused, said so with the store's
+// reason, and never reported as done.
+struct StoreFailureCase {
+    const char* name;
+    int command;
+    std::function<void(Dialog&)> choose;  // before the damage
+    std::function<void(Dialog&)> act;     // after it
+};
+
+class TopicDialogsStoreFailure : public TopicDialogs,
+                                 public ::testing::WithParamInterface<StoreFailureCase> {};
+
+TEST_P(TopicDialogsStoreFailure, IsReportedAndNotShownAsDone) {
+    ASSERT_TRUE(store().addTopic("My light"));
+    ASSERT_TRUE(store().addTopic("My dark"));
+    ASSERT_TRUE(store().addVerse("My light", Reference{1, 1, 3}));
     session_->goTo("Genesis", 1, 3);
-    run(mw::CmdInsertVerse, [&](Dialog& d) {
-        chooseItem(d, td::Topic, "Light");
+    const std::string records = UserTopics::makePath("velumi.unx", ".UTL");
+    run(GetParam().command, [&](Dialog& d) {
+        GetParam().choose(d);
+        ASSERT_EQ(::truncate(records.c_str(), 5), 0) << records;
         messages_.setQuestionAnswer(mb::IdYes);
-        d.sendCommand(IdOk);
+        messages_.clear();
+        GetParam().act(d);
         ASSERT_FALSE(messages_.empty());
-        // The topic cannot be read, nor made again, nor given the verse.
-        EXPECT_NE(messages_.last().text.find(" could not be added to "), std::string::npos)
+        EXPECT_NE(messages_.last().text.find(" could not be "), std::string::npos)
+            << messages_.last().text;
+        // The store's reason follows, as a sentence of its own.
+        EXPECT_NE(messages_.last().text.find(". The user topics"), std::string::npos)
             << messages_.last().text;
         EXPECT_NE(messages_.last().style & mb::IconExclamation, 0);
         for (const auto& m : messages_.messages()) {
             EXPECT_EQ(m.text.find("added."), std::string::npos) << m.text;
+            EXPECT_EQ(m.text.find("deleted."), std::string::npos) << m.text;
         }
         EXPECT_TRUE(d.isVisible());
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDialog, TopicDialogsStoreFailure,
+    ::testing::Values(StoreFailureCase{"InsertTopic", mw::CmdInsertTopic, [](Dialog&) {},
+                                       [](Dialog& d) {
+                                           typeText(d, td::Topic, "Hope");
+                                           d.sendCommand(IdOk);
+                                       }},
+                      StoreFailureCase{"RenameTopic", mw::CmdRenameTopic,
+                                       [](Dialog& d) { chooseItem(d, td::Topic, "My light"); },
+                                       [](Dialog& d) {
+                                           typeText(d, td::NewName, "Lamp");
+                                           d.sendCommand(IdOk);
+                                       }},
+                      StoreFailureCase{"DeleteTopic", mw::CmdDeleteTopic,
+                                       [](Dialog& d) { chooseItem(d, td::Topic, "My dark"); },
+                                       [](Dialog& d) { d.sendCommand(IdOk); }},
+                      StoreFailureCase{"InsertVerse", mw::CmdInsertVerse,
+                                       [](Dialog& d) { chooseItem(d, td::Topic, "My dark"); },
+                                       [](Dialog& d) { d.sendCommand(IdOk); }},
+                      StoreFailureCase{"DeleteVerse", mw::CmdDeleteVerse,
+                                       [](Dialog& d) {
+                                           chooseItem(d, td::Topic, "My light");
+                                           chooseItem(d, td::References, "Genesis 1:3");
+                                       },
+                                       [](Dialog& d) { d.sendCommand(IdOk); }}),
+    [](const ::testing::TestParamInfo<StoreFailureCase>& info) { return info.param.name; });
 
 TEST_F(TopicDialogs, TheTopicsCommandsAreGreyedWhileTheUserTopicsAreUnavailable) {
     setenv("VELUMI", "/nonexistent/velumi-topics", 1);
