@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "common/messages.h"
 #include "platform/message_box.h"
@@ -305,6 +306,10 @@ struct StoreFailureCase {
     std::function<void(Dialog&)> choose;  // before the damage
     std::function<void(Dialog&)> act;     // after it
 };
+
+void PrintTo(const StoreFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TopicDialogsStoreFailure : public TopicDialogs,
                                  public ::testing::WithParamInterface<StoreFailureCase> {};
