@@ -1,5 +1,6 @@
 #include "common/lzw.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -83,6 +84,7 @@ int Expander::run() {
     std::uint8_t* const append = tables.append.get();
     std::uint16_t* const length = tables.length.get();
     std::uint8_t* const out = out_;
+    const std::size_t block = std::min(OutSize, std::max<std::size_t>(sink_.blockSize(), 1));
     std::size_t used = 0;
     int width = MinWidth;
     int maxCode = maxCodeOf(width);
@@ -116,7 +118,7 @@ int Expander::run() {
                 errorFlag = 1;  // a damaged stream: a string before any was defined
                 return 0;
             }
-            if (used == OutSize && !flush(used)) {
+            if (used >= block && !flush(used)) {
                 return 0;
             }
             lastFirstByte = static_cast<std::uint8_t>(code);
@@ -152,7 +154,7 @@ int Expander::run() {
         if (static_cast<int>(size) - (beingDefined ? 2 : 1) > MaxChain) {
             chainTooLong();
         }
-        if (used + size > OutSize && !flush(used)) {
+        if (used + size > block && used > 0 && !flush(used)) {
             return 0;
         }
         std::uint8_t* p = out + used + size;

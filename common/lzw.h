@@ -21,6 +21,9 @@ class ByteSink {
   public:
     virtual ~ByteSink() = default;
     virtual bool put(const std::uint8_t* data, std::size_t n) = 0;
+    // The expander hands over its bytes in blocks of about this size. A sink
+    // that may stop the expansion early (by refusing bytes) asks for small ones.
+    virtual std::size_t blockSize() const { return SIZE_MAX; }
 };
 
 inline constexpr int LzwEndOfInput = 65535;

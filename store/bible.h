@@ -9,15 +9,18 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/keyed_file.h"
+#include "common/lzw.h"
 #include "common/reference.h"
 #include "common/util.h"
 #include "store/user_topics.h"
+#include "store/verse_set.h"
 
 // Search-combination codes of searchWords: operator i-1 joins word i to the
 // result of the words before it, strictly left to right.
@@ -34,6 +37,10 @@ const RefList& lastQuery();
 // The search-range table, entry per book number 1..79 (entry 0 is never set).
 // Kept across versions; change it through the Bible's include/exclude calls.
 const std::array<bool, MaxBooks + 1>& bookIncluded();
+
+// The line of verse (0 and 1: the first line) in a chapter text: the line that
+// follows the first "\n<verse> "; none when the text has no such line.
+std::optional<std::string_view> verseLine(std::string_view chapter, int verse);
 
 class Bible {
   public:
@@ -158,6 +165,15 @@ class Bible {
     void requireBook(Reference ref) const;
     void keepIncluded(RefList& refs);
     void storeLastQuery(const RefList& refs);
+    // Expands ref's chapter through sink into buffer; false when the version
+    // has no such chapter.
+    bool expandChapter(std::string& buffer, Reference ref, ByteSink& sink);
+    // The chapter text into buffer as far as the lines of verses reach (the
+    // whole text when one of them is missing).
+    bool getVerseLines(std::string& buffer, Reference ref, std::span<const std::uint8_t> verses);
+    // Moves the candidates whose verse text holds phraseCopy (punctuation
+    // removed) to the front of refs; returns their number.
+    std::size_t keepVersesHolding(RefList& refs, const std::string& phraseCopy);
     bool findChapterKey(Reference ref, std::string& key, std::uint32_t& value);
     bool stepChapter(Reference& result, Reference ref, bool forward);
     void readTopicRefs(std::uint32_t offset, RefList& refs);
@@ -181,5 +197,6 @@ class Bible {
     StringList allTopicNames_;
     std::vector<std::string> foundWords_;  // a word matched twice is held twice
     StringSet maskWords_;
+    VerseSet wordUnion_;  // the lists of a wildcard's words, merged
     int waitFrame_ = 0;
 };

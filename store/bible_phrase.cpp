@@ -19,6 +19,50 @@ constexpr std::size_t MaxVerseText = 1024;
 
 }  // namespace
 
+std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCopy) {
+    // The candidates come in reference order: each chapter is expanded once,
+    // as far as its last candidate verse, and its verses are tested from it.
+    std::size_t count = 0;
+    std::string chapter;
+    std::vector<std::uint8_t> verses;
+    std::string theVerse;
+    for (std::size_t first = 0; first < refs.size();) {
+        const Reference at = refs[first];
+        std::size_t end = first;
+        verses.clear();
+        while (end < refs.size() && refs[end].book == at.book && refs[end].chapter == at.chapter) {
+            verses.push_back(refs[end].verse);
+            ++end;
+        }
+        if (isCommentary_) {
+            first = end;  // a commentary's verses have no text to hold the phrase
+            continue;
+        }
+        stepWait();
+        if (!getVerseLines(chapter, at, verses)) {
+            first = end;
+            continue;
+        }
+        const std::string head = bookName(at) + " " + std::to_string(at.chapter) + ":";
+        for (std::size_t k = first; k < end; ++k) {
+            std::optional<std::string_view> line = verseLine(chapter, refs[k].verse);
+            if (!line) {
+                continue;
+            }
+            theVerse.assign(head).append(*line);
+            if (theVerse.size() > MaxVerseText) {
+                theVerse.resize(MaxVerseText);
+            }
+            stripPunctuation(theVerse);
+            if (findNoCase(theVerse, phraseCopy) != std::string::npos) {
+                refs[count++] = refs[k];
+            }
+        }
+        first = end;
+    }
+    return count;
+}
+
 bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLast) {
     const std::string phrase = withoutLigatures(typed);
     StringList words;
@@ -53,19 +97,7 @@ bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLas
         if (check) {
             stripPunctuation(phraseCopy);
             squeezeSpaces(phraseCopy);
-            std::string theVerse;
-            for (Reference candidate : refs) {
-                if (!getVerse(theVerse, candidate)) {
-                    continue;
-                }
-                if (theVerse.size() > MaxVerseText) {
-                    theVerse.resize(MaxVerseText);
-                }
-                stripPunctuation(theVerse);
-                if (findNoCase(theVerse, phraseCopy) != std::string::npos) {
-                    refs[count++] = candidate;
-                }
-            }
+            count = keepVersesHolding(refs, phraseCopy);
         }
     }
     refs.resize(count);

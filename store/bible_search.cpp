@@ -62,15 +62,26 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
         key = prefix.substr(0, MaxWordKey);
         rc = kfFind(wordIndex_, key, value, FindPrefix);
     }
+    // The first matching word's list is the result as it stands; from the
+    // second on, every list goes into one set, read back once at the end, so a
+    // pattern matching thousands of words costs no more than reading them.
     RefList scratch;
-    scratch.reserve(MaxReference + 1);
+    std::size_t matched = 0;
     while (rc == 0) {
         if (!prefix.empty() && !startsWithNoCase(key, prefix)) {
             break;
         }
         if (wildMatch(upper, key)) {
-            readRefList(wordRefsFile_.get(), value, scratch);
-            refsOr(refs, scratch);
+            if (matched == 0) {
+                readRefList(wordRefsFile_.get(), value, refs);
+            } else {
+                if (matched == 1) {
+                    wordUnion_.add(refs);
+                }
+                readRefList(wordRefsFile_.get(), value, scratch);
+                wordUnion_.add(scratch);
+            }
+            ++matched;
             foundWords_.push_back(key);
         }
         rc = kfNext(wordIndex_, key, value);
@@ -78,6 +89,9 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
     }
     if (rc < 0) {
         fatalMessage(err::Bible, err::WildcardWalk, kfErrorText());
+    }
+    if (matched > 1) {
+        wordUnion_.take(refs, MaxReference);
     }
     stepWait();
 }

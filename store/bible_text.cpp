@@ -1,6 +1,7 @@
 // Book names and numbers, chapter and verse counts, chapter and verse texts,
 // stepping between chapters and parsing reference texts.
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,87 @@ int smallNumber(const std::string& text, std::size_t from) {
     long n = std::atol(text.c_str() + from);
     return n >= 1 && n <= 255 ? static_cast<int>(n) : -1;
 }
+
+// Takes a chapter's text as StringSink does, but stops the expansion once the
+// lines of the given verses are complete: the line starting the text for verse
+// 0 or 1, else the first line that begins with the verse's number and a
+// blank. A verse whose line never comes lets the stream run to its end. The
+// first occurrences in the text so far are those in the whole text, so the
+// lines read from it are the same.
+class VerseLinesSink final : public ByteSink {
+  public:
+    VerseLinesSink(std::string& out, std::span<const std::uint8_t> verses) : out_(out) {
+        for (std::uint8_t v : verses) {
+            std::uint8_t slot = v <= 1 ? 1 : v;
+            if (!wanted_[slot]) {
+                wanted_[slot] = true;
+                ++missing_;
+            }
+        }
+    }
+
+    bool put(const std::uint8_t* data, std::size_t n) override {
+        std::size_t room = ChapterLimit > out_.size() ? ChapterLimit - out_.size() : 0;
+        std::size_t taken = std::min(n, room);
+        const char* bytes = reinterpret_cast<const char*>(data);
+        // The text ends at its terminator; the rest is never read.
+        const void* nul = std::memchr(bytes, '\0', taken);
+        std::size_t kept = nul ? static_cast<const char*>(nul) - bytes + 1 : taken;
+        std::size_t from = out_.size();
+        out_.append(bytes, kept);
+        for (const char* p = out_.data() + from; missing_ > 0;) {
+            const char* end = out_.data() + out_.size();
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!p) {
+                break;
+            }
+            lineEnded(static_cast<std::size_t>(p - out_.data()));
+            ++p;
+        }
+        if (nul || missing_ == 0) {
+            return false;
+        }
+        return taken == n;
+    }
+
+    // Small blocks let the expansion stop soon after the last line needed.
+    std::size_t blockSize() const override { return 256; }
+
+  private:
+    void lineEnded(std::size_t end) {
+        std::string_view line(out_.data() + lineStart_, end - lineStart_);
+        bool first = lineStart_ == 0;
+        lineStart_ = end + 1;
+        if (first) {
+            take(1);
+            return;
+        }
+        int number = 0;
+        std::size_t digits = 0;
+        while (digits < line.size() && digits < 4 && line[digits] >= '0' && line[digits] <= '9') {
+            number = number * 10 + (line[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits >= line.size() || line[digits] != ' ' || line[0] == '0') {
+            return;
+        }
+        if (number >= 2 && number <= 255) {
+            take(number);
+        }
+    }
+
+    void take(int verse) {
+        if (wanted_[verse]) {
+            wanted_[verse] = false;
+            --missing_;
+        }
+    }
+
+    std::string& out_;
+    std::array<bool, 256> wanted_{};
+    int missing_ = 0;
+    std::size_t lineStart_ = 0;
+};
 
 }  // namespace
 
@@ -96,7 +178,7 @@ int Bible::verseCount(Reference ref) {
     return n == 255 ? 0 : n;
 }
 
-bool Bible::getChapter(std::string& buffer, Reference ref) {
+bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink) {
     requireBook(ref);
     stepWait();
     buffer.clear();
@@ -113,7 +195,6 @@ bool Bible::getChapter(std::string& buffer, Reference ref) {
         return true;  // an offset past the file: the chapter reads as empty
     }
     FileSource source(textFile_.get());
-    StringSink sink(buffer, ChapterLimit);
     lzwExpand(source, sink);
     // The text ends at its terminator; a damaged stream that never writes one
     // is cut so that text and terminator fit the chapter buffer.
@@ -122,29 +203,48 @@ bool Bible::getChapter(std::string& buffer, Reference ref) {
     return true;
 }
 
+bool Bible::getChapter(std::string& buffer, Reference ref) {
+    StringSink sink(buffer, ChapterLimit);
+    return expandChapter(buffer, ref, sink);
+}
+
+bool Bible::getVerseLines(std::string& buffer, Reference ref,
+                          std::span<const std::uint8_t> verses) {
+    VerseLinesSink sink(buffer, verses);
+    return expandChapter(buffer, ref, sink);
+}
+
+std::optional<std::string_view> verseLine(std::string_view chapter, int verse) {
+    std::size_t start = 0;
+    if (verse >= 2) {
+        std::string marker = "\n" + std::to_string(verse) + " ";
+        std::size_t at = chapter.find(marker);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        start = at + 1;
+    }
+    std::size_t end = chapter.find('\n', start);
+    return chapter.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
 bool Bible::getVerse(std::string& buffer, Reference ref) {
     buffer.clear();
     if (isCommentary_) {
         return true;
     }
     stepWait();
-    if (!getChapter(chapterText_, ref)) {
+    const std::uint8_t verse = ref.verse;
+    if (!getVerseLines(chapterText_, ref, std::span(&verse, 1))) {
         return false;
     }
-    std::size_t start = 0;
-    if (ref.verse >= 2) {
-        std::string marker = "\n" + std::to_string(ref.verse) + " ";
-        std::size_t at = chapterText_.find(marker);
-        if (at == std::string::npos) {
-            return false;
-        }
-        start = at + 1;
+    std::optional<std::string_view> line = verseLine(chapterText_, ref.verse);
+    if (!line) {
+        return false;
     }
-    std::size_t end = chapterText_.find('\n', start);
-    if (end != std::string::npos) {
-        chapterText_.resize(end);
-    }
-    buffer = bookName(ref) + " " + std::to_string(ref.chapter) + ":" + chapterText_.substr(start);
+    chapterText_.resize(static_cast<std::size_t>(line->data() - chapterText_.data()) +
+                        line->size());
+    buffer = bookName(ref) + " " + std::to_string(ref.chapter) + ":" + std::string(*line);
     return true;
 }
 

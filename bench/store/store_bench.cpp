@@ -96,6 +96,9 @@ void BM_SearchWords(benchmark::State& state, const char* word) {
 BENCHMARK_CAPTURE(BM_SearchWords, LOVE, "LOVE")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SearchWords, LOV_star, "LOV*")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_SearchWords, star_OVE, "*OVE")->Unit(benchmark::kMicrosecond);
+// Patterns that match thousands of index words.
+BENCHMARK_CAPTURE(BM_SearchWords, star_O_star, "*O*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchWords, star_E_star, "*E*")->Unit(benchmark::kMillisecond);
 
 void BM_SearchPhrase(benchmark::State& state) {
     if (!haveData(state)) {

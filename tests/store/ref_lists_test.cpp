@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/ref_lists.h"
+#include "store/verse_set.h"
 #include "tests/store/store_fixture.h"
 
 namespace {
@@ -61,6 +62,33 @@ TEST(RefLists, OrStopsAtTheListLimit) {
     EXPECT_EQ(a.front(), ref(1, 1, 1));
     EXPECT_EQ(a.back(), ref(16, 250, 2));  // the 8000th of 10000 in order
     EXPECT_TRUE(std::is_sorted(a.begin(), a.end()));
+}
+
+TEST(VerseSet, UnionOfListsAtTheEdgesOfItsBitmaps) {
+    // Verses 0, 63, 64, 127, 128, 255 sit at the ends of the 64-bit words;
+    // books and chapters 0 and 255 at the ends of the slot table.
+    const RefList a{ref(0, 0, 0), ref(1, 1, 63), ref(1, 1, 64), ref(2, 255, 255), ref(255, 1, 1)};
+    const RefList b{ref(1, 1, 0), ref(1, 1, 64), ref(1, 1, 127), ref(1, 1, 128), ref(2, 3, 1)};
+    const RefList c{ref(0, 0, 0), ref(1, 2, 1), ref(255, 255, 255)};
+    RefList expected = a;
+    refsOr(expected, b);
+    refsOr(expected, c);
+
+    VerseSet set;
+    for (int round = 0; round < 2; ++round) {  // a taken set starts empty
+        set.add(c);
+        set.add(a);
+        set.add(b);
+        RefList out;
+        set.take(out, MaxReference);
+        EXPECT_EQ(out, expected);
+        EXPECT_TRUE(set.empty());
+    }
+    set.add(a);
+    set.add(b);
+    RefList firstThree;
+    set.take(firstThree, 3);
+    EXPECT_EQ(firstThree, (RefList{ref(0, 0, 0), ref(1, 1, 0), ref(1, 1, 63)}));
 }
 
 }  // namespace
