@@ -16,8 +16,17 @@ using store_state::state;
 
 constexpr int ChapterBufferSize = 65000;
 
-int indexMode(const std::string& path) {
-    return KfReadOnly + (lockingAvailable(path) == 1 ? KfShared : 0);
+// The shipped indexes open read-only and immutable: no other process writes
+// them, so they take no locks and need no probe for locking.
+constexpr int IndexMode = KfReadOnly;
+
+// What a fatal message says of an index that exists but cannot be read.
+std::string damagedText(const std::string& path) {
+    std::string text = kfErrorText();
+    if (fileExists(path) == 1) {
+        return path + " is damaged or unreadable: " + text;
+    }
+    return path + ": " + text;
 }
 
 std::string displayNameFrom(const std::string& path, const std::string& fallback) {
@@ -65,7 +74,7 @@ void Bible::freeLastQuery() {
     state().lastQueryAllocated = false;
 }
 
-Bible::Bible(const std::string& name) {
+Bible::Bible(const std::string& name, BibleOpening opening) {
     namespace err = store_errors;
     if (!state().storeInitialised && kfInit(40, 256) != 0) {
         fatalMessage(err::Bible, err::KfInitFailed, kfErrorText());
@@ -82,56 +91,40 @@ Bible::Bible(const std::string& name) {
         std::exit(1);
     }
 
-    // One probe decides the mode of every index the version opens.
-    const int mode = indexMode(versionPath_);
-    if (kfOpen(chapterIndex_, versionPath_ + ".vnx", mode) != 0) {
-        fatalMessage(err::Bible, err::ChapterIndexOpen, kfErrorText());
+    if (kfOpen(chapterIndex_, versionPath_ + ".vnx", IndexMode) != 0) {
+        fatalMessage(err::Bible, err::ChapterIndexOpen, damagedText(versionPath_ + ".vnx"));
     }
     kfSetOption(chapterIndex_, 67);
     std::string key;
     std::uint32_t value = 0;
     if (kfFirst(chapterIndex_, key, value) != 0 || key.empty()) {
-        fatalMessage(err::Bible, err::ChapterIndexFirst, kfErrorText());
+        fatalMessage(err::Bible, err::ChapterIndexFirst, damagedText(versionPath_ + ".vnx"));
     }
     firstBook_ = static_cast<std::uint8_t>(key[0]);
     if (kfLast(chapterIndex_, key, value) != 0 || key.empty()) {
-        fatalMessage(err::Bible, err::ChapterIndexLast, kfErrorText());
+        fatalMessage(err::Bible, err::ChapterIndexLast, damagedText(versionPath_ + ".vnx"));
     }
     lastBook_ = static_cast<std::uint8_t>(key[0]);
 
-    if (kfOpen(wordIndex_, versionPath_ + ".wnx", mode) != 0) {
-        kfSetStatus(0);
-        wordIndex_ = KfClosed;
-        isCommentary_ = true;
+    onDemand_ = opening == BibleOpening::OnDemand;
+    if (onDemand_) {
+        // The word index opens with the first search; until then a version
+        // without one is the commentary.
+        isCommentary_ = fileExists(versionPath_ + ".wnx") == 0;
     } else {
-        kfSetOption(wordIndex_, 67);
-        wordRefsFile_.reset(std::fopen((versionPath_ + ".wlc").c_str(), "rb"));
-        if (!wordRefsFile_) {
-            fatalMessage(err::Bible, err::WordRefsOpen, lastErrorText());
-        }
-        isCommentary_ = false;
+        isCommentary_ = !openWordIndex();
+        maskWords();
     }
-
-    readItems(maskWords_, versionPath_ + ".msk");
     readList(bookNameList_, versionPath_ + ".bnm", 40, MaxBooks + 1);
+    if (bookNameList_.empty()) {
+        fatalMessage(err::Bible, err::BookNamesEmpty, versionPath_ + ".bnm holds no book names");
+    }
     if (!state().storeInitialised) {
         includeAllBooks();
     }
-
-    const std::string dir = programDir() + "/";
-    readList(topicNameList_, dir + "velumi.tnm", 255, 500);
-    if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", mode) != 0) {
-        fatalMessage(err::Bible, err::TopicIndexOpen, kfErrorText());
-    }
-    topicRefsFile_.reset(std::fopen((dir + "velumi.tlc").c_str(), "rb"));
-    if (!topicRefsFile_) {
-        fatalMessage(err::Bible, err::TopicRefsOpen, lastErrorText());
-    }
-
-    const std::string topicsBase = "velumi.unx";
-    if (!userTopics_.open(topicsBase) && !UserTopics::topicsDirReadOnly() &&
-        userTopics_.create(topicsBase)) {
-        userTopics_.open(topicsBase);
+    if (!onDemand_) {
+        openTopicIndex();
+        openUserTopics();
     }
 
     chapterText_.reserve(ChapterBufferSize);
@@ -142,6 +135,77 @@ Bible::Bible(const std::string& name) {
     }
     waitFrame_ = 0;
     state().storeInitialised = true;
+}
+
+bool Bible::openWordIndex() {
+    if (wordIndex_ >= 0) {
+        return true;
+    }
+    if (wordIndexTried_) {
+        return false;
+    }
+    wordIndexTried_ = true;
+    const std::string path = versionPath_ + ".wnx";
+    if (kfOpen(wordIndex_, path, IndexMode) != 0) {
+        wordIndex_ = KfClosed;
+        // A missing word index makes the version a commentary; one that is
+        // there but cannot be read is a failure of that file.
+        if (fileExists(path) == 1) {
+            showMessage(mainOwner(), "Versalume", mb::Ok,
+                        "The word index %s cannot be read (%s), so word and phrase searches are "
+                        "unavailable in this version",
+                        path.c_str(), kfErrorText());
+        }
+        kfSetStatus(0);
+        return false;
+    }
+    kfSetOption(wordIndex_, 67);
+    wordRefsFile_.reset(std::fopen((versionPath_ + ".wlc").c_str(), "rb"));
+    if (!wordRefsFile_) {
+        fatalMessage(store_errors::Bible, store_errors::WordRefsOpen,
+                     versionPath_ + ".wlc: " + lastErrorText());
+    }
+    return true;
+}
+
+bool Bible::hasWordIndex() {
+    return !isCommentary_ && openWordIndex();
+}
+
+const StringSet& Bible::maskWords() {
+    if (!maskWordsRead_) {
+        readItems(maskWords_, versionPath_ + ".msk");
+        maskWordsRead_ = true;
+    }
+    return maskWords_;
+}
+
+void Bible::openTopicIndex() {
+    if (topicIndex_ >= 0) {
+        return;
+    }
+    namespace err = store_errors;
+    const std::string dir = programDir() + "/";
+    readList(topicNameList_, dir + "velumi.tnm", 255, 500);
+    if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", IndexMode) != 0) {
+        fatalMessage(err::Bible, err::TopicIndexOpen, damagedText(dir + "velumi.tnx"));
+    }
+    topicRefsFile_.reset(std::fopen((dir + "velumi.tlc").c_str(), "rb"));
+    if (!topicRefsFile_) {
+        fatalMessage(err::Bible, err::TopicRefsOpen, dir + "velumi.tlc: " + lastErrorText());
+    }
+}
+
+void Bible::openUserTopics() {
+    if (userTopicsTried_) {
+        return;
+    }
+    userTopicsTried_ = true;
+    const std::string topicsBase = "velumi.unx";
+    if (!userTopics_.open(topicsBase) && !UserTopics::topicsDirReadOnly() &&
+        userTopics_.create(topicsBase)) {
+        userTopics_.open(topicsBase);
+    }
 }
 
 Bible::~Bible() {
@@ -207,7 +271,7 @@ void Bible::storeLastQuery(const RefList& refs) {
 bool Bible::isMasked(std::string_view word) {
     std::string upper(word);
     upperCase(upper);
-    return maskWords_.contains(upper);
+    return maskWords().contains(upper);
 }
 
 StringList Bible::lastQueryWords() {
@@ -239,9 +303,11 @@ void Bible::endWait() {
 }
 
 bool Bible::userTopicsUnavailable() {
+    openUserTopics();
     return !userTopics_.isOpen() || userTopics_.readOnly();
 }
 
 UserTopics& Bible::userTopics() {
+    openUserTopics();
     return userTopics_;
 }

@@ -42,11 +42,17 @@ const std::array<bool, MaxBooks + 1>& bookIncluded();
 // follows the first "\n<verse> "; none when the text has no such line.
 std::optional<std::string_view> verseLine(std::string_view chapter, int verse);
 
+// What a Bible opens when it is made: everything (the reader, which then
+// reports any missing file at once), or the text, its chapter index and book
+// names, the rest when a call first needs it (a command-line run that reads one
+// verse touches neither the word nor the topic index).
+enum class BibleOpening { Everything, OnDemand };
+
 class Bible {
   public:
     // Opens the version name. A missing name.ref stops the program with the
     // message "Unable to open %s bible. ..." (exit code 1).
-    explicit Bible(const std::string& name);
+    explicit Bible(const std::string& name, BibleOpening opening = BibleOpening::Everything);
     virtual ~Bible();
     Bible(const Bible&) = delete;
     Bible& operator=(const Bible&) = delete;
@@ -64,6 +70,9 @@ class Bible {
     const std::string& displayName() const { return displayName_; }
     // True when the version has no word index (a commentary).
     bool isCommentary() const { return isCommentary_; }
+    // True when word searches can run: the version has a word index and it
+    // opens. An index that is there but cannot be read is reported (once).
+    bool hasWordIndex();
     // Books of the first and of the last chapter key.
     int firstBook() const { return firstBook_; }
     int lastBook() const { return lastBook_; }
@@ -162,6 +171,10 @@ class Bible {
     };
     using File = std::unique_ptr<std::FILE, FileCloser>;
 
+    bool openWordIndex();
+    const StringSet& maskWords();
+    void openTopicIndex();
+    void openUserTopics();
     void requireBook(Reference ref) const;
     void keepIncluded(RefList& refs);
     void storeLastQuery(const RefList& refs);
@@ -182,6 +195,10 @@ class Bible {
     std::string displayName_;
     std::string chapterText_;
     bool isCommentary_ = false;
+    bool onDemand_ = false;
+    bool wordIndexTried_ = false;
+    bool maskWordsRead_ = false;
+    bool userTopicsTried_ = false;
     int firstBook_ = 0;
     int lastBook_ = 0;
     KfHandle wordIndex_ = KfClosed;

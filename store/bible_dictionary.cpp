@@ -10,7 +10,8 @@ BibleDictionary::BibleDictionary(const std::string& path) {
     if (!dicFile_) {
         return;
     }
-    int mode = KfReadOnly + (lockingAvailable(path) == 1 ? KfShared : 0);
+    // Read-only and immutable: no locks, so no probe for them.
+    int mode = KfReadOnly;
     if (kfOpen(index_, path + ".dnx", mode) != 0) {
         index_ = KfClosed;
         dicFile_.reset();

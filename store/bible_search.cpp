@@ -31,7 +31,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 void Bible::searchWord(RefList& refs, std::string_view word) {
     refs.clear();
-    if (isCommentary_) {
+    if (!hasWordIndex()) {
         return;
     }
     std::string upper = withoutLigatures(word);

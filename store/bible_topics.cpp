@@ -21,6 +21,8 @@ std::string trimmedCopy(std::string_view s) {
 }  // namespace
 
 const StringList& Bible::topicNames() {
+    openTopicIndex();
+    openUserTopics();
     if (!userTopics_.isOpen()) {
         return topicNameList_;
     }
@@ -63,6 +65,8 @@ void Bible::readTopicRefs(std::uint32_t offset, RefList& refs) {
 }
 
 bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast) {
+    openTopicIndex();
+    openUserTopics();
     // Trailing blanks do not count in the comparison below, so they must not
     // steer the lookup past the topic's key either.
     std::string tempStr = trimmedCopy(std::string_view(topic).substr(0, MaxTopicKey));

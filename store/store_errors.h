@@ -14,6 +14,7 @@ inline constexpr int ChapterIndexOpen = 93;
 inline constexpr int ChapterIndexFirst = 101;
 inline constexpr int ChapterIndexLast = 106;
 inline constexpr int WordRefsOpen = 114;
+inline constexpr int BookNamesEmpty = 121;
 inline constexpr int TopicIndexOpen = 144;
 inline constexpr int TopicRefsOpen = 148;
 inline constexpr int ChapterTextAlloc = 170;
