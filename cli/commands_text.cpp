@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "cli/read_range.h"
 #include "cli/session.h"
 #include "common/messages.h"
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/reference_checks.h"
+#include "store/reference_text.h"
 #include "store/version_choice.h"
 
 int CliSession::versionsCommand(Args args) {
@@ -26,7 +28,7 @@ int CliSession::versionsCommand(Args args) {
         if (!Bible::versionExists(name)) {
             continue;
         }
-        Bible version(name);
+        Bible version(name, BibleOpening::OnDemand);
         text += std::string(name) + '\t' + version.displayName() + '\t' +
                 (version.isCommentary() ? "commentary" : "bible") + '\t' +
                 std::to_string(version.firstBook()) + '-' + std::to_string(version.lastBook()) +
@@ -57,13 +59,26 @@ int CliSession::readCommand(Args args) {
     if (text.empty()) {
         return usage(*current_);
     }
+    ReadRange range;
+    RangeForm form = splitReadRange(text, range);
+    if (form == RangeForm::AcrossBooks) {
+        err_ << "velumi-cli: a range of verses stays within one book: \"" << text << "\"\n";
+        return usage(*current_);
+    }
+    if (form == RangeForm::TrailingText) {
+        err_ << "velumi-cli: a reference is \"BOOK C\", \"BOOK C:V\", \"BOOK C:V-V\" or "
+                "\"BOOK C:V-C:V\", with nothing after it: \""
+             << text << "\"\n";
+        return usage(*current_);
+    }
     Bible* b = bible();
     if (!b) {
         return status::Nothing;
     }
     Reference ref;
-    if (!b->parseReference(ref, text)) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s is not a valid reference", text.c_str());
+    if (!b->parseReference(ref, range.start)) {
+        showMessage(mainOwner(), "Versalume", mb::Ok, "%s is not a valid reference",
+                    range.start.c_str());
         return status::Nothing;
     }
     // chapterCount and verseCount expect a book that the version holds.
@@ -77,14 +92,75 @@ int CliSession::readCommand(Args args) {
         showInvalidReference(*b, mainOwner(), ref, ref.chapter, ref.verse);
         return status::Nothing;
     }
+    if (range.isRange) {
+        return readRange(ref, range);
+    }
     std::string buffer;
-    bool found = wholeChapter ? b->getChapter(buffer, ref) : b->getVerse(buffer, ref);
-    if (!found) {
-        showMissingChapter(*b, mainOwner(), ref);
+    if (wholeChapter ? !b->getChapter(buffer, ref) : !b->getVerse(buffer, ref)) {
+        // The index has the chapter and counts the verse, so a verse that
+        // cannot be had is one the version leaves out.
+        if (wholeChapter) {
+            showMissingChapter(*b, mainOwner(), ref);
+        } else {
+            showVerseLeftOut(*b, mainOwner(), ref);
+        }
         return status::Nothing;
     }
     out_ << buffer << '\n';
     return status::Found;
+}
+
+int CliSession::readRange(Reference first, const ReadRange& range) {
+    Bible& b = *bible_;
+    if (b.isCommentary()) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "%s has no verses, so it is read a chapter at a time", b.displayName().c_str());
+        return status::Nothing;
+    }
+    const int endChapter = range.endChapter < 0 ? first.chapter : range.endChapter;
+    Reference last{first.book, 0, 0};
+    if (endChapter <= MaxReferenceNumber && range.endVerse <= MaxReferenceNumber) {
+        last.chapter = static_cast<std::uint8_t>(endChapter);
+        last.verse = static_cast<std::uint8_t>(range.endVerse);
+    }
+    if (last.chapter == 0 || !isValidReference(b, last)) {
+        showInvalidReference(b, mainOwner(), last, endChapter, range.endVerse);
+        return status::Nothing;
+    }
+    if (last < first) {
+        showMessage(mainOwner(), "Versalume", mb::Ok,
+                    "%s ends before it begins; a range runs forward", range.typed.c_str());
+        return status::Nothing;
+    }
+    // Each chapter is expanded once and its verses cut from it.
+    std::string text;
+    std::string chapter;
+    bool any = false;
+    for (int c = first.chapter; c <= last.chapter; ++c) {
+        Reference at{first.book, static_cast<std::uint8_t>(c), 1};
+        if (!b.getChapter(chapter, at)) {
+            showMissingChapter(b, mainOwner(), at);
+            continue;
+        }
+        const int from = c == first.chapter ? first.verse : 1;
+        const int to = c == last.chapter ? last.verse : b.verseCount(at);
+        const std::string head = formatChapter(b, at) + ":";
+        for (int v = from; v <= to; ++v) {
+            at.verse = static_cast<std::uint8_t>(v);
+            std::optional<std::string_view> line = verseLine(chapter, v);
+            if (!line) {
+                out_ << text;
+                text.clear();
+                out_.flush();
+                showVerseLeftOut(b, mainOwner(), at);
+                continue;
+            }
+            text.append(head).append(*line).push_back('\n');
+            any = true;
+        }
+    }
+    out_ << text;
+    return any ? status::Found : status::Nothing;
 }
 
 int CliSession::topicsCommand(Args args) {

@@ -36,7 +36,7 @@ const std::vector<CliSession::Command>& CliSession::commands() {
     static const std::vector<Command> table{
         {"versions", "versions", &CliSession::versionsCommand},
         {"books", "books", &CliSession::booksCommand},
-        {"read", "read REF", &CliSession::readCommand},
+        {"read", "read BOOK C[:V[-[C:]V]]", &CliSession::readCommand},
         {"search", "search [--within] [--text] WORD [and|or|andnot WORD]...",
          &CliSession::searchCommand},
         {"phrase", "phrase [--within] [--text] PHRASE", &CliSession::phraseCommand},
@@ -113,7 +113,7 @@ bool CliSession::openVersion(const std::string& name) {
         return false;
     }
     bible_.reset();  // the open version is closed before the next one opens
-    bible_ = std::make_unique<Bible>(name);
+    bible_ = std::make_unique<Bible>(name, BibleOpening::OnDemand);
     versionName_ = name;
     return true;
 }

@@ -13,6 +13,7 @@
 #include "common/reference.h"
 
 class Bible;
+struct ReadRange;
 class BibleDictionary;
 
 // Exit statuses of a command and of the program.
@@ -56,6 +57,7 @@ class CliSession {
     int versionsCommand(Args args);
     int booksCommand(Args args);
     int readCommand(Args args);
+    int readRange(Reference first, const ReadRange& range);
     int defineCommand(Args args);
     int bibleCommand(Args args);
     int topicsCommand(Args args);

@@ -36,6 +36,10 @@ int badHandle() {
 }  // namespace
 
 int kfInit(int, int) {
+    // No bulk page cache per connection: setting one up writes a header into
+    // each of its 20 pages, and a program that opens a few indexes for one
+    // query pays for that in page faults more than it gains.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     sqlite3_initialize();
     return record({});
 }

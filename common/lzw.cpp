@@ -31,12 +31,15 @@ Tables tables;
 int errorFlag = 0;
 std::function<void()> overflowHook;
 
+// Left unwritten: the expander reads only entries it has defined in the same
+// stream, and the compressor marks its code table empty before use. A
+// one-verse look-up then touches only the pages it uses.
 void allocateTables() {
     if (!tables.prefix) {
-        tables.code = std::make_unique<std::int16_t[]>(TableSize);
-        tables.prefix = std::make_unique<std::uint16_t[]>(TableSize);
-        tables.append = std::make_unique<std::uint8_t[]>(TableSize);
-        tables.length = std::make_unique<std::uint16_t[]>(TableSize);
+        tables.code = std::make_unique_for_overwrite<std::int16_t[]>(TableSize);
+        tables.prefix = std::make_unique_for_overwrite<std::uint16_t[]>(TableSize);
+        tables.append = std::make_unique_for_overwrite<std::uint8_t[]>(TableSize);
+        tables.length = std::make_unique_for_overwrite<std::uint16_t[]>(TableSize);
     }
 }
 

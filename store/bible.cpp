@@ -26,7 +26,7 @@ std::string damagedText(const std::string& path) {
     if (fileExists(path) == 1) {
         return path + " is damaged or unreadable: " + text;
     }
-    return path + ": " + text;
+    return text;
 }
 
 std::string displayNameFrom(const std::string& path, const std::string& fallback) {
@@ -162,8 +162,7 @@ bool Bible::openWordIndex() {
     kfSetOption(wordIndex_, 67);
     wordRefsFile_.reset(std::fopen((versionPath_ + ".wlc").c_str(), "rb"));
     if (!wordRefsFile_) {
-        fatalMessage(store_errors::Bible, store_errors::WordRefsOpen,
-                     versionPath_ + ".wlc: " + lastErrorText());
+        fatalMessage(store_errors::Bible, store_errors::WordRefsOpen, lastErrorText());
     }
     return true;
 }
@@ -192,7 +191,7 @@ void Bible::openTopicIndex() {
     }
     topicRefsFile_.reset(std::fopen((dir + "velumi.tlc").c_str(), "rb"));
     if (!topicRefsFile_) {
-        fatalMessage(err::Bible, err::TopicRefsOpen, dir + "velumi.tlc: " + lastErrorText());
+        fatalMessage(err::Bible, err::TopicRefsOpen, lastErrorText());
     }
 }
 

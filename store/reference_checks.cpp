@@ -59,3 +59,8 @@ void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref) {
     showMessage(owner, "Versalume", mb::Ok, "%s does not have %s", bible.displayName().c_str(),
                 formatChapter(bible, ref).c_str());
 }
+
+void showVerseLeftOut(Bible& bible, MessageOwner owner, Reference ref) {
+    showMessage(owner, "Versalume", mb::Ok, "%s leaves out %s", bible.displayName().c_str(),
+                formatReference(bible, ref).c_str());
+}

@@ -41,3 +41,8 @@ void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int c
 
 // "%s does not have %s" with the version's display name and ref's chapter.
 void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref);
+
+// "%s leaves out %s" with the version's display name and ref's verse: the
+// chapter is there, but the version does not give that verse (it keeps its
+// place as a number alone).
+void showVerseLeftOut(Bible& bible, MessageOwner owner, Reference ref);

@@ -47,7 +47,9 @@ bool checkPhraseWildcards(MessageOwner owner, const std::string& phrase) {
 
 bool checkWordSearchAvailable(Bible& bible, MessageOwner owner) {
     if (!bible.isCommentary()) {
-        return true;
+        // A word index that is there but cannot be read has been reported by
+        // the store as that file's failure.
+        return bible.hasWordIndex();
     }
     showMessage(owner, "Versalume", mb::Ok,
                 "I'm sorry but word searches are unavailable when the commentary is active. "

@@ -31,23 +31,35 @@ ours() { "$cli" --dir "$data" "$@"; }
 topic_name=${TOPIC:-Love}
 
 # Each query: our command, diatheke's, bible's ("-" when the peer has none).
-labels=(word phrase wildcard chapter verse topic)
+# bible is timed in its fastest form: the query as arguments, which it answers
+# and exits (standard input would start its slower interactive mode), and -f
+# for plain output of verse texts, one reference-prefixed line per verse.
+labels=(verse chapter book love abaddon lord phrase wildcard topic)
 declare -A cmd
-cmd[word,ours]='ours search love'
-cmd[word,diatheke]='diatheke -b $module -s multiword -k love'
-cmd[word,bible]='bible <<<$'"'"'??love\n?l'"'"
+cmd[verse,ours]='ours read "Genesis 1:3"'
+cmd[verse,diatheke]='diatheke -b $module -f plain -k "Genesis 1:3"'
+cmd[verse,bible]='bible -f Gen1:3'
+cmd[chapter,ours]='ours read "Psalms 119"'
+cmd[chapter,diatheke]='diatheke -b $module -f plain -k "Psalms 119"'
+cmd[chapter,bible]='bible -f Ps119:1-176'
+cmd[book,ours]='ours read "Genesis 1:1-50:26"'
+cmd[book,diatheke]='diatheke -b $module -f plain -k Genesis'
+cmd[book,bible]='bible -f Gen1:1-50:26'
+cmd[love,ours]='ours search love'
+cmd[love,diatheke]='diatheke -b $module -s multiword -k love'
+cmd[love,bible]="bible '??love'"
+cmd[abaddon,ours]='ours search abaddon'
+cmd[abaddon,diatheke]='diatheke -b $module -s multiword -k abaddon'
+cmd[abaddon,bible]="bible '??abaddon'"
+cmd[lord,ours]='ours search lord'
+cmd[lord,diatheke]='diatheke -b $module -s multiword -k lord'
+cmd[lord,bible]="bible '??lord'"
 cmd[phrase,ours]='ours phrase "in the beginning"'
 cmd[phrase,diatheke]='diatheke -b $module -s phrase -k "in the beginning"'
 cmd[phrase,bible]=-
 cmd[wildcard,ours]='ours search "lov*"'
 cmd[wildcard,diatheke]='diatheke -b $module -s regex -k "\blov"'
 cmd[wildcard,bible]=-
-cmd[chapter,ours]='ours read "Psalms 119"'
-cmd[chapter,diatheke]='diatheke -b $module -f plain -k "Psalms 119"'
-cmd[chapter,bible]=-
-cmd[verse,ours]='ours read "Genesis 1:3"'
-cmd[verse,diatheke]='diatheke -b $module -f plain -k "Genesis 1:3"'
-cmd[verse,bible]='bible Gen1:3'
 cmd[topic,ours]='ours topic "$topic_name"'
 cmd[topic,diatheke]=-
 cmd[topic,bible]=-
@@ -102,28 +114,48 @@ done
 echo "($runs interleaved rounds, medians; ratio = peer / ours)"
 
 echo
+echo "bible's forms (query as arguments):"
+for label in "${labels[@]}"; do
+  [ "${cmd[$label,bible]}" = - ] || printf '  %-9s %s\n' "$label" "${cmd[$label,bible]}"
+done
+
+echo
 echo "result counts"
 count_diatheke() { diatheke -b "$module" -s "$1" -k "$2" | sed -n 's/.*-- \([0-9]*\) matches total.*/\1/p'; }
-printf '  %-22s ours %5s  diatheke %5s  bible %5s\n' "love" \
-  "$(ours search love | wc -l)" "$(count_diatheke multiword love)" \
-  "$(bible <<<'??love' | sed -n 's/.*\[\([0-9]*\) refs\].*/\1/p')"
+count_bible() { bible "??$1" | sed -n 's/.*\[\([0-9]*\) refs\?\].*/\1/p'; }
+for word in love abaddon lord; do
+  printf '  %-22s ours %5s  diatheke %5s  bible %5s\n' "$word" \
+    "$(ours search "$word" | wc -l)" "$(count_diatheke multiword "$word")" "$(count_bible "$word")"
+done
 printf '  %-22s ours %5s  diatheke %5s\n' "in the beginning" \
   "$(ours phrase "in the beginning" | wc -l)" "$(count_diatheke phrase "in the beginning")"
 printf '  %-22s ours %5s  diatheke %5s (regex \\blov)\n' "lov*" \
   "$(ours search "lov*" | wc -l)" "$(count_diatheke regex '\blov')"
-printf '  %-22s ours %5s  (substring search of the peer, for comparison)\n' "*lov*" \
-  "$(ours search '*lov*' | wc -l)"
+printf '  %-22s ours %5s  bible %5s\n' "Genesis (verses)" \
+  "$(ours read "Genesis 1:1-50:26" | wc -l)" "$(bible -f Gen1:1-50:26 | wc -l)"
 printf '  %-22s ours %5s\n' "topic $topic_name" "$(ours topic "$topic_name" | wc -l)"
+
+# Peak resident memory of a word search, as GNU time reports it.
+if [ -x /usr/bin/time ]; then
+  peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
+  echo
+  echo "peak memory of a word search (KiB, maximum resident set)"
+  printf '  %-22s ours %6s  bible %6s\n' "love" "$(peak "$cli" --dir "$data" search love)" \
+    "$(peak bible '??love')"
+  printf '  %-22s ours %6s  bible %6s\n' "lord" "$(peak "$cli" --dir "$data" search lord)" \
+    "$(peak bible '??lord')"
+fi
 
 echo
 echo "goals"
-goal() { printf '  %-46s %s\n' "$1" "$(awk -v ok="$2" 'BEGIN {print (ok ? "met" : "NOT met")}')"; }
-goal "word search >= 20x faster than diatheke" \
-  "$(awk -v d="${med[word,diatheke]}" -v o="${med[word,ours]}" 'BEGIN {print (d >= 20 * o)}')"
-goal "phrase search >= 20x faster than diatheke" \
-  "$(awk -v d="${med[phrase,diatheke]}" -v o="${med[phrase,ours]}" 'BEGIN {print (d >= 20 * o)}')"
-goal "word search under 10 ms" "$(awk -v o="${med[word,ours]}" 'BEGIN {print (o < 10000)}')"
-goal "word search no slower than bible" \
-  "$(awk -v b="${med[word,bible]}" -v o="${med[word,ours]}" 'BEGIN {print (o <= b)}')"
-goal "verse look-up no slower than bible" \
-  "$(awk -v b="${med[verse,bible]}" -v o="${med[verse,ours]}" 'BEGIN {print (o <= b)}')"
+goal() { printf '  %-52s %s\n' "$1" "$(awk -v ok="$2" 'BEGIN {print (ok ? "met" : "NOT met")}')"; }
+for label in verse chapter book love abaddon lord; do
+  goal "$label: at most 0.9 x bible's time" \
+    "$(awk -v b="${med[$label,bible]}" -v o="${med[$label,ours]}" 'BEGIN {print (o <= 0.9 * b)}')"
+done
+for label in "${labels[@]}"; do
+  [ "${cmd[$label,diatheke]}" = - ] && continue
+  goal "$label: more than 100x faster than diatheke" \
+    "$(awk -v d="${med[$label,diatheke]}" -v o="${med[$label,ours]}" 'BEGIN {print (d > 100 * o)}')"
+done
+goal "word search (love) under 10 ms" "$(awk -v o="${med[love,ours]}" 'BEGIN {print (o < 10000)}')"

@@ -78,6 +78,78 @@ TEST_F(CliTest, ReadRefusesReferencesThatDoNotExist) {
     }
 }
 
+TEST_F(CliTest, ReadPrintsEachVerseOfARangeInOrder) {
+    std::vector<std::string> within = found({"read", "John 3:16-18"});
+    ASSERT_EQ(within.size(), 3u);
+    EXPECT_THAT(within[0], StartsWith("John 3:16 "));
+    EXPECT_THAT(within[2], StartsWith("John 3:18 "));
+    EXPECT_EQ(within[0] + "\n", run({"read", "John 3:16"}).out);
+
+    std::vector<std::string> across = found({"read", "John", "3:35", "-", "4:2"});
+    ASSERT_EQ(across.size(), 4u);
+    EXPECT_THAT(across[1], StartsWith("John 3:36 "));
+    EXPECT_THAT(across[2], StartsWith("John 4:1 "));
+    EXPECT_THAT(across[3], StartsWith("John 4:2 (Though Jesus himself baptized not"));
+
+    EXPECT_EQ(found({"read", "John 3:16-16"}), std::vector<std::string>{within[0]});
+    EXPECT_EQ(found({"read", "Genesis 1:1-50:26"}).size(), 1533u);
+}
+
+TEST_F(CliTest, ReadRefusesRangesThatRunPastOrBackOrLeaveTheBook) {
+    struct Case {
+        const char* ref;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"John 3:16-40", 1, "John 3:40 is not a valid reference"},
+        {"John 3:36-4:99", 1, "John 4:99 is not a valid reference"},
+        {"John 3:18-16", 1, "John 3:18-16 ends before it begins"},
+        {"John 4:2-3:16", 1, "John 4:2-3:16 ends before it begins"},
+        {"John 3:16-Acts 1:1", 2, "a range of verses stays within one book"},
+        {"John 3:16-1 John 1:1", 2, "a range of verses stays within one book"},
+        // Text after a reference is no longer dropped.
+        {"John 3:16 and more", 2, "with nothing after it"},
+        {"John 3:16-18x", 2, "with nothing after it"},
+        {"John 3:16,17", 2, "with nothing after it"},
+        {"John 3-4", 2, "with nothing after it"},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run({"read", c.ref});
+        EXPECT_EQ(r.status, c.status) << c.ref;
+        EXPECT_EQ(r.out, "") << c.ref;
+        EXPECT_THAT(r.err, HasSubstr(c.message)) << c.ref;
+    }
+}
+
+TEST_F(CliTest, AVerseTheVersionLeavesOutIsReportedAsThatVerse) {
+    struct Case {
+        const char* version;
+        const char* ref;
+        const char* message;
+    } cases[] = {
+        {"darby", "Matthew 23:14", "1890 Darby Translation leaves out Matthew 23:14"},
+        {"weymouth", "Mark 9:44", "Weymouth New Testament in Modern Speech leaves out Mark 9:44"},
+    };
+    for (const Case& c : cases) {
+        if (!std::filesystem::exists(dataDir() / (std::string(c.version) + ".ref"))) {
+            continue;
+        }
+        CliRun verse = run({"--bible", c.version, "read", c.ref});
+        EXPECT_EQ(verse.status, 1) << c.ref;
+        EXPECT_EQ(verse.out, "");
+        EXPECT_THAT(verse.err, HasSubstr(c.message));
+        EXPECT_THAT(verse.err, ::testing::Not(HasSubstr("does not have")));
+    }
+    if (std::filesystem::exists(dataDir() / "darby.ref")) {
+        // In a range the verses around it are read and the gap is reported.
+        CliRun range = run({"--bible", "darby", "read", "Matthew 23:13-15"});
+        EXPECT_EQ(range.status, 0) << range.err;
+        ASSERT_EQ(range.lines().size(), 2u);
+        EXPECT_THAT(range.lines()[1], StartsWith("Matthew 23:15 "));
+        EXPECT_THAT(range.err, HasSubstr("leaves out Matthew 23:14"));
+    }
+}
+
 TEST_F(CliTest, ReadInANewTestamentSaysTheVersionLacksTheChapter) {
     if (!std::filesystem::exists(dataDir() / "weymouth.ref")) {
         GTEST_SKIP() << "no weymouth in the data set";
