@@ -215,7 +215,7 @@ int CliSession::rangeCommand(Args args) {
         }
         int book = b->bookNumber(name);
         if (book <= 0) {
-            err_ << "velumi-cli: no book is named \"" << name << "\"\n";
+            err_ << "velumi-cli: no book is named \"" << quotedText(name) << "\"\n";
             return usage(*current_);
         }
         if (!versionHasBook(*b, book)) {

@@ -62,13 +62,14 @@ int CliSession::readCommand(Args args) {
     ReadRange range;
     RangeForm form = splitReadRange(text, range);
     if (form == RangeForm::AcrossBooks) {
-        err_ << "velumi-cli: a range of verses stays within one book: \"" << text << "\"\n";
+        err_ << "velumi-cli: a range of verses stays within one book: \"" << quotedText(text)
+             << "\"\n";
         return usage(*current_);
     }
     if (form == RangeForm::TrailingText) {
         err_ << "velumi-cli: a reference is \"BOOK C\", \"BOOK C:V\", \"BOOK C:V-V\" or "
                 "\"BOOK C:V-C:V\", with nothing after it: \""
-             << text << "\"\n";
+             << quotedText(text) << "\"\n";
         return usage(*current_);
     }
     Bible* b = bible();
@@ -78,7 +79,7 @@ int CliSession::readCommand(Args args) {
     Reference ref;
     if (!b->parseReference(ref, range.start)) {
         showMessage(mainOwner(), "Versalume", mb::Ok, "%s is not a valid reference",
-                    range.start.c_str());
+                    quotedText(range.start).c_str());
         return status::Nothing;
     }
     // chapterCount and verseCount expect a book that the version holds.
@@ -129,7 +130,8 @@ int CliSession::readRange(Reference first, const ReadRange& range) {
     }
     if (last < first) {
         showMessage(mainOwner(), "Versalume", mb::Ok,
-                    "%s ends before it begins; a range runs forward", range.typed.c_str());
+                    "%s ends before it begins; a range runs forward",
+                    quotedText(range.typed).c_str());
         return status::Nothing;
     }
     // Each chapter is expanded once and its verses cut from it.
@@ -202,7 +204,7 @@ int CliSession::defineCommand(Args args) {
     if (entry.empty()) {
         squeezeSpaces(word);
         showMessage(mainOwner(), "Versalume", mb::Ok, "\"%s\" was not found in the dictionary",
-                    word.c_str());
+                    quotedText(word).c_str());
         return status::Nothing;
     }
     out_ << entry << '\n';

@@ -50,7 +50,22 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::ostr
         }
     }
     for (; i < argc; ++i) {
-        options.command.push_back(utf8ToLatin1(argv[i]));
+        options.command.push_back(argv[i]);
+    }
+    return true;
+}
+
+// The words of a command as the store takes them; false, after a message that
+// names the first word refused, when one cannot be taken as typed.
+bool takeCommand(const std::vector<std::string>& typed, std::vector<std::string>& words,
+                 std::ostream& err) {
+    words.assign(typed.size(), {});
+    std::string reason;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (!takeTyped(typed[i], words[i], reason)) {
+            err << "velumi-cli: \"" << shownTyped(typed[i]) << "\" is refused: " << reason << '\n';
+            return false;
+        }
     }
     return true;
 }
@@ -58,16 +73,23 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::ostr
 int runSession(CliSession& session, std::istream& in, std::ostream& out, std::ostream& err) {
     int result = status::Found;
     std::string line;
+    std::vector<std::string> typed;
     std::vector<std::string> words;
     std::string error;
     while (std::getline(in, line)) {
-        if (!splitWords(utf8ToLatin1(line), words, error)) {
+        // Quotes and blanks are ASCII, so the line splits before its words
+        // become Latin-1, and a refused word is named alone.
+        if (!splitWords(line, typed, error)) {
             err << "velumi-cli: " << error << '\n';
             result = status::Usage;
             continue;
         }
-        if (words.empty()) {
+        if (typed.empty()) {
             break;
+        }
+        if (!takeCommand(typed, words, err)) {
+            result = status::Usage;
+            continue;
         }
         result = session.run(words);
         out.flush();
@@ -99,8 +121,14 @@ int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& ut
     int result;
     {
         CliSession session(out, err, options.bible);
-        result = options.command.empty() ? runSession(session, in, out, err)
-                                         : session.run(options.command);
+        std::vector<std::string> words;
+        if (options.command.empty()) {
+            result = runSession(session, in, out, err);
+        } else if (!takeCommand(options.command, words, err)) {
+            result = status::Usage;
+        } else {
+            result = session.run(words);
+        }
     }
     out.flush();
     setMessageSink({});

@@ -66,7 +66,7 @@ int CliSession::run(Args words) {
             return (this->*command.handler)(words.subspan(1));
         }
     }
-    err_ << "velumi-cli: unknown command \"" << words[0] << "\"\n";
+    err_ << "velumi-cli: unknown command \"" << quotedText(words[0]) << "\"\n";
     printUsage(err_);
     return status::Usage;
 }

@@ -1,5 +1,8 @@
 #include "cli/utf8_boundary.h"
 
+#include "common/messages.h"
+#include "common/text_map.h"
+
 Utf8OutBuf::int_type Utf8OutBuf::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) {
         return traits_type::not_eof(c);
@@ -36,24 +39,61 @@ int Utf8OutBuf::sync() {
     return target_->pubsync();
 }
 
-std::string utf8ToLatin1(std::string_view text) {
-    std::string latin1;
-    latin1.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            latin1.push_back(static_cast<char>(c));
-            continue;
-        }
-        // Only the two-byte forms of U+0080..U+00FF map to Latin-1.
-        bool pair = (c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
-                    (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
-        if (!pair) {
-            return std::string(text);
-        }
-        latin1.push_back(static_cast<char>(((c & 0x1F) << 6) |
-                                           (static_cast<unsigned char>(text[i + 1]) & 0x3F)));
-        ++i;
+namespace {
+
+bool isControl(long c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0);
+}
+
+std::string hex(long value, int digits) {
+    static const char* const Digits = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) {
+        text[static_cast<std::size_t>(i)] = Digits[value & 15];
     }
-    return latin1;
+    return text;
+}
+
+std::string escapedCharacter(long c) {
+    return c <= 0xFF ? "\\x" + hex(c, 2) : "\\u{" + hex(c, c > 0xFFFF ? 6 : 4) + "}";
+}
+
+}  // namespace
+
+bool takeTyped(std::string_view utf8, std::string& latin1, std::string& reason) {
+    Latin1Refusal refusal;
+    if (!latin1FromUtf8(utf8, latin1, refusal)) {
+        if (refusal.codePoint < 0) {
+            reason = "it is not UTF-8 text (byte \\x" +
+                     hex(static_cast<unsigned char>(utf8[refusal.at]), 2) + ")";
+        } else {
+            reason = "it holds " + escapedCharacter(refusal.codePoint) +
+                     ", a character outside Latin-1, which no text here holds";
+        }
+        return false;
+    }
+    for (char c : latin1) {
+        if (isControl(static_cast<unsigned char>(c))) {
+            reason =
+                "it holds the control character " + escapedCharacter(static_cast<unsigned char>(c));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string shownTyped(std::string_view utf8) {
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t start = i;
+        long c = decodeUtf8Strict(utf8, i);
+        if (c < 0) {
+            shown += "\\x" + hex(static_cast<unsigned char>(utf8[start]), 2);
+        } else if (isControl(c) || c > 0xFF) {
+            shown += escapedCharacter(c);
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    return quotedText(shown, 80);
 }

@@ -102,3 +102,23 @@ void failedCheck(const char* condition, const char* module, int line) {
 std::string lastErrorText() {
     return std::strerror(errno);
 }
+
+std::string quotedText(std::string_view text, std::size_t max) {
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string shown;
+    std::size_t n = 0;
+    for (; n < text.size() && shown.size() < max; ++n) {
+        auto c = static_cast<unsigned char>(text[n]);
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            shown += "\\x";
+            shown += Hex[c >> 4];
+            shown += Hex[c & 15];
+        } else {
+            shown += static_cast<char>(c);
+        }
+    }
+    if (n < text.size()) {
+        shown += "...";
+    }
+    return shown;
+}

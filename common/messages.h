@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Opaque handle of the window that owns a message box (null: none).
 using MessageOwner = void*;
@@ -40,6 +41,12 @@ void setBeforeExitHook(std::function<void()> hook);
 // printf-style formatting into a text of at most 1023 characters, then the sink.
 int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+// Text from the user or from a file as a message may show it: control
+// characters (C0, DEL and C1) as \xHH, never raw, and a text longer than max
+// characters cut to its first part followed by "..." (the plain form of the
+// ellipsis, which Latin-1 lacks), so that the message keeps its own words.
+std::string quotedText(std::string_view text, std::size_t max = 100);
 
 // The window that owns the store's messages once the main window is set up.
 void setMainOwner(MessageOwner owner);

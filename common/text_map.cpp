@@ -76,3 +76,38 @@ std::string withoutLigatures(std::string_view latin1) {
     }
     return out;
 }
+
+long decodeUtf8Strict(std::string_view s, std::size_t& i) {
+    const std::size_t start = i;
+    long cp = decodeUtf8(s, i);
+    const std::size_t length = i - start;
+    const bool overlong =
+        (length == 2 && cp < 0x80) || (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    if (cp >= 0 && (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) {
+        i = start + 1;
+        return -1;
+    }
+    return cp;
+}
+
+bool latin1FromUtf8(std::string_view utf8, std::string& latin1, Latin1Refusal& refusal) {
+    latin1.clear();
+    latin1.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t start = i;
+        long cp = decodeUtf8Strict(utf8, i);
+        if (cp < 0) {
+            refusal = {start, -1};
+            return false;
+        }
+        if (const char* plain = plainFormOf(cp)) {
+            latin1 += plain;
+        } else if (cp <= 0xFF) {
+            latin1 += static_cast<char>(cp);
+        } else {
+            refusal = {start, cp};
+            return false;
+        }
+    }
+    return true;
+}

@@ -23,10 +23,10 @@ constexpr int IndexMode = KfReadOnly;
 // What a fatal message says of an index that exists but cannot be read.
 std::string damagedText(const std::string& path) {
     std::string text = kfErrorText();
-    if (fileExists(path) == 1) {
-        return path + " is damaged or unreadable: " + text;
+    if (fileExists(path) != 1 || text.find(path) != std::string::npos) {
+        return text;
     }
-    return text;
+    return path + " is damaged or unreadable: " + text;
 }
 
 std::string displayNameFrom(const std::string& path, const std::string& fallback) {
@@ -116,8 +116,13 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
         maskWords();
     }
     readList(bookNameList_, versionPath_ + ".bnm", 40, MaxBooks + 1);
-    if (bookNameList_.empty()) {
-        fatalMessage(err::Bible, err::BookNamesEmpty, versionPath_ + ".bnm holds no book names");
+    // Every book of the chapter index needs its name; a list that is empty or
+    // stops short of the last book is damaged.
+    if (nBooks() < lastBook_) {
+        fatalMessage(err::Bible, err::BookNamesShort,
+                     versionPath_ + ".bnm is damaged: it names " + std::to_string(nBooks()) +
+                         " books, but the chapter index holds books up to " +
+                         std::to_string(lastBook_));
     }
     if (!state().storeInitialised) {
         includeAllBooks();
@@ -152,9 +157,8 @@ bool Bible::openWordIndex() {
         // there but cannot be read is a failure of that file.
         if (fileExists(path) == 1) {
             showMessage(mainOwner(), "Versalume", mb::Ok,
-                        "The word index %s cannot be read (%s), so word and phrase searches are "
-                        "unavailable in this version",
-                        path.c_str(), kfErrorText());
+                        "%s, so word and phrase searches are unavailable in this version",
+                        damagedText(path).c_str());
         }
         kfSetStatus(0);
         return false;

@@ -92,7 +92,7 @@ bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLas
                                 "Searching for \"%s\" could take a long time. If you use a more "
                                 "specific phrase, the search will complete much more quickly. "
                                 "Continue anyway?",
-                                phrase.c_str()) == mb::IdYes;
+                                quotedText(phrase).c_str()) == mb::IdYes;
         }
         if (check) {
             stripPunctuation(phraseCopy);

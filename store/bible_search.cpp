@@ -47,7 +47,7 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
         }
         if (rc == 0 && static_cast<std::size_t>(trimmedLength(key)) == upper.size() &&
             startsWithNoCase(key, upper)) {
-            readRefList(wordRefsFile_.get(), value, refs);
+            readRefList(wordRefsFile_.get(), value, refs, versionPath_ + ".wlc");
             foundWords_.push_back(key);
         }
         stepWait();
@@ -73,12 +73,12 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
         }
         if (wildMatch(upper, key)) {
             if (matched == 0) {
-                readRefList(wordRefsFile_.get(), value, refs);
+                readRefList(wordRefsFile_.get(), value, refs, versionPath_ + ".wlc");
             } else {
                 if (matched == 1) {
                     wordUnion_.add(refs);
                 }
-                readRefList(wordRefsFile_.get(), value, scratch);
+                readRefList(wordRefsFile_.get(), value, scratch, versionPath_ + ".wlc");
                 wordUnion_.add(scratch);
             }
             ++matched;

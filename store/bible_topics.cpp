@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "common/messages.h"
+#include "common/program_path.h"
 #include "store/bible.h"
 #include "store/ref_lists.h"
 #include "store/store_errors.h"
@@ -40,22 +41,27 @@ const StringList& Bible::topicNames() {
 
 void Bible::readTopicRefs(std::uint32_t offset, RefList& refs) {
     std::FILE* f = topicRefsFile_.get();
+    const std::string path = programDir() + "/velumi.tlc";
+    // A read that stops short without an error has met the end of the file:
+    // the file is damaged, and the error number says nothing about it.
+    auto failure = [&](const char* what) {
+        return std::ferror(f) ? path + ": " + lastErrorText() : path + " is damaged: " + what;
+    };
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
-        fatalMessage(err::Bible, err::TopicRefsSeek, lastErrorText());
+        fatalMessage(err::Bible, err::TopicRefsSeek, path + ": " + lastErrorText());
     }
     unsigned char head[4];
     if (std::fread(head, 1, 4, f) != 4) {
-        fatalMessage(err::Bible, err::TopicRefsCount, lastErrorText());
+        fatalMessage(err::Bible, err::TopicRefsCount, failure("it ends before a topic's list"));
     }
     std::size_t n = head[0] | (head[1] << 8);
     if (n > static_cast<std::size_t>(MaxReference)) {
-        // More than a list can hold: the file is damaged.
-        errno = EINVAL;
-        fatalMessage(err::Bible, err::TopicRefsCount, lastErrorText());
+        fatalMessage(err::Bible, err::TopicRefsCount,
+                     path + " is damaged: a topic's list counts more than 8000 verses");
     }
     std::vector<unsigned char> bytes(n * 3);
     if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        fatalMessage(err::Bible, err::TopicRefsRead, lastErrorText());
+        fatalMessage(err::Bible, err::TopicRefsRead, failure("it ends inside a topic's list"));
     }
     refs.resize(n);
     for (std::size_t i = 0; i < n; ++i) {

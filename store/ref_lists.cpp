@@ -62,7 +62,20 @@ void refsAndNot(RefList& list, const RefList& other) {
     merge(list, other, Keep::FirstOnly);
 }
 
-void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs) {
+namespace {
+
+// The failed check that stops on a damaged list, with the file named first:
+// the check's own text says what failed, not where.
+[[noreturn]] void damagedList(const std::string& fileName, const char* condition, int line) {
+    showMessage(mainOwner(), "Versalume", mb::SystemModal,
+                "%s is damaged: a word's list of verses cannot be read from it", fileName.c_str());
+    failedCheck(condition, Module, line);
+}
+
+}  // namespace
+
+void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
+                 const std::string& fileName) {
     refs.clear();
     int stat = std::fseek(stream, static_cast<long>(offset), SEEK_SET);
     unsigned char head[2] = {0, 0};
@@ -70,19 +83,19 @@ void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs) {
         stat = -1;
     }
     if (stat != 0) {
-        failedCheck("stat==0", Module, 578);
+        damagedList(fileName, "stat==0", 578);
     }
     int nRefs = static_cast<std::int16_t>(head[0] | (head[1] << 8));
     if (nRefs >= MaxReference) {
-        failedCheck("nRefs<MaxReference", Module, 580);
+        damagedList(fileName, "nRefs<MaxReference", 580);
     }
     if (nRefs <= 0) {
-        failedCheck("nRefs>0", Module, 581);
+        damagedList(fileName, "nRefs>0", 581);
     }
     unsigned char bytes[3 * MaxReference];
     std::size_t want = static_cast<std::size_t>(nRefs) * 3;
     if (std::fread(bytes, 1, want, stream) != want) {
-        failedCheck("stat==0", Module, 583);
+        damagedList(fileName, "stat==0", 583);
     }
     refs.resize(static_cast<std::size_t>(nRefs));
     for (int k = 0; k < nRefs; ++k) {

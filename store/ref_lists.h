@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "common/reference.h"
 
@@ -18,5 +19,6 @@ void refsAndNot(RefList& list, const RefList& other);
 // Reads the word reference list at offset of stream: a 16-bit little-endian
 // count (1..7999) and that many 3-byte references. A list that cannot be
 // reached or whose count is out of range stops the program (failed check of
-// module BIBLE).
-void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs);
+// module BIBLE), after a message that names fileName as damaged.
+void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
+                 const std::string& fileName);

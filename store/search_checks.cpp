@@ -10,7 +10,7 @@ bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word)
     showMessage(owner, "Versalume", mb::Ok,
                 "The word \"%s\" has not been included in the master index and cannot be used in "
                 "this search.  Please use another word.",
-                word.c_str());
+                quotedText(word).c_str());
     return false;
 }
 
@@ -21,7 +21,7 @@ bool checkWordCharacters(MessageOwner owner, const std::string& word) {
     showMessage(owner, "Versalume", mb::Ok,
                 "I'm sorry but search words cannot contain punctuation or spaces. You may want to "
                 "try \"%s\" in the search by phrase field",
-                word.c_str());
+                quotedText(word).c_str());
     return false;
 }
 
@@ -32,7 +32,7 @@ bool checkWordInteresting(MessageOwner owner, const std::string& word) {
     showMessage(owner, "Versalume", mb::Ok,
                 "I'm sorry but %s isn't a very interesting word to search for. Please try "
                 "something else",
-                word.c_str());
+                quotedText(word).c_str());
     return false;
 }
 
@@ -84,7 +84,7 @@ void showNoVersesFound(MessageOwner owner, const std::string& description) {
                 "I'm sorry but no verses were found containing \"%s\". Try different words or "
                 "try setting the search menu to \"All Books\". You might also try setting the "
                 "search radio button to \"All Books\"",
-                description.c_str());
+                quotedText(description).c_str());
 }
 
 void showNoPhrasesFound(MessageOwner owner, const std::string& phrase) {
@@ -92,7 +92,7 @@ void showNoPhrasesFound(MessageOwner owner, const std::string& phrase) {
                 "I'm sorry but no phrases were found containing \"%s\". Try different phrases "
                 "or try setting the search menu to \"All Books\". You might also try setting "
                 "the search radio button to \"All Books\"",
-                phrase.c_str());
+                quotedText(phrase).c_str());
 }
 
 void showNoTopicsFound(MessageOwner owner, const std::string& topic) {
@@ -100,10 +100,10 @@ void showNoTopicsFound(MessageOwner owner, const std::string& topic) {
                 "I'm sorry but no topics were found on \"%s\". Try setting the search menu to "
                 "\"All Books\". You might also try setting the search radio button to \"All "
                 "Books\"",
-                topic.c_str());
+                quotedText(topic).c_str());
 }
 
 void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description) {
     showMessage(owner, "Versalume", mb::Ok, ">> %d reference%s found containing %s", count,
-                count == 1 ? "" : "s", description.c_str());
+                count == 1 ? "" : "s", quotedText(description).c_str());
 }

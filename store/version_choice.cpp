@@ -13,7 +13,8 @@ std::string firstInstalledVersion() {
 
 void showVersionNotOpened(MessageOwner owner, const std::string& name) {
     showMessage(owner, "Versalume", mb::SystemModal,
-                "Unable to open %s bible. Please remedy this problem and try again", name.c_str());
+                "Unable to open %s bible. Please remedy this problem and try again",
+                quotedText(name).c_str());
 }
 
 bool checkVersionExists(MessageOwner owner, const std::string& name) {

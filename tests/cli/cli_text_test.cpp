@@ -274,7 +274,55 @@ TEST_F(CliTest, TheStoresStopsKeepTheirExitCodes) {
     CliRun check = runCli({"--dir", shortLists.path(), "search", "love"}, topics_.path());
     EXPECT_EQ(check.status, 3);
     EXPECT_EQ(check.out, "");
-    EXPECT_THAT(check.err, StartsWith("velumi-cli: Assertion failed: stat==0, file BIBLE, line "));
+    EXPECT_THAT(check.err, StartsWith(shortLists.path() + "/kjv.wlc is damaged: "));
+    EXPECT_THAT(check.err, HasSubstr("velumi-cli: Assertion failed: stat==0, file BIBLE, line "));
+}
+
+TEST_F(CliTest, DamagedFilesAreReportedAsDamagedByName) {
+    struct Case {
+        const char* file;
+        std::size_t size;  // the file is cut to this many bytes
+        std::vector<std::string> command;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"velumi.tlc",
+         5000,
+         {"topic", "Love"},
+         1,
+         "Line: 696  Error: %s/velumi.tlc is damaged: it ends before a topic's list"},
+        {"velumi.tnx", 100, {"topic", "Love"}, 1, "Line: 144  Error: %s/velumi.tnx"},
+        {"kjv.vnx", 100, {"read", "Genesis 1:1"}, 1, "Line: 93  Error: %s/kjv.vnx"},
+        {"kjv.bnm",
+         0,
+         {"books"},
+         1,
+         "Line: 121  Error: %s/kjv.bnm is damaged: it names 0 books, but the chapter index "
+         "holds books up to 66"},
+        {"kjv.bnm", 30, {"read", "Genesis 1:1"}, 1, "%s/kjv.bnm is damaged: it names 4 books"},
+        // An unreadable word index is that file's failure, not a commentary.
+        {"kjv.wnx",
+         100,
+         {"search", "love"},
+         1,
+         "%s/kjv.wnx is not a keyed file: database disk image is malformed, so word and phrase "
+         "searches are unavailable in this version"},
+        {"kjv.wnx", 100, {"phrase", "in the beginning"}, 1, "%s/kjv.wnx is not a keyed file"},
+    };
+    for (const Case& c : cases) {
+        DamagedDataSet damaged;
+        damaged.truncate(c.file, c.size);
+        std::vector<std::string> args{"--dir", damaged.path()};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        CliRun r = runCli(args, topics_.path());
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, damaged.path());
+        EXPECT_EQ(r.status, c.status) << c.file << " " << c.command[0];
+        EXPECT_EQ(r.out, "") << c.file;
+        EXPECT_THAT(r.err, HasSubstr(message)) << c.file;
+        EXPECT_THAT(r.err, ::testing::Not(HasSubstr("No such file"))) << c.file;
+        EXPECT_THAT(r.err, ::testing::Not(HasSubstr("commentary"))) << c.file;
+    }
 }
 
 TEST_F(CliTest, HelpPrintsTheUsage) {

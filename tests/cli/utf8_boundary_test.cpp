@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -15,19 +16,64 @@ TEST(Utf8Boundary, OutputIsWrittenAsUtf8) {
     EXPECT_EQ(target.str(), "Judges 7:19 \xC2\xB6 So Gideon\xC3\xA9\n");
 }
 
-TEST(Utf8Boundary, ArgumentsBecomeLatin1WhenTheyCan) {
+TEST(Utf8Boundary, TypedTextBecomesLatin1WithThePlainFormsOfTypography) {
     struct Case {
         const char* utf8;
         const char* latin1;
     } cases[] = {
-        {"love", "love"},       {"caf\xC3\xA9", "caf\xE9"},
-        {"\xC2\xB6", "\xB6"},   {"\xE2\x80\x94", "\xE2\x80\x94"},  // an em dash has no Latin-1 form
-        {"caf\xE9", "caf\xE9"},                                    // not UTF-8: taken as it is
-        {"\xC3", "\xC3"},
+        {"love", "love"},
+        {"caf\xC3\xA9", "caf\xE9"},
+        {"\xC2\xB6", "\xB6"},
+        {"lord\xE2\x80\x99s", "lord's"},                 // right single quote
+        {"\xE2\x80\x98grace\xE2\x80\x99", "'grace'"},    // left and right
+        {"\xE2\x80\x9Clight\xE2\x80\x9D", "\"light\""},  // double quotes
+        {"1\xE2\x80\x93"
+         "3",
+         "1-3"},                             // en dash
+        {"so\xE2\x80\x94then", "so--then"},  // em dash
+        {"and\xE2\x80\xA6", "and..."},       // ellipsis
+        {"C\xC3\xA6sar", "Caesar"},          // ligature
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
+        std::string latin1;
+        std::string reason;
+        EXPECT_TRUE(takeTyped(c.utf8, latin1, reason)) << c.utf8 << ": " << reason;
+        EXPECT_EQ(latin1, c.latin1) << c.utf8;
     }
+}
+
+TEST(Utf8Boundary, TypedTextThatCannotBeMeantIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        const char* reason;
+        const char* shown;
+    } cases[] = {
+        {"greek", "\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7",
+         "holds \\u{03B1}, a character outside Latin-1",
+         "\\u{03B1}\\u{03B3}\\u{03AC}\\u{03C0}\\u{03B7}"},
+        {"escape", "Gen\x1B[31m", "control character \\x1B", "Gen\\x1B[31m"},
+        {"tab", "John\t3:16", "control character \\x09", "John\\x093:16"},
+        {"nul", std::string("lo\0ve", 5), "control character \\x00", "lo\\x00ve"},
+        {"delete", "love\x7F", "control character \\x7F", "love\\x7F"},
+        {"c1", "love\xC2\x85", "control character \\x85", "love\\x85"},
+        {"latin1 bytes", "caf\xE9", "not UTF-8 text (byte \\xE9)", "caf\\xE9"},
+        {"cut sequence", "caf\xC3", "not UTF-8 text (byte \\xC3)", "caf\\xC3"},
+        {"overlong nul", "a\xC0\x80", "not UTF-8 text (byte \\xC0)", "a\\xC0\\x80"},
+        {"surrogate", "\xED\xA0\x80", "not UTF-8 text (byte \\xED)", "\\xED\\xA0\\x80"},
+    };
+    for (const Case& c : cases) {
+        std::string latin1;
+        std::string reason;
+        EXPECT_FALSE(takeTyped(c.utf8, latin1, reason)) << c.name;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        EXPECT_EQ(shownTyped(c.utf8), c.shown) << c.name;
+    }
+}
+
+TEST(Utf8Boundary, ALongArgumentIsShownShortened) {
+    std::string shown = shownTyped(std::string(100000, 'x'));
+    EXPECT_EQ(shown, std::string(80, 'x') + "...");
 }
 
 }  // namespace

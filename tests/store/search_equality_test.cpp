@@ -37,7 +37,7 @@ RefList pairwiseUnion(const std::string& pattern) {
     std::uint32_t value = 0;
     for (int rc = kfFirst(index, key, value); rc == 0; rc = kfNext(index, key, value)) {
         if (wildMatch(upper, key)) {
-            readRefList(lists, value, one);
+            readRefList(lists, value, one, "kjv.wlc");
             refsOr(result, one);
         }
     }
@@ -94,7 +94,7 @@ class SearchEqualityTest : public ::testing::Test {
         store_state::resetForTesting();
         unsetenv("VELUMI");
     }
-    storetest::TempDir topics_;
+    TempDir topics_;
 };
 
 TEST_F(SearchEqualityTest, WildcardGivesThePairwiseUnionOfItsWords) {
