@@ -14,12 +14,16 @@
 
 namespace {
 
+// Names and references as typed are quoted shortened, so that a long one never
+// pushes the message's own words past its length.
 void say(const char* format, const std::string& a = {}, const std::string& b = {}) {
-    showMessage(mainOwner(), "Versalume", mb::Ok, format, a.c_str(), b.c_str());
+    showMessage(mainOwner(), "Versalume", mb::Ok, format, quotedText(a).c_str(),
+                quotedText(b).c_str());
 }
 
 bool ask(const char* format, const std::string& a) {
-    return showMessage(mainOwner(), "Versalume", mb::YesNo, format, a.c_str()) == mb::IdYes;
+    return showMessage(mainOwner(), "Versalume", mb::YesNo, format, quotedText(a).c_str()) ==
+           mb::IdYes;
 }
 
 // A change or look-up the store could not make: the store's reason (a lock

@@ -96,6 +96,11 @@ TEST_F(CliTest, AMessageAboutALongArgumentKeepsItsOwnWords) {
     EXPECT_EQ(read.status, 1);
     EXPECT_THAT(read.err, EndsWith("... is not a valid reference\n"));
 
+    CliRun topic = run({"mytopic", "add", longWord});
+    EXPECT_EQ(topic.status, 1);
+    EXPECT_THAT(topic.err, EndsWith("... is longer than 30 characters, the most a topic name "
+                                    "holds\n"));
+
     CliRun phrase = run({"phrase", "in " + longWord});
     EXPECT_EQ(phrase.status, 1);
     EXPECT_THAT(phrase.err, EndsWith("the search radio button to \"All Books\"\n"));
