@@ -137,6 +137,7 @@ int CliSession::readRange(Reference first, const ReadRange& range) {
     // Each chapter is expanded once and its verses cut from it.
     std::string text;
     std::string chapter;
+    VerseLines lines;
     bool any = false;
     for (int c = first.chapter; c <= last.chapter; ++c) {
         Reference at{first.book, static_cast<std::uint8_t>(c), 1};
@@ -147,9 +148,10 @@ int CliSession::readRange(Reference first, const ReadRange& range) {
         const int from = c == first.chapter ? first.verse : 1;
         const int to = c == last.chapter ? last.verse : b.verseCount(at);
         const std::string head = formatChapter(b, at) + ":";
+        indexVerseLines(chapter, lines);
         for (int v = from; v <= to; ++v) {
             at.verse = static_cast<std::uint8_t>(v);
-            std::optional<std::string_view> line = verseLine(chapter, v);
+            const std::optional<std::string_view>& line = lines[static_cast<std::size_t>(v)];
             if (!line) {
                 out_ << text;
                 text.clear();

@@ -48,6 +48,12 @@ std::optional<std::string_view> verseLine(std::string_view chapter, int verse);
 // verse touches neither the word nor the topic index).
 enum class BibleOpening { Everything, OnDemand };
 
+// The line of every verse of a chapter text, found as verseLine finds it (the
+// first line that begins with the verse's number and a blank), in one pass;
+// an empty view for a verse the text has no line for.
+using VerseLines = std::array<std::optional<std::string_view>, 256>;
+void indexVerseLines(std::string_view chapter, VerseLines& lines);
+
 class Bible {
   public:
     // Opens the version name. A missing name.ref stops the program with the

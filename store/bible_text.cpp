@@ -228,6 +228,34 @@ std::optional<std::string_view> verseLine(std::string_view chapter, int verse) {
     return chapter.substr(start, end == std::string_view::npos ? end : end - start);
 }
 
+void indexVerseLines(std::string_view chapter, VerseLines& lines) {
+    lines.fill(std::nullopt);
+    for (std::size_t start = 0; start <= chapter.size();) {
+        std::size_t end = chapter.find('\n', start);
+        std::string_view line =
+            chapter.substr(start, end == std::string_view::npos ? end : end - start);
+        if (start == 0) {
+            lines[0] = lines[1] = line;
+        } else {
+            int number = 0;
+            std::size_t digits = 0;
+            while (digits < line.size() && digits < 4 && line[digits] >= '0' &&
+                   line[digits] <= '9') {
+                number = number * 10 + (line[digits] - '0');
+                ++digits;
+            }
+            if (digits > 0 && digits < line.size() && line[digits] == ' ' && line[0] != '0' &&
+                number >= 2 && number <= 255 && !lines[number]) {
+                lines[number] = line;
+            }
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+}
+
 bool Bible::getVerse(std::string& buffer, Reference ref) {
     buffer.clear();
     if (isCommentary_) {

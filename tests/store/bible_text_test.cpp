@@ -217,4 +217,28 @@ TEST_F(BibleTextTest, ChapterOffsetPastTheEndReadsAsEmpty) {
     EXPECT_FALSE(tiny.getVerse(text, ref(66, 22, 21)));
 }
 
+TEST(VerseLines, OnePassFindsTheLinesThatVerseLineFinds) {
+    // Ordinary lines, a verse left out (its number alone), a number with a
+    // leading zero, a number without its blank, a repeated and an out-of-order
+    // line, a number above 255 and a last line without a line feed.
+    const std::string texts[] = {
+        "1 In the beginning\n2 And the earth\n3 And God said",
+        "7 first line\n2 b\n11\n05 five\n4x four\n3 c\n3 again\n9 out\n8 in\n256 big\n10 ten",
+        "",
+        "\n\n2 after empty lines\n",
+    };
+    for (const std::string& text : texts) {
+        VerseLines lines;
+        indexVerseLines(text, lines);
+        for (int v = 0; v < 256; ++v) {
+            std::optional<std::string_view> expected = verseLine(text, v);
+            ASSERT_EQ(lines[v].has_value(), expected.has_value()) << v << " in " << text;
+            if (expected) {
+                EXPECT_EQ(*lines[v], *expected) << v;
+                EXPECT_EQ(lines[v]->data(), expected->data()) << v;
+            }
+        }
+    }
+}
+
 }  // namespace
