@@ -14,16 +14,12 @@
 
 namespace {
 
-// Names and references as typed are quoted shortened, so that a long one never
-// pushes the message's own words past its length.
 void say(const char* format, const std::string& a = {}, const std::string& b = {}) {
-    showMessage(mainOwner(), "Versalume", mb::Ok, format, quotedText(a).c_str(),
-                quotedText(b).c_str());
+    showMessage(mainOwner(), "Versalume", mb::Ok, format, a.c_str(), b.c_str());
 }
 
 bool ask(const char* format, const std::string& a) {
-    return showMessage(mainOwner(), "Versalume", mb::YesNo, format, quotedText(a).c_str()) ==
-           mb::IdYes;
+    return showMessage(mainOwner(), "Versalume", mb::YesNo, format, a.c_str()) == mb::IdYes;
 }
 
 // A change or look-up the store could not make: the store's reason (a lock
@@ -45,7 +41,8 @@ bool checkNameLength(const std::string& name) {
     if (name.size() <= MaxTopicName) {
         return true;
     }
-    say("%s is longer than 30 characters, the most a topic name holds", name);
+    // Quoted shortened: a long name must not push the message's words out.
+    say("%s is longer than 30 characters, the most a topic name holds", quotedText(name));
     return false;
 }
 
@@ -274,7 +271,7 @@ int CliSession::topicDeleteVerse(const std::string& name, const std::string& ref
     }
     Reference ref;
     if (!bible_->parseReference(ref, refText) || ref.verse == 0) {
-        say("%s is not a valid reference", refText);
+        say("%s is not a valid reference", quotedText(refText));
         return status::Nothing;
     }
     UserTopics& topics = bible_->userTopics();
