@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/data_set.h"
 #include "tests/support/temp_dir.h"
 
 struct CliRun {
@@ -27,9 +28,5 @@ bool haveDataSet();
 CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& topicsDir,
               const std::string& input = "");
 
-#define REQUIRE_DATA_SET()                                           \
-    do {                                                             \
-        if (!haveDataSet()) {                                        \
-            GTEST_SKIP() << "no data set in " << dataDir().string(); \
-        }                                                            \
-    } while (0)
+#define REQUIRE_DATA_SET() \
+    REQUIRE_REAL_DATA(haveDataSet(), "kjv or velumi-cli in " + dataDir().string())

@@ -198,9 +198,7 @@ TEST_F(CliTest, TopicsListTheTopicNamesAndTopicFindsTheirVerses) {
 }
 
 TEST_F(CliTest, CommentaryHasNoWordOrPhraseSearch) {
-    if (!std::filesystem::exists(dataDir() / "mhenry.ref")) {
-        GTEST_SKIP() << "no mhenry in the data set";
-    }
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "mhenry.ref"), "mhenry.ref");
     for (const char* command : {"search", "phrase"}) {
         CliRun r = run({"--bible", "mhenry", command, "love"});
         EXPECT_EQ(r.status, 1) << command;

@@ -77,9 +77,7 @@ TEST_F(CliTest, RangesKeepOnlyTheirBooks) {
 }
 
 TEST_F(CliTest, RangeRefusesBooksTheVersionLacks) {
-    if (!std::filesystem::exists(dataDir() / "weymouth.ref")) {
-        GTEST_SKIP() << "no weymouth in the data set";
-    }
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "weymouth.ref"), "weymouth.ref");
     CliRun r = run({"--bible", "weymouth"}, "range Genesis\nsearch love\n");
     EXPECT_THAT(r.err, HasSubstr("does not have Genesis"));
     // The range stayed as it was: the whole New Testament.
@@ -93,9 +91,7 @@ TEST_F(CliTest, RangeRefusesBooksTheVersionLacks) {
 }
 
 TEST_F(CliTest, SwitchingVersionsKeepsTheLastResultsAndTheRange) {
-    if (!std::filesystem::exists(dataDir() / "weymouth.ref")) {
-        GTEST_SKIP() << "no weymouth in the data set";
-    }
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "weymouth.ref"), "weymouth.ref");
     std::set<std::string> kjvLove = asSet(run({}, "range gospels\nsearch love\n").lines());
     CliRun r = run({}, "range gospels\nsearch love\nbible weymouth\nsearch --within god\n");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -8,6 +8,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -17,13 +18,14 @@ TEST_F(CliTest, VersionsListsEachInstalledVersionWithItsKindAndBooks) {
     std::vector<std::string> lines = r.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "kjv\tAuthorized Version\tbible\t1-66");
-    for (const std::string& line : lines) {
-        if (line.starts_with("mhenry\t")) {
-            EXPECT_EQ(line, "mhenry\tMatthew Henry's Concise Commentary\tcommentary\t1-66");
-        }
-        if (line.starts_with("weymouth\t")) {
-            EXPECT_EQ(line, "weymouth\tWeymouth New Testament in Modern Speech\tbible\t40-66");
-        }
+    // The other versions are listed as the data set holds them, each on its line.
+    const std::pair<std::string, std::string> others[] = {
+        {"mhenry", "mhenry\tMatthew Henry's Concise Commentary\tcommentary\t1-66"},
+        {"weymouth", "weymouth\tWeymouth New Testament in Modern Speech\tbible\t40-66"},
+    };
+    for (const auto& [name, line] : others) {
+        REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / (name + ".ref")), name + ".ref");
+        EXPECT_THAT(lines, Contains(line)) << name;
     }
 }
 
@@ -151,9 +153,7 @@ TEST_F(CliTest, AVerseTheVersionLeavesOutIsReportedAsThatVerse) {
 }
 
 TEST_F(CliTest, ReadInANewTestamentSaysTheVersionLacksTheChapter) {
-    if (!std::filesystem::exists(dataDir() / "weymouth.ref")) {
-        GTEST_SKIP() << "no weymouth in the data set";
-    }
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "weymouth.ref"), "weymouth.ref");
     CliRun r = run({"--bible", "weymouth", "read", "Genesis 1:1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_THAT(r.err,
@@ -161,9 +161,7 @@ TEST_F(CliTest, ReadInANewTestamentSaysTheVersionLacksTheChapter) {
 }
 
 TEST_F(CliTest, ReadInTheCommentaryPrintsTheChapterForAnyVerse) {
-    if (!std::filesystem::exists(dataDir() / "mhenry.ref")) {
-        GTEST_SKIP() << "no mhenry in the data set";
-    }
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "mhenry.ref"), "mhenry.ref");
     CliRun chapter = run({"--bible", "mhenry", "read", "Genesis 1"});
     ASSERT_EQ(chapter.status, 0) << chapter.err;
     EXPECT_GT(chapter.out.size(), 200u);
@@ -171,9 +169,7 @@ TEST_F(CliTest, ReadInTheCommentaryPrintsTheChapterForAnyVerse) {
 }
 
 TEST_F(CliTest, DefineFindsOnlyTheExactEntry) {
-    if (!std::filesystem::exists(dataDir() / "eastons.dic")) {
-        GTEST_SKIP() << "no dictionary in the data set";
-    }
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "eastons.dic"), "eastons.dic");
     for (const char* word : {"abraham", "ABRAHAM", " Abraham. ", "{Abraham}"}) {
         CliRun r = run({"define", word});
         EXPECT_EQ(r.status, 0) << word << r.err;

@@ -11,6 +11,7 @@
 #include "common/reference.h"
 #include "reader/main_window.h"
 #include "reader/reader_app.h"
+#include "tests/support/data_set.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_writer.h"
@@ -43,9 +44,7 @@ class RealDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
         dir_ = realDataDir();
-        if (dir_.empty()) {
-            GTEST_SKIP() << "the real data set is not built";
-        }
+        REQUIRE_REAL_DATA(!dir_.empty(), "kjv (the data set is not built)");
     }
     std::string dir_;
 };

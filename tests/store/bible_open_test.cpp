@@ -171,6 +171,15 @@ TEST_F(BibleOpenTest, BusyCursorAdvancesAtMostFourTimesASecond) {
     Bible tiny("tiny");
     frames.clear();
     tiny.beginWait();
+    // Stepping long enough always moves the cursor on, frame after frame.
+    const auto start = std::chrono::steady_clock::now();
+    while (frames.size() < 2 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        tiny.stepWait();
+    }
+    ASSERT_EQ(frames.size(), 2u) << "stepping for 5 s did not advance the busy cursor twice";
+    EXPECT_EQ(frames[1], (frames[0] + 1) % 5);
+    frames.clear();
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
     while (std::chrono::steady_clock::now() < until) {
         tiny.stepWait();

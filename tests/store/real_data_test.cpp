@@ -12,6 +12,7 @@
 #include "store/bible_dictionary.h"
 #include "store/store_state.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/data_set.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ using storetest::ref;
 class RealDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (storetest::fileSize(std::string(VELUMI_DATA_DIR) + "/kjv.ref") < 0) {
-            GTEST_SKIP() << "no data set in " << VELUMI_DATA_DIR;
-        }
+        REQUIRE_REAL_DATA(haveVersion("kjv"), std::string("kjv in ") + VELUMI_DATA_DIR);
         setProgramPath(std::string(VELUMI_DATA_DIR) + "/velumi");
         setenv("VELUMI", topics_.path().c_str(), 1);
         store_state::resetForTesting();
@@ -108,9 +107,7 @@ TEST_F(RealDataTest, PhraseKeepsOnlyVersesHoldingIt) {
 }
 
 TEST_F(RealDataTest, NewTestamentVersionStartsAtMatthew) {
-    if (!haveVersion("weymouth")) {
-        GTEST_SKIP() << "no Weymouth New Testament";
-    }
+    REQUIRE_REAL_DATA(haveVersion("weymouth"), "weymouth");
     Bible nt("weymouth");
     EXPECT_EQ(nt.firstBook(), 40);
     EXPECT_EQ(nt.lastBook(), 66);
@@ -124,9 +121,7 @@ TEST_F(RealDataTest, NewTestamentVersionStartsAtMatthew) {
 }
 
 TEST_F(RealDataTest, CommentaryHasTextButNoWordIndex) {
-    if (!haveVersion("mhenry")) {
-        GTEST_SKIP() << "no commentary";
-    }
+    REQUIRE_REAL_DATA(haveVersion("mhenry"), "mhenry");
     Bible comm("mhenry");
     EXPECT_TRUE(comm.isCommentary());
     std::string text;

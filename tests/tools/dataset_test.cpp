@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/data_set.h"
 #include "tests/tools/data_files.h"
 
 namespace {
@@ -26,9 +27,7 @@ std::string file(const std::string& name) {
 class DataSet : public testing::Test {
   protected:
     void SetUp() override {
-        if (!testdata::fileExists(file("kjv.ref"))) {
-            GTEST_SKIP() << "no data set in " << Data;
-        }
+        REQUIRE_REAL_DATA(testdata::fileExists(file("kjv.ref")), "kjv in " + Data);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/data_set.h"
 #include "tests/tools/data_files.h"
 #include "tools/sword_library.h"
 #include "tools/sword_text.h"
@@ -150,9 +151,7 @@ Digest digest(const std::string& version) {
 class DataSetWords : public testing::Test {
   protected:
     void SetUp() override {
-        if (!testdata::fileExists(file("kjv.ref"))) {
-            GTEST_SKIP() << "no data set in " << Data;
-        }
+        REQUIRE_REAL_DATA(testdata::fileExists(file("kjv.ref")), "kjv in " + Data);
     }
 
     static int count(const std::string& version, const std::string& word) {
