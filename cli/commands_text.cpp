@@ -179,7 +179,7 @@ int CliSession::topicsCommand(Args args) {
     for (const std::string& name : b->topicNames()) {
         std::string shown = trimBlanks(name);
         // The list's "All Topics" entry stands for no topic chosen, not for a topic.
-        if (shown.empty() || findNoCase(shown.substr(0, 10), "All Topics") == 0) {
+        if (shown.empty() || startsWithNoCase(shown, "All Topics")) {
             continue;
         }
         text += shown + '\n';

@@ -35,7 +35,7 @@ int badHandle() {
 
 }  // namespace
 
-int kfInit(int, int) {
+int kfInit() {
     // No bulk page cache per connection: setting one up writes a header into
     // each of its 20 pages, and a program that opens a few indexes for one
     // query pays for that in page faults more than it gains.
@@ -59,7 +59,7 @@ void kfSetStatus(int status) {
     }
 }
 
-int kfCreate(const std::string& path, int, const std::string&, int keyLength) {
+int kfCreate(const std::string& path, int keyLength) {
     return record(KeyedFile::create(path, keyLength));
 }
 
@@ -85,10 +85,6 @@ int kfOpen(KfHandle& handle, const std::string& path, int mode) {
     return record({});
 }
 
-int kfSetOption(KfHandle handle, int) {
-    return fileOf(handle) ? record({}) : badHandle();
-}
-
 int kfClose(KfHandle handle) {
     if (!fileOf(handle)) {
         return badHandle();
@@ -112,9 +108,6 @@ int kfFind(KfHandle handle, std::string& key, std::uint32_t& value, int mode) {
         case KfFindBelow:
             return record(file->find(key, value, true));
         case KfFindAtLeast:
-        case 13:
-        case 14:
-        case 15:
             return record(file->find(key, value, false));
         default:
             return record({keyed::BadMode, "unknown find mode " + std::to_string(mode)});

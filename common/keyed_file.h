@@ -17,19 +17,18 @@ inline constexpr int KfReadWrite = 0;
 inline constexpr int KfReadOnly = 256;
 inline constexpr int KfShared = 1024;
 
-// kfFind modes: KfFindBelow lands on the greatest key less than the given one;
-// the others on the least key greater than or equal to it.
+// kfFind modes: KfFindAtLeast lands on the least key greater than or equal to
+// the given one, KfFindBelow on the greatest key less than it.
 inline constexpr int KfFindAtLeast = 1;
 inline constexpr int KfFindBelow = 11;
 
-int kfInit(int files, int pages);  // once per process before any open; 0
-const char* kfErrorText();         // text of the last error
-int kfStatus();                    // status of the last call
-void kfSetStatus(int status);      // clears the error state
+int kfInit();                  // once per process before any open; 0
+const char* kfErrorText();     // text of the last error
+int kfStatus();                // status of the last call
+void kfSetStatus(int status);  // clears the error state
 // Creates an empty file for keys of up to keyLength bytes.
-int kfCreate(const std::string& path, int flags, const std::string& text, int keyLength);
+int kfCreate(const std::string& path, int keyLength);
 int kfOpen(KfHandle& handle, const std::string& path, int mode);
-int kfSetOption(KfHandle handle, int option);
 int kfClose(KfHandle handle);
 int kfFlush(KfHandle handle);
 int kfFind(KfHandle handle, std::string& key, std::uint32_t& value, int mode);

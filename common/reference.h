@@ -19,5 +19,9 @@ struct Reference {
 // entry (the end marker 0xFF 0xFF 0xFF) behind the last.
 inline constexpr int MaxReference = 8000;
 
+// A book, chapter or verse number above this does not fit a Reference; it is
+// refused, never wrapped to 8 bits.
+inline constexpr int MaxReferenceNumber = 255;
+
 // Ascending, without duplicates, at most MaxReference entries.
 using RefList = std::vector<Reference>;

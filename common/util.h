@@ -67,8 +67,18 @@ std::string& stripPunctuation(std::string& s);
 std::string& removeChars(std::string& s, std::string_view set, std::size_t n);
 // Position of the first occurrence of pattern in s, ASCII case ignored; npos if none.
 std::size_t findNoCase(std::string_view s, std::string_view pattern);
+// The one case-insensitive comparison of the system: bytes compared with ASCII
+// letters upper-cased (other bytes, Latin-1 letters too, as they are).
 // True when a and b are the same text, ASCII case ignored.
 bool equalNoCase(std::string_view a, std::string_view b);
+// True when text begins with prefix, ASCII case ignored.
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+// Negative, 0 or positive as a orders before, with or after b, ASCII case
+// ignored; the order in which name lists are sorted and merged.
+int compareNoCase(std::string_view a, std::string_view b);
+// True for the ASCII punctuation characters ('!' to '/', ':' to '@', '[' to '`',
+// '{' to '~').
+bool isAsciiPunctuation(char c);
 std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern);
 // Replaces every occurrence; the result holds at most 31999 characters.
 std::string& replaceAll(std::string& s, std::string_view replacement, std::string_view pattern);

@@ -33,22 +33,6 @@ bool readRawLine(std::string& line, std::size_t max, std::FILE* stream) {
     return true;
 }
 
-unsigned char upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// Orders as the lists are sorted: bytes compared as ASCII upper case.
-int compareNoCase(const std::string& a, const std::string& b) {
-    std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        int d = upper(static_cast<unsigned char>(a[i])) - upper(static_cast<unsigned char>(b[i]));
-        if (d != 0) {
-            return d;
-        }
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };

@@ -5,11 +5,6 @@
 
 namespace {
 
-bool isAsciiPunct(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u < 128 && std::ispunct(u);
-}
-
 char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -65,7 +60,7 @@ std::string& rightJustify(std::string& s, char c) {
 
 int hasPunctuation(std::string_view s) {
     for (char c : s) {
-        if (isAsciiPunct(c) && c != '?' && c != '*' && c != '[' && c != ']') {
+        if (isAsciiPunctuation(c) && c != '?' && c != '*' && c != '[' && c != ']') {
             return 1;
         }
     }
@@ -73,7 +68,7 @@ int hasPunctuation(std::string_view s) {
 }
 
 std::string& stripPunctuation(std::string& s) {
-    std::erase_if(s, [](char c) { return isAsciiPunct(c) && c != '-' && c != '\''; });
+    std::erase_if(s, [](char c) { return isAsciiPunctuation(c) && c != '-' && c != '\''; });
     return s;
 }
 
@@ -109,6 +104,27 @@ bool equalNoCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && equalNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+int compareNoCase(std::string_view a, std::string_view b) {
+    std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        int d = static_cast<unsigned char>(upper(a[i])) - static_cast<unsigned char>(upper(b[i]));
+        if (d != 0) {
+            return d;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool isAsciiPunctuation(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+           (u >= 0x7B && u <= 0x7E);
 }
 
 std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern) {

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 
-#include <strings.h>
 #include <memory>
 
 #include "common/util.h"
@@ -46,8 +45,7 @@ bool installMarkerPresent(const std::string& programPath) {
         return fileExists(dir + "/" + wanted) || fileExists(dir + "/" + upper);
     }
     while (const dirent* entry = readdir(listing.get())) {
-        if (strcasecmp(entry->d_name, wanted.c_str()) == 0 &&
-            fileExists(dir + "/" + entry->d_name)) {
+        if (equalNoCase(entry->d_name, wanted) && fileExists(dir + "/" + entry->d_name)) {
             return true;
         }
     }

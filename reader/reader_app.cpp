@@ -1,10 +1,10 @@
 #include "reader/reader_app.h"
 
-#include <strings.h>
 #include <QApplication>
 
 #include "common/messages.h"
 #include "common/program_path.h"
+#include "common/util.h"
 #include "platform/focus_style.h"
 #include "platform/screen.h"
 #include "reader/main_window.h"
@@ -55,7 +55,7 @@ void ReaderApp::openVersion(const std::string& name) {
 
 void ReaderApp::chooseVersion() {
     for (const std::string& arg : args_) {
-        if (arg.size() >= 7 && strncasecmp(arg.c_str(), "/bible=", 7) == 0) {
+        if (startsWithNoCase(arg, "/bible=")) {
             openVersion(arg.substr(7));
         }
     }

@@ -2,8 +2,6 @@
 // the filled input asks for; the references found fill the "Verses Found" list
 // and the first of them is shown with the searched words marked.
 
-#include <strings.h>
-
 #include <QListWidget>
 #include <string>
 #include <vector>
@@ -46,7 +44,7 @@ void MainWindow::searchOrGo() {
     } else {
         const std::string topic = getComboSelection(*this, mw::TopicBox);
         const std::string phrase = getItemText(*this, mw::PhraseField, PhraseFieldSize);
-        if (strncasecmp(topic.c_str(), "All Topics", 10) != 0) {
+        if (!startsWithNoCase(topic, "All Topics")) {
             topicSearch(topic);
         } else if (!phrase.empty()) {
             phraseSearch(phrase);

@@ -1,6 +1,6 @@
 #include "reader/window_template.h"
 
-#include <strings.h>
+#include "common/util.h"
 
 const char* templateName(WindowTemplate which) {
     switch (which) {
@@ -16,13 +16,13 @@ const char* templateName(WindowTemplate which) {
 
 WindowTemplate chooseTemplate(const std::vector<std::string>& args, const ScreenMetrics& screen) {
     for (const std::string& arg : args) {
-        if (strcasecmp(arg.c_str(), "/res=low") == 0) {
+        if (equalNoCase(arg, "/res=low")) {
             return WindowTemplate::Low;
         }
-        if (strcasecmp(arg.c_str(), "/res=med") == 0) {
+        if (equalNoCase(arg, "/res=med")) {
             return WindowTemplate::Medium;
         }
-        if (strcasecmp(arg.c_str(), "/res=high") == 0) {
+        if (equalNoCase(arg, "/res=high")) {
             return WindowTemplate::High;
         }
     }

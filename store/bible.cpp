@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "common/data_format.h"
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "common/wait.h"
@@ -13,8 +14,6 @@
 namespace {
 
 using store_state::state;
-
-constexpr int ChapterBufferSize = 65000;
 
 // The shipped indexes open read-only and immutable: no other process writes
 // them, so they take no locks and need no probe for locking.
@@ -76,7 +75,7 @@ void Bible::freeLastQuery() {
 
 Bible::Bible(const std::string& name, BibleOpening opening) {
     namespace err = store_errors;
-    if (!state().storeInitialised && kfInit(40, 256) != 0) {
+    if (!state().storeInitialised && kfInit() != 0) {
         fatalMessage(err::Bible, err::KfInitFailed, kfErrorText());
     }
     versionPath_ = programDir() + "/" + name;
@@ -94,7 +93,6 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
     if (kfOpen(chapterIndex_, versionPath_ + ".vnx", IndexMode) != 0) {
         fatalMessage(err::Bible, err::ChapterIndexOpen, damagedText(versionPath_ + ".vnx"));
     }
-    kfSetOption(chapterIndex_, 67);
     std::string key;
     std::uint32_t value = 0;
     if (kfFirst(chapterIndex_, key, value) != 0 || key.empty()) {
@@ -132,7 +130,7 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
         openUserTopics();
     }
 
-    chapterText_.reserve(ChapterBufferSize);
+    chapterText_.reserve(MaxChapterBytes);
     if (!state().lastQueryAllocated) {
         state().lastQuery.clear();
         state().lastQuery.reserve(MaxReference + 1);
@@ -163,7 +161,6 @@ bool Bible::openWordIndex() {
         kfSetStatus(0);
         return false;
     }
-    kfSetOption(wordIndex_, 67);
     wordRefsFile_.reset(std::fopen((versionPath_ + ".wlc").c_str(), "rb"));
     if (!wordRefsFile_) {
         fatalMessage(store_errors::Bible, store_errors::WordRefsOpen, lastErrorText());
@@ -189,7 +186,7 @@ void Bible::openTopicIndex() {
     }
     namespace err = store_errors;
     const std::string dir = programDir() + "/";
-    readList(topicNameList_, dir + "velumi.tnm", 255, 500);
+    readList(topicNameList_, dir + "velumi.tnm", TopicKeyLength, TopicListItems);
     if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", IndexMode) != 0) {
         fatalMessage(err::Bible, err::TopicIndexOpen, damagedText(dir + "velumi.tnx"));
     }

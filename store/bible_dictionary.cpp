@@ -17,7 +17,6 @@ BibleDictionary::BibleDictionary(const std::string& path) {
         dicFile_.reset();
         return;
     }
-    kfSetOption(index_, 67);
 }
 
 BibleDictionary::~BibleDictionary() {
@@ -31,13 +30,7 @@ bool BibleDictionary::dictionaryExists(const std::string& name) {
 }
 
 std::string BibleDictionary::normalizeEntry(std::string_view word) {
-    std::string s(word.substr(0, MaxEntryKey));
-    upperCase(s);
-    stripPunctuation(s);
-    removeChars(s, "{}[]", 4);
-    stripLeading(' ', s);
-    stripTrailing(' ', s);
-    return s;
+    return dictionaryKey(word);
 }
 
 const std::string& BibleDictionary::lookup(std::string_view word) {

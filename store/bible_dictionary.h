@@ -8,12 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/data_format.h"
 #include "common/keyed_file.h"
-
-// An entry's text, terminator included, is at most this long.
-inline constexpr std::size_t MaxDefinition = 64000;
-// Keys are at most this many characters.
-inline constexpr std::size_t MaxEntryKey = 30;
 
 class BibleDictionary {
   public:

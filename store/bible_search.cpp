@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/data_format.h"
 #include "common/messages.h"
 #include "common/text_map.h"
 #include "common/wildcard.h"
@@ -13,19 +14,6 @@
 namespace {
 
 namespace err = store_errors;
-
-// Index words are at most this long.
-constexpr std::size_t MaxWordKey = 30;
-// kfFind modes of the word lookups: both land on the least key not below.
-constexpr int FindWord = 13;
-constexpr int FindPrefix = 14;
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    return findNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
 
 }  // namespace
 
@@ -40,8 +28,8 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
     std::uint32_t value = 0;
 
     if (!hasWildcard(upper)) {
-        key = upper.substr(0, MaxWordKey);
-        int rc = kfFind(wordIndex_, key, value, FindWord);
+        key = upper.substr(0, MaxWordLength);
+        int rc = kfFind(wordIndex_, key, value, KfFindAtLeast);
         if (rc < 0) {
             fatalMessage(err::Bible, err::PlainLookup, kfErrorText());
         }
@@ -59,8 +47,8 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
     if (prefix.empty()) {
         rc = kfFirst(wordIndex_, key, value);
     } else {
-        key = prefix.substr(0, MaxWordKey);
-        rc = kfFind(wordIndex_, key, value, FindPrefix);
+        key = prefix.substr(0, MaxWordLength);
+        rc = kfFind(wordIndex_, key, value, KfFindAtLeast);
     }
     // The first matching word's list is the result as it stands; from the
     // second on, every list goes into one set, read back once at the end, so a

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/data_format.h"
 #include "common/lzw.h"
 #include "common/messages.h"
 #include "store/bible.h"
@@ -13,9 +14,6 @@
 namespace {
 
 namespace err = store_errors;
-
-// A chapter text, its terminator included, fills at most this many bytes.
-constexpr std::size_t ChapterLimit = 65000;
 
 std::string chapterKey(int book, int chapter, int verse) {
     return std::string{static_cast<char>(book), static_cast<char>(chapter),
@@ -29,7 +27,7 @@ std::uint8_t keyByte(const std::string& key, std::size_t i) {
 // A decimal number as atoi reads it; -1 when it does not fit 1..255.
 int smallNumber(const std::string& text, std::size_t from) {
     long n = std::atol(text.c_str() + from);
-    return n >= 1 && n <= 255 ? static_cast<int>(n) : -1;
+    return n >= 1 && n <= MaxReferenceNumber ? static_cast<int>(n) : -1;
 }
 
 // Takes a chapter's text as StringSink does, but stops the expansion once the
@@ -51,7 +49,7 @@ class VerseLinesSink final : public ByteSink {
     }
 
     bool put(const std::uint8_t* data, std::size_t n) override {
-        std::size_t room = ChapterLimit > out_.size() ? ChapterLimit - out_.size() : 0;
+        std::size_t room = MaxChapterBytes > out_.size() ? MaxChapterBytes - out_.size() : 0;
         std::size_t taken = std::min(n, room);
         const char* bytes = reinterpret_cast<const char*>(data);
         // The text ends at its terminator; the rest is never read.
@@ -161,7 +159,7 @@ int Bible::chapterCount(Reference ref) {
 
 bool Bible::findChapterKey(Reference ref, std::string& key, std::uint32_t& value) {
     key = chapterKey(ref.book, ref.chapter, 1);
-    return kfFind(chapterIndex_, key, value, 15) == 0;
+    return kfFind(chapterIndex_, key, value, KfFindAtLeast) == 0;
 }
 
 int Bible::verseCount(Reference ref) {
@@ -175,7 +173,7 @@ int Bible::verseCount(Reference ref) {
         return 0;
     }
     int n = keyByte(key, 2);
-    return n == 255 ? 0 : n;
+    return n == NoVerses ? 0 : n;
 }
 
 bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink) {
@@ -184,7 +182,7 @@ bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink) {
     buffer.clear();
     std::string key = chapterKey(ref.book, ref.chapter, 1);
     std::uint32_t value = 0;
-    int rc = kfFind(chapterIndex_, key, value, 15);
+    int rc = kfFind(chapterIndex_, key, value, KfFindAtLeast);
     if (rc < 0) {
         fatalMessage(err::Bible, err::GetChapterFind, kfErrorText());
     }
@@ -199,12 +197,12 @@ bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink) {
     // The text ends at its terminator; a damaged stream that never writes one
     // is cut so that text and terminator fit the chapter buffer.
     std::size_t end = buffer.find('\0');
-    buffer.resize(end != std::string::npos ? end : std::min(buffer.size(), ChapterLimit - 1));
+    buffer.resize(end != std::string::npos ? end : std::min(buffer.size(), MaxChapterBytes - 1));
     return true;
 }
 
 bool Bible::getChapter(std::string& buffer, Reference ref) {
-    StringSink sink(buffer, ChapterLimit);
+    StringSink sink(buffer, MaxChapterBytes);
     return expandChapter(buffer, ref, sink);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/data_format.h"
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "store/bible.h"
@@ -11,9 +12,6 @@
 namespace {
 
 namespace err = store_errors;
-
-// Topic names and keys are at most this long.
-constexpr std::size_t MaxTopicKey = 255;
 
 std::string trimmedCopy(std::string_view s) {
     return std::string(s.substr(0, static_cast<std::size_t>(trimmedLength(s))));
@@ -75,7 +73,7 @@ bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast
     openUserTopics();
     // Trailing blanks do not count in the comparison below, so they must not
     // steer the lookup past the topic's key either.
-    std::string tempStr = trimmedCopy(std::string_view(topic).substr(0, MaxTopicKey));
+    std::string tempStr = trimmedCopy(std::string_view(topic).substr(0, TopicKeyLength));
     upperCase(tempStr);
     foundWords_.clear();
     refs.clear();

@@ -10,10 +10,6 @@
 
 class Bible;
 
-// A chapter or verse number above this does not fit a Reference; it is refused,
-// never wrapped to 8 bits.
-inline constexpr int MaxReferenceNumber = 255;
-
 // The number a chapter or verse typed as text holds: its leading decimal digits
 // after blanks and tabs, 0 when there are none. Numbers far beyond any chapter
 // or verse stop growing, so that they stay numbers and are refused as such.

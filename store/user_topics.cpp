@@ -21,7 +21,6 @@ using topics_text::format;
 namespace {
 
 // Index keys hold this many characters.
-constexpr int IndexKeyLength = 30;
 
 std::string recordPathOf(const std::string& baseName) {
     return UserTopics::makePath(baseName, ".UTL");
@@ -81,10 +80,9 @@ bool UserTopics::create(const std::string& baseName) {
             return false;
         }
     } else {
-        if (kfCreate(index, 1091, "", IndexKeyLength) < 0 || kfOpen(h, index, KfReadWrite) != 0) {
+        if (kfCreate(index, IndexKeyLength) < 0 || kfOpen(h, index, KfReadWrite) != 0) {
             return false;
         }
-        kfSetOption(h, 67);
         if (kfInsert(h, "", 0) < 0) {
             kfClose(h);
             return false;
@@ -157,7 +155,6 @@ bool UserTopics::open(const std::string& baseName) {
         return fail(format("The user topics index %s is damaged: %s. %s", indexPath_.c_str(),
                            reason.c_str(), kept.c_str()));
     }
-    kfSetOption(index_, 67);
     isOpen_ = true;
     bool intact = false;
     {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data_format.h"
 #include "common/keyed_file.h"
 #include "common/reference.h"
 #include "common/util.h"
@@ -26,7 +27,6 @@
 #include "store/utl_format.h"
 
 // Topic names and index keys are at most this long.
-inline constexpr std::size_t MaxTopicName = 30;
 
 class UserTopics {
   public:

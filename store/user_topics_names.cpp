@@ -13,11 +13,6 @@ constexpr const char* RaisedWords[] = {"holy",   "spirit",   "christ",  "god",  
                                        "lord",   "epistles", "creator", "father", "man",
                                        "heaven", "son",      "satan"};
 
-bool isAsciiPunctuation(unsigned char c) {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E);
-}
-
 bool isAsciiSpace(unsigned char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }

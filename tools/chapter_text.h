@@ -6,16 +6,10 @@
 
 #include <string>
 
+#include "common/data_format.h"
 #include "tools/data_writer.h"
 
 namespace datawriter {
-
-// The expanded stream of a chapter, NUL included, holds at most this many bytes.
-inline constexpr std::size_t MaxChapterBytes = 65000;
-// The chapter index says this in place of the verse count of a commentary chapter.
-inline constexpr int NoVerses = 255;
-// A chapter of verses holds 1 to 254 verses.
-inline constexpr int MaxVerses = 254;
 
 struct ChapterText {
     std::string text;  // NUL included

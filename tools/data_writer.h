@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/data_format.h"
 #include "common/reference.h"
 #include "common/util.h"
 
@@ -67,7 +68,7 @@ struct TopicSummary {
 };
 
 // The topic list holds " All Topics" and at most this many topics.
-inline constexpr int MaxTopics = 498;
+inline constexpr int MaxTopics = TopicListItems - 2;
 
 // Writes velumi.tnm, velumi.tnx and velumi.tlc into dir. " All Topics" (an empty
 // list) comes first; the names are sorted without regard to case. References
@@ -91,10 +92,6 @@ struct DictionarySummary {
 // key become one entry, their definitions in turn.
 bool writeDictionary(const std::string& dir, std::vector<DictionaryEntry> entries,
                      DictionarySummary* summary = nullptr, std::string* error = nullptr);
-
-// The dictionary key of a word: its first 30 characters, upper case (ASCII),
-// ASCII punctuation removed except '-' and '\'', leading and trailing spaces removed.
-std::string normalizeEntry(const std::string& word);
 
 // The 66 book names, Genesis to Revelation.
 StringList standardBookNames();

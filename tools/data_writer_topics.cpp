@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/data_format.h"
 #include "tools/data_writer.h"
 #include "tools/pending_file.h"
 
@@ -13,19 +14,11 @@ namespace {
 
 // The first line of the name list; the leading blank sorts it first.
 const char* const AllTopics = " All Topics";
-// The reader's name list takes lines of at most 254 characters.
-constexpr std::size_t MaxTopicName = 254;
-constexpr int TopicKeyLength = 255;
+// The reader's name list takes lines of at most this many characters.
+constexpr std::size_t MaxBuiltInTopicName = TopicKeyLength - 1;
 
 bool lessNoCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) <
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-    return !lessNoCase(a, b) && !lessNoCase(b, a);
+    return compareNoCase(a, b) < 0;
 }
 
 std::string upper(std::string s) {
@@ -48,8 +41,8 @@ std::string cleanName(std::string name) {
             c = ' ';
         }
     }
-    if (name.size() > MaxTopicName) {
-        name.resize(MaxTopicName);
+    if (name.size() > MaxBuiltInTopicName) {
+        name.resize(MaxBuiltInTopicName);
     }
     while (!name.empty() && name.back() == ' ') {
         name.pop_back();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "common/data_format.h"
 #include "tools/chapter_text.h"
 #include "tools/data_writer.h"
 #include "tools/lzw_stream.h"
@@ -15,9 +16,6 @@ namespace datawriter {
 
 namespace {
 
-// Keys of the chapter and word indexes are at most this long.
-constexpr int IndexKeyLength = 30;
-
 std::string chapterName(const Version& version, const Chapter& chapter) {
     return version.bookNames[chapter.book - 1] + " " + std::to_string(chapter.chapter);
 }
@@ -26,7 +24,8 @@ bool checkChapters(const Version& version, std::vector<const Chapter*>& sorted,
                    std::string* error) {
     for (const Chapter& chapter : version.chapters) {
         if (chapter.book < 1 || chapter.book > static_cast<int>(version.bookNames.size()) ||
-            chapter.book > 255 || chapter.chapter < 1 || chapter.chapter > 255) {
+            chapter.book > MaxReferenceNumber || chapter.chapter < 1 ||
+            chapter.chapter > MaxReferenceNumber) {
             setError(error, version.name + ": book " + std::to_string(chapter.book) + " chapter " +
                                 std::to_string(chapter.chapter) +
                                 " lies outside the book list or the numbers 1 to 255");

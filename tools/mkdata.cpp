@@ -215,7 +215,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         err << "velumi-mkdata: cannot make the directory " << options.out << "\n";
         return ExitMissing;
     }
-    kfInit(40, 256);
+    kfInit();
     auto started = std::chrono::steady_clock::now();
     swordsource::SwordLibrary library(options.swordPaths);
     std::vector<std::pair<const Source*, Result>> results;

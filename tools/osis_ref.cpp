@@ -84,7 +84,8 @@ RefList expandOsisRef(std::string_view osisRef, const VerseCount& verses) {
             verse = 1;
             continue;
         }
-        if (book <= 255 && chapter <= 255 && verse <= 255) {
+        if (book <= MaxReferenceNumber && chapter <= MaxReferenceNumber &&
+            verse <= MaxReferenceNumber) {
             refs.push_back({static_cast<std::uint8_t>(book), static_cast<std::uint8_t>(chapter),
                             static_cast<std::uint8_t>(verse)});
         }

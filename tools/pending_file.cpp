@@ -114,12 +114,11 @@ void PendingKeyedFile::closeHandle() {
 
 bool PendingKeyedFile::open(std::string* error) {
     std::remove(temp_.c_str());
-    if (kfCreate(temp_, 1091, "", keyLength_) < 0 || kfOpen(handle_, temp_, KfReadWrite) < 0) {
+    if (kfCreate(temp_, keyLength_) < 0 || kfOpen(handle_, temp_, KfReadWrite) < 0) {
         handle_ = KfClosed;
         setError(error, "cannot create " + temp_ + ": " + kfErrorText());
         return false;
     }
-    kfSetOption(handle_, 67);
     return true;
 }
 

@@ -12,12 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data_format.h"
 #include "common/reference.h"
 
 namespace datawriter {
 
-// Index keys are at most this long.
-inline constexpr std::size_t MaxWordLength = 30;
 // A word list holds at most this many references; a word in more verses is left out.
 inline constexpr int MaxWordReferences = MaxReference - 1;
 

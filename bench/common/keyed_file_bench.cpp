@@ -31,8 +31,8 @@ struct Index {
             }
             keys.push_back(word);
         }
-        kfInit(40, 256);
-        kfCreate(path, 1091, "", 30);
+        kfInit();
+        kfCreate(path, 30);
         KfHandle h;
         kfOpen(h, path, KfReadWrite);
         std::uint32_t offset = 0;
@@ -62,7 +62,7 @@ void BM_KfFind(benchmark::State& state) {
     std::uint32_t value;
     for (auto _ : state) {
         key = idx.keys[i++ % idx.keys.size()];
-        benchmark::DoNotOptimize(kfFind(h, key, value, 13));
+        benchmark::DoNotOptimize(kfFind(h, key, value, KfFindAtLeast));
     }
     kfClose(h);
 }
@@ -101,7 +101,7 @@ void BM_KfFindAndWalk(benchmark::State& state) {
     std::uint32_t value;
     for (auto _ : state) {
         key = idx.keys[i++ % idx.keys.size()].substr(0, 2);
-        kfFind(h, key, value, 14);
+        kfFind(h, key, value, KfFindAtLeast);
         for (int n = 0; n < 20; ++n) {
             benchmark::DoNotOptimize(kfNext(h, key, value));
         }

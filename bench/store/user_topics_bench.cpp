@@ -23,7 +23,7 @@ class ScratchTopics {
             (std::filesystem::temp_directory_path() / "velumi-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data()) ? pattern : "";
         setenv("VELUMI", dir_.c_str(), 1);
-        kfInit(40, 256);
+        kfInit();
         ok_ =
             topics_.create("velumi.unx") && topics_.open("velumi.unx") && topics_.addTopic("Bench");
         // A topic of a hundred verses, as a user's long topic might be.

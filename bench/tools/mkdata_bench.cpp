@@ -65,7 +65,7 @@ datawriter::Version syntheticBible() {
 }
 
 void BM_WriteVersion(benchmark::State& state) {
-    kfInit(40, 256);
+    kfInit();
     datawriter::Version version = syntheticBible();
     std::string out = tempDir();
     for (auto _ : state) {

@@ -57,9 +57,9 @@ const std::string& pristineIndex() {
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velumi-fuzz-XXXXXX";
         topicsDir() = mkdtemp(pattern.data());
         setenv("VELUMI", topicsDir().c_str(), 1);
-        kfInit(40, 256);
+        kfInit();
         UserTopics::setLockWait(0);
-        kfCreate(path(".UTX"), 1091, "", 30);
+        kfCreate(path(".UTX"), 30);
         KfHandle h = KfClosed;
         kfOpen(h, path(".UTX"), KfReadWrite);
         kfInsert(h, "", 0);

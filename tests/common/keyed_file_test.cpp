@@ -17,7 +17,7 @@ namespace {
 std::string makeFile(const TempDir& dir, const std::map<std::string, std::uint32_t>& pairs,
                      int keyLength = 30, const std::string& name = "index.kf") {
     std::string path = dir.file(name);
-    EXPECT_EQ(kfCreate(path, 1091, "", keyLength), 0) << kfErrorText();
+    EXPECT_EQ(kfCreate(path, keyLength), 0) << kfErrorText();
     KfHandle h;
     EXPECT_EQ(kfOpen(h, path, KfReadWrite), 0) << kfErrorText();
     for (const auto& [key, value] : pairs) {
@@ -41,7 +41,7 @@ Landing find(KfHandle h, const std::string& key, int mode) {
 
 class KeyedFileTest : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_EQ(kfInit(40, 256), 0); }
+    void SetUp() override { ASSERT_EQ(kfInit(), 0); }
     void TearDown() override {
         if (handle_ != KfClosed) {
             kfClose(handle_);
@@ -67,12 +67,18 @@ TEST_F(KeyedFileTest, FindModesLandOnTheRightKey) {
         Landing expected;
     };
     const Case cases[] = {
-        {"ABBA", 1, {0, "ABBA", 8}},     {"ABB", 1, {0, "ABBA", 8}},
-        {"ABBAS", 13, {0, "ABEL", 16}},  {"AB", 14, {0, "ABBA", 8}},
-        {"GRACE", 15, {0, "GRACE", 24}}, {"", 1, {0, "", 0}},
-        {"ZZ", 1, {203, "ZZ", 99}},      {"ABBA", 11, {0, "", 0}},
-        {"ABEL", 11, {0, "ABBA", 8}},    {"ZZ", 11, {0, "ZION", 32}},
-        {"", 11, {203, "", 99}},         {"abba", 1, {203, "abba", 99}},  // bytes: 'a' > 'Z'
+        {"ABBA", 1, {0, "ABBA", 8}},
+        {"ABB", 1, {0, "ABBA", 8}},
+        {"ABBAS", KfFindAtLeast, {0, "ABEL", 16}},
+        {"AB", KfFindAtLeast, {0, "ABBA", 8}},
+        {"GRACE", KfFindAtLeast, {0, "GRACE", 24}},
+        {"", KfFindAtLeast, {0, "", 0}},
+        {"ZZ", 1, {203, "ZZ", 99}},
+        {"ABBA", 11, {0, "", 0}},
+        {"ABEL", 11, {0, "ABBA", 8}},
+        {"ZZ", 11, {0, "ZION", 32}},
+        {"", 11, {203, "", 99}},
+        {"abba", 1, {203, "abba", 99}},  // bytes: 'a' > 'Z'
     };
     for (const Case& c : cases) {
         Landing l = find(h, c.key, c.mode);
@@ -92,7 +98,7 @@ TEST_F(KeyedFileTest, KeysOrderAsUnsignedBytes) {
     KfHandle h = open(makeFile(dir_, chapters), KfReadOnly);
     Landing lastOfBook1 = find(h, "\x02\x01\x01", KfFindBelow);
     EXPECT_EQ(lastOfBook1.key, "\x01\xFF\xFF");
-    Landing chapter128 = find(h, "\x01\x80\x01", 15);
+    Landing chapter128 = find(h, "\x01\x80\x01", KfFindAtLeast);
     EXPECT_EQ(chapter128.key, "\x01\x80\x05");
     EXPECT_EQ(chapter128.value, 200u);
 }
@@ -183,7 +189,6 @@ TEST_F(KeyedFileTest, OpenModesAllReadTheSameFile) {
     for (int mode : {KfReadWrite, KfReadWrite | KfShared, KfReadOnly, KfReadOnly | KfShared}) {
         KfHandle h;
         ASSERT_EQ(kfOpen(h, path, mode), 0) << mode << kfErrorText();
-        EXPECT_EQ(kfSetOption(h, 67), 0);
         EXPECT_EQ(find(h, "GRACE", 1).value, 24u) << mode;
         EXPECT_GE(kfClose(h), 0);
     }
@@ -318,7 +323,7 @@ TEST_F(KeyedFileTest, BadHandlesAndModesAreRefused) {
     EXPECT_LT(kfFind(h, key, value, 7), 0);
     KfHandle other;
     EXPECT_LT(kfOpen(other, dir_.file("index.kf"), 3), 0);
-    EXPECT_LT(kfCreate(dir_.file("x.kf"), 1091, "", 0), 0);
+    EXPECT_LT(kfCreate(dir_.file("x.kf"), 0), 0);
 }
 
 // ---- against a model ----
@@ -355,7 +360,7 @@ void compareWithModel(KfHandle h, std::map<std::string, std::uint32_t> model, bo
         switch (op) {
             case 0:
             case 1: {  // find at least
-                result = kfFind(h, key, value, op == 0 ? 1 : 14);
+                result = kfFind(h, key, value, KfFindAtLeast);
                 auto it = model.lower_bound(query);
                 if (it == model.end()) {
                     expected = KfNotFound;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/data_format.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 
@@ -312,6 +313,40 @@ TEST(Strings, FindNoCasePointsIntoTheStringSearched) {
     EXPECT_EQ(findNoCase(s, "lords"), std::string::npos);
     EXPECT_EQ(findNoCase("ab", "abc"), std::string::npos);
     EXPECT_EQ(findNoCase("x\xC9", "\xE9"), std::string::npos);  // only ASCII letters fold
+}
+
+TEST(Strings, CaseIsIgnoredForAsciiLettersOnly) {
+    EXPECT_TRUE(equalNoCase("Paul's Letters", "PAUL'S letters"));
+    EXPECT_FALSE(equalNoCase("paul", "pau"));
+    EXPECT_FALSE(equalNoCase("\xC9", "\xE9"));
+    EXPECT_TRUE(startsWithNoCase("/BIBLE=kjv", "/bible="));
+    EXPECT_FALSE(startsWithNoCase("/bib", "/bible="));
+    EXPECT_TRUE(startsWithNoCase("x", ""));
+    // Lists sort as upper case: '_' (0x5F) comes after every letter.
+    EXPECT_LT(compareNoCase("abc", "ABD"), 0);
+    EXPECT_EQ(compareNoCase("Love", "LOVE"), 0);
+    EXPECT_LT(compareNoCase("Lo", "love"), 0);
+    EXPECT_GT(compareNoCase("a_b", "aZb"), 0);
+    EXPECT_GT(compareNoCase("\xE9", "z"), 0);  // bytes compare without sign
+}
+
+TEST(Strings, DictionaryKeyIsTheWordAsTheIndexHoldsIt) {
+    struct Case {
+        const char* word;
+        std::string key;
+    };
+    const Case cases[] = {
+        {" {Abraham}. ", "ABRAHAM"},
+        {"Temple, Solomon's", "TEMPLE SOLOMON'S"},
+        {"Beth-el", "BETH-EL"},
+        {"", ""},
+        {"...", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dictionaryKey(c.word), c.key) << c.word;
+    }
+    // The first 30 characters count, before anything is removed.
+    EXPECT_EQ(dictionaryKey(std::string(28, 'a') + ".bcd"), std::string(28, 'A') + "B");
 }
 
 TEST(Strings, ReplaceFirst) {

@@ -299,7 +299,7 @@ TEST_F(BibleOpenTest, MissingWordIndexMakesACommentaryNotAFailure) {
 
 TEST_F(BibleOpenTest, EmptyChapterIndexStopsTheProgram) {
     std::remove(dataPath("tiny.vnx").c_str());
-    kfCreate(dataPath("tiny.vnx"), 1091, "", 3);
+    kfCreate(dataPath("tiny.vnx"), 3);
     EXPECT_EXIT(Bible("tiny"), ::testing::ExitedWithCode(1),
                 "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 101  Error: ");
 }

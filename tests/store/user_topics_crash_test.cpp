@@ -80,7 +80,7 @@ class UserTopicsCrashTest : public ::testing::Test {
         installFaultVfs();
         topics_io::setFaultHook(killAtTheNthPoint);
         setenv("VELUMI", dir_.path().c_str(), 1);
-        kfInit(40, 256);
+        kfInit();
     }
     void TearDown() override {
         topics_io::setFaultHook(nullptr);

@@ -30,7 +30,7 @@ class UserTopicsFaultsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         setenv("VELUMI", dir_.path().c_str(), 1);
-        kfInit(40, 256);
+        kfInit();
         ASSERT_TRUE(topics_.create("velumi.unx"));
         ASSERT_TRUE(topics_.open("velumi.unx"));
         ASSERT_TRUE(topics_.addTopic("Grace"));

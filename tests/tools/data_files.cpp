@@ -18,7 +18,7 @@ namespace testdata {
 namespace {
 
 void initOnce() {
-    static bool done = (kfInit(40, 256), true);
+    static bool done = (kfInit(), true);
     (void)done;
 }
 

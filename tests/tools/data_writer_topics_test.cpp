@@ -100,7 +100,7 @@ TEST(NormalizeEntry, MatchesTheReadersLookupRule) {
         {"C\xE6sar", "C\xE6SAR"},
     };
     for (const auto& [word, key] : cases) {
-        EXPECT_EQ(datawriter::normalizeEntry(word), key) << word;
+        EXPECT_EQ(dictionaryKey(word), key) << word;
     }
 }
 
