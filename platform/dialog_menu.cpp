@@ -41,9 +41,9 @@ void Dialog::attachMenu(const MenuTemplate& menu, const AcceleratorTable& accele
         menuBar_->setNativeMenuBar(false);
     }
     menuBar_->setObjectName(QString::fromStdString(menu.name));
-    for (const MenuPopupSpec& popup : menu.popups) {
+    for (const MenuPopup& popup : menu.popups) {
         QMenu* m = menuBar_->addMenu(toQt(popup.text));
-        for (const MenuItemSpec& item : popup.items) {
+        for (const MenuItem& item : popup.items) {
             if (item.id == 0) {
                 m->addSeparator();
                 continue;
@@ -54,7 +54,7 @@ void Dialog::attachMenu(const MenuTemplate& menu, const AcceleratorTable& accele
             actions_.emplace(id, action);
         }
     }
-    for (const AcceleratorSpec& a : accelerators) {
+    for (const Accelerator& a : accelerators) {
         accelerators_.emplace_back(
             QKeySequence(QString::fromStdString(a.key), QKeySequence::PortableText), a.id);
     }

@@ -5,27 +5,27 @@
 #include <string>
 #include <vector>
 
-struct MenuItemSpec {
+struct MenuItem {
     int id = 0;        // 0: a separator
     std::string text;  // Latin-1
 };
 
-struct MenuPopupSpec {
+struct MenuPopup {
     std::string text;  // "&File"
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItem> items;
 };
 
 struct MenuTemplate {
     std::string name;  // "mymenu"
-    std::vector<MenuPopupSpec> popups;
+    std::vector<MenuPopup> popups;
 };
 
 // One accelerator: a key in QKeySequence's portable form ("Ctrl+A", "Alt+X")
 // giving the command id. A key fires only while its command's menu item (if the
 // menu has one) is enabled, and only while its window is the active one.
-struct AcceleratorSpec {
+struct Accelerator {
     std::string key;
     int id = 0;
 };
 
-using AcceleratorTable = std::vector<AcceleratorSpec>;
+using AcceleratorTable = std::vector<Accelerator>;

@@ -103,9 +103,9 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
 }
 
 // All books, the Books dialog, then the store's fixed groups of books in order.
-std::vector<MenuItemSpec> searchMenuItems() {
-    std::vector<MenuItemSpec> items{{mw::CmdAllBooks, "&All Books"},
-                                    {mw::CmdSpecificBooks, "&Specific Books..."}};
+std::vector<MenuItem> searchMenuItems() {
+    std::vector<MenuItem> items{{mw::CmdAllBooks, "&All Books"},
+                                {mw::CmdSpecificBooks, "&Specific Books..."}};
     int id = mw::CmdFirstGroup;
     for (const BookGroup& group : bookGroups()) {
         items.push_back({id++, std::string(group.menuText)});
