@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QThread>
 #include <cstdio>
 #include <string>
 
@@ -17,25 +16,11 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
+#include "tests/reader/picture_tool.h"
 
 namespace {
 
 // Lets the window manager place and draw the window.
-void settle() {
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QThread::msleep(60);
-    }
-}
-
-void choose(MainWindow& w, int id, const QString& text) {
-    QComboBox* box = w.comboBox(id);
-    const int index = box->findText(text);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    settle();
-}
 
 void shoot(MainWindow& w, const QString& path) {
     settle();
@@ -55,6 +40,7 @@ int main(int argc, char** argv) {
     }
     QApplication qt(argc, argv);
     installGuiMessageSink();
+    settlePauseMs = 60;  // openbox maps and frames the windows meanwhile
     const std::string dir = argv[1];
     const QString out = QString::fromLocal8Bit(argv[2]) + "/";
     std::vector<std::string> args{dir + "/velumi"};

@@ -22,24 +22,10 @@
 #include "reader/reader_app.h"
 #include "store/bible.h"
 #include "store/user_topics.h"
+#include "tests/reader/picture_tool.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-void choose(Dialog& w, int id, const QString& text) {
-    QComboBox* box = w.comboBox(id);
-    const int index = box->findText(text);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    settle();
-}
 
 void save(QWidget& w, const QString& name) {
     w.show();
@@ -122,9 +108,8 @@ int main(int argc, char** argv) {
     Reference shown{1, 1, 3};
     w.showChapter(shown);
     settle();
-    dialogPicture<InsertVerseDialog>(w, out + "help-vse.png", [](Dialog& d) {
-        d.comboBox(td::Topic)->setEditText("Light");
-    });
+    dialogPicture<InsertVerseDialog>(
+        w, out + "help-vse.png", [](Dialog& d) { d.comboBox(td::Topic)->setEditText("Light"); });
     dialogPicture<DeleteVerseDialog>(w, out + "delete-verse.png", [](Dialog& d) {
         choose(d, td::Topic, "Light");
         choose(d, td::References, "John 8:12");

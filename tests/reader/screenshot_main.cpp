@@ -16,25 +16,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
-
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-void choose(MainWindow& w, int id, const QString& text) {
-    QComboBox* box = w.comboBox(id);
-    const int index = box->findText(text);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-    settle();
-}
-
-}  // namespace
+#include "tests/reader/picture_tool.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -18,15 +18,9 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
+#include "tests/reader/picture_tool.h"
 
 namespace {
-
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
 
 void booksPicture(MainWindow& w, const QString& file) {
     BooksDialog books(w.getBible(), &w);
