@@ -32,18 +32,18 @@ void MainWindow::fillBookBox(bool withPlaceholder) {
 }
 
 void MainWindow::fillChapterBox(int count, bool withPlaceholder) {
-    fillNumberList(*this, mw::ChapterBox, "Chp", count, withPlaceholder);
+    fillNumberList(*this, mw::ChapterBox, ChapterPlaceholder, count, withPlaceholder);
 }
 
 void MainWindow::fillVerseBox(int count, bool withPlaceholder) {
-    fillNumberList(*this, mw::VerseBox, "Vse", count, withPlaceholder);
+    fillNumberList(*this, mw::VerseBox, VersePlaceholder, count, withPlaceholder);
     chapterTextAtVerseFill_ = controlText(mw::ChapterBox);
 }
 
 void MainWindow::selectPlaceholder(int boxId) {
     QComboBox* box = comboBox(boxId);
     const std::string text = controlText(boxId);
-    if (!box || !box->lineEdit() || (text != "Chp" && text != "Vse")) {
+    if (!box || !box->lineEdit() || (text != ChapterPlaceholder && text != VersePlaceholder)) {
         return;
     }
     // After the click that brought the focus has placed the caret.

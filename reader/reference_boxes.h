@@ -9,7 +9,11 @@
 class Bible;
 class Dialog;
 
+// The placeholders of the chapter and verse boxes.
+inline constexpr const char* ChapterPlaceholder = "Chp";
+inline constexpr const char* VersePlaceholder = "Vse";
+
 void fillBookList(Dialog& dialog, int id, Bible& bible, bool withPlaceholder);
-// placeholder: "Chp" or "Vse".
+// placeholder: ChapterPlaceholder or VersePlaceholder.
 void fillNumberList(Dialog& dialog, int id, const std::string& placeholder, int count,
                     bool withPlaceholder);

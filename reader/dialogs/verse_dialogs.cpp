@@ -74,8 +74,8 @@ void InsertVerseDialog::setupWindow() {
     setTextLimit(td::Topic, static_cast<int>(MaxTopicName));
     fillTopicNames(td::Topic);
     fillBookList(*this, td::Book, bible(), true);
-    fillNumberList(*this, td::Chapter, "Chp", 0, true);
-    fillNumberList(*this, td::Verse, "Vse", 0, true);
+    fillNumberList(*this, td::Chapter, ChapterPlaceholder, 0, true);
+    fillNumberList(*this, td::Verse, VersePlaceholder, 0, true);
     Reference shown;
     if (!mainWindow().getCurrentReference(shown)) {
         return;
@@ -99,8 +99,9 @@ int InsertVerseDialog::chosenBook() {
 void InsertVerseDialog::bookChanged() {
     Reference ref;
     ref.book = static_cast<std::uint8_t>(chosenBook());
-    fillNumberList(*this, td::Chapter, "Chp", ref.book > 0 ? bible().chapterCount(ref) : 0, true);
-    fillNumberList(*this, td::Verse, "Vse", 0, true);
+    fillNumberList(*this, td::Chapter, ChapterPlaceholder,
+                   ref.book > 0 ? bible().chapterCount(ref) : 0, true);
+    fillNumberList(*this, td::Verse, VersePlaceholder, 0, true);
     versesFilledFor_.clear();
 }
 
@@ -124,7 +125,7 @@ void InsertVerseDialog::chapterChanged() {
     if (!chosenChapter(ref)) {
         return;
     }
-    fillNumberList(*this, td::Verse, "Vse", bible().verseCount(ref), true);
+    fillNumberList(*this, td::Verse, VersePlaceholder, bible().verseCount(ref), true);
     versesFilledFor_ = getItemText(*this, td::Chapter, NumberBuffer);
 }
 
