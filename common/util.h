@@ -79,9 +79,11 @@ int compareNoCase(std::string_view a, std::string_view b);
 // True for the ASCII punctuation characters ('!' to '/', ':' to '@', '[' to '`',
 // '{' to '~').
 bool isAsciiPunctuation(char c);
-std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern);
-// Replaces every occurrence; the result holds at most 31999 characters.
-std::string& replaceAll(std::string& s, std::string_view replacement, std::string_view pattern);
+// Replaces the first occurrence of pattern (found in any letter case).
+std::string& replaceFirst(std::string& s, std::string_view pattern, std::string_view replacement);
+// Replaces every occurrence of pattern (any letter case); the result holds at most 31999
+// characters.
+std::string& replaceAll(std::string& s, std::string_view pattern, std::string_view replacement);
 
 // ASCII upper case, in place.
 std::string& upperCase(std::string& s);

@@ -127,7 +127,7 @@ bool isAsciiPunctuation(char c) {
            (u >= 0x7B && u <= 0x7E);
 }
 
-std::string& replaceFirst(std::string& s, std::string_view replacement, std::string_view pattern) {
+std::string& replaceFirst(std::string& s, std::string_view pattern, std::string_view replacement) {
     // An empty pattern matches nowhere: there is nothing to replace.
     if (pattern.empty()) {
         return s;
@@ -139,7 +139,7 @@ std::string& replaceFirst(std::string& s, std::string_view replacement, std::str
     return s;
 }
 
-std::string& replaceAll(std::string& s, std::string_view replacement, std::string_view pattern) {
+std::string& replaceAll(std::string& s, std::string_view pattern, std::string_view replacement) {
     if (pattern.empty()) {
         return s;
     }

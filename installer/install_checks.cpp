@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "common/util.h"
-#include "installer/extract.h"
+#include "archive/extract.h"
 
 namespace {
 

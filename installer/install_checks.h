@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "installer/modules.h"
+#include "archive/modules.h"
 
 struct Module {
     const ModuleInfo* info = nullptr;

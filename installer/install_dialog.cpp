@@ -6,11 +6,11 @@
 #include <QLineEdit>
 
 #include "common/util.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
 #include "installer/install_checks.h"
 #include "platform/cursors.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 InstallDialog::InstallDialog() : Dialog(mainTemplate()) {}
 

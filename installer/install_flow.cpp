@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "common/util.h"
-#include "installer/archive_reader.h"
+#include "archive/archive_reader.h"
 #include "installer/desktop_menu.h"
-#include "installer/extract.h"
+#include "archive/extract.h"
 #include "installer/install_checks.h"
 
 namespace {

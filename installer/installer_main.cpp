@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "common/program_path.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
 #include "installer/install_checks.h"
 #include "installer/install_dialog.h"
 #include "installer/install_flow.h"

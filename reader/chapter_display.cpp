@@ -22,7 +22,7 @@ namespace {
 // characters, as the replace operation cuts), trailing blanks dropped.
 std::string paneTextOf(const std::string& chapterText) {
     std::string text = chapterText;
-    replaceAll(text, "\r\n", "\n");
+    replaceAll(text, "\n", "\r\n");
     stripTrailing(' ', text);
     return text;
 }

@@ -10,7 +10,7 @@
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/version_choice.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 MainWindow::MainWindow(ReaderApp& app, WindowTemplate which)
     : Dialog(mainWindowTemplate(which)), app_(app), which_(which) {

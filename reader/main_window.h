@@ -10,7 +10,7 @@
 
 #include "common/reference.h"
 #include "platform/dialog.h"
-#include "reader/window_template.h"
+#include "reader/template_choice.h"
 
 class BibleDictionary;
 class QMenu;

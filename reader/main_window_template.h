@@ -4,7 +4,7 @@
 
 #include "platform/dialog_template.h"
 #include "platform/menu_template.h"
-#include "reader/window_template.h"
+#include "reader/template_choice.h"
 
 // The caption of every template and the name the application goes by.
 inline constexpr const char* AppTitle = "Versalume Version 1.2";

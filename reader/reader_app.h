@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/window_template.h"
+#include "reader/template_choice.h"
 
 class Bible;
 class BibleDictionary;

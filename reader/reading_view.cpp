@@ -17,7 +17,7 @@
 
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The Topics menu: each command runs its dialog on the user's own topics.
 
 #include "reader/dialogs/topic_dialogs.h"
+#include "reader/dialogs/verse_dialogs.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 

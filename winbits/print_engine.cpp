@@ -7,7 +7,7 @@
 
 #include "platform/dialog.h"
 #include "platform/printer.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "common/messages.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
 #include "tools/pack/pack.h"
 
 namespace {

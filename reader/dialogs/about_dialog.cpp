@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "platform/cursors.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 DialogTemplate AboutDialog::aboutTemplate() {
     DialogTemplate t;

@@ -7,7 +7,7 @@
 #include "common/book_names.h"
 #include "store/bible.h"
 #include "store/search_range.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

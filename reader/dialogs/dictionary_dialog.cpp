@@ -12,7 +12,7 @@
 #include "reader/main_window.h"
 #include "store/bible_dictionary.h"
 #include "winbits/controls.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void DictionaryDialog::showEntry() {
     std::string definition;
     if (end != std::string::npos) {
         definition = entry_.substr(end + 1);
-        replaceAll(definition, "\r\n", "\n");
+        replaceAll(definition, "\n", "\r\n");
     }
     setControlText(dd::Definition, definition);
 }

@@ -10,7 +10,7 @@
 #include "store/bible.h"
 #include "store/reference_text.h"
 #include "winbits/controls.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ std::string withBookAndChapter(const std::string& text, const std::string& book,
         work.pop_back();
     }
     const std::string prefix = book + " " + std::to_string(chapter) + ":";
-    replaceAll(work, "\r\n" + prefix, "\r\n");
+    replaceAll(work, "\r\n", "\r\n" + prefix);
     // A first line that begins with its verse number gets the prefix too; a
     // selection that begins inside a verse does not.
     if (std::atol(part.c_str()) > 0) {

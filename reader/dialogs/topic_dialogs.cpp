@@ -8,7 +8,7 @@
 #include "store/bible.h"
 #include "store/user_topics.h"
 #include "winbits/controls.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #pragma once
-// The dialogs of the Topics menu, through which the user keeps topics of their
-// own: Insert Topic, Rename Topic and Delete Topic change the set of names;
-// Insert Verse and Delete Verse add verses to a topic and take them away, and
-// stay open for further entries until Cancel.
+// The dialogs of the Topics menu that change the set of the user's topic names:
+// Insert Topic, Rename Topic and Delete Topic, and the base they share with
+// Insert Verse and Delete Verse (reader/dialogs/verse_dialogs.h).
 //
 // Every dialog works on the user topics of the version open when it was
 // created. A change the store refuses is reported, and the dialog stays open
@@ -90,47 +89,4 @@ class DeleteTopicDialog final : public TopicDialog {
   protected:
     void setupWindow() override;
     void command(int id) override;
-};
-
-class InsertVerseDialog final : public TopicDialog {
-  public:
-    explicit InsertVerseDialog(MainWindow& parent);
-
-    virtual void bookChanged();
-    virtual void chapterChanged();
-    virtual void verseChanged();
-
-  protected:
-    void setupWindow() override;
-    void command(int id) override;
-    void notify(int id, Notify code) override;
-    void privateMessage(int code, long arg) override;
-
-  private:
-    int chosenBook();
-    // The chosen book and the chapter typed or chosen, when the book has it.
-    bool chosenChapter(Reference& ref);
-    void insertVerse();
-
-    // The chapter box's text when the verse list was last filled for it.
-    std::string versesFilledFor_;
-};
-
-class DeleteVerseDialog final : public TopicDialog {
-  public:
-    explicit DeleteVerseDialog(MainWindow& parent);
-
-    virtual void topicChanged();
-    virtual void referenceChanged();
-
-  protected:
-    void setupWindow() override;
-    void command(int id) override;
-    void notify(int id, Notify code) override;
-
-  private:
-    // Refills the reference list from the topic's verses; enabled only when it
-    // has any.
-    void fillReferences(const std::string& topic);
-    void deleteVerse();
 };

@@ -5,7 +5,7 @@
 
 #include "common/messages.h"
 #include "platform/message_box.h"
-#include "reader/dialogs/topic_dialogs.h"
+#include "reader/dialogs/verse_dialogs.h"
 #include "reader/main_window.h"
 #include "reader/reference_boxes.h"
 #include "store/bible.h"
@@ -13,7 +13,7 @@
 #include "store/reference_text.h"
 #include "store/user_topics.h"
 #include "winbits/controls.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

@@ -351,34 +351,34 @@ TEST(Strings, DictionaryKeyIsTheWordAsTheIndexHoldsIt) {
 
 TEST(Strings, ReplaceFirst) {
     std::string s = "a\nb\nc";
-    EXPECT_EQ(replaceFirst(s, "\r\n", "\n"), "a\r\nb\nc");
+    EXPECT_EQ(replaceFirst(s, "\n", "\r\n"), "a\r\nb\nc");
     std::string t = "The Lord";
-    EXPECT_EQ(replaceFirst(t, "God", "LORD"), "The God");
-    EXPECT_EQ(replaceFirst(t, "x", "none"), "The God");
-    EXPECT_EQ(replaceFirst(t, "x", ""), "The God");
+    EXPECT_EQ(replaceFirst(t, "LORD", "God"), "The God");
+    EXPECT_EQ(replaceFirst(t, "none", "x"), "The God");
+    EXPECT_EQ(replaceFirst(t, "", "x"), "The God");
 }
 
 TEST(Strings, ReplaceAllSearchesOnAfterEachReplacement) {
     std::string s = "a\nb\n\nc\n";
-    EXPECT_EQ(replaceAll(s, "\r\n", "\n"), "a\r\nb\r\n\r\nc\r\n");
+    EXPECT_EQ(replaceAll(s, "\n", "\r\n"), "a\r\nb\r\n\r\nc\r\n");
     std::string t = "aAa";
-    EXPECT_EQ(replaceAll(t, "aa", "a"), "aaaaaa");
+    EXPECT_EQ(replaceAll(t, "a", "aa"), "aaaaaa");
     std::string u = "no match";
-    EXPECT_EQ(replaceAll(u, "x", "q"), "no match");
-    EXPECT_EQ(replaceAll(u, "x", ""), "no match");
+    EXPECT_EQ(replaceAll(u, "q", "x"), "no match");
+    EXPECT_EQ(replaceAll(u, "", "x"), "no match");
 }
 
 TEST(Strings, ReplaceAllResultEndsBeforeThePieceThatWouldNotFit) {
     // 31990 characters, then pieces of 5: the result holds 31999 at most.
     std::string s = std::string(31990, 'x') + "\nabcde\nabcde";
-    replaceAll(s, "\r\n", "\n");
+    replaceAll(s, "\n", "\r\n");
     EXPECT_TRUE(s == std::string(31990, 'x') + "\r\nabcde\r\n");
     EXPECT_EQ(s.size(), 31999u);
     std::string t = std::string(31998, 'x') + "\n";
-    replaceAll(t, "\r\n", "\n");
+    replaceAll(t, "\n", "\r\n");
     EXPECT_TRUE(t == std::string(31998, 'x'));
     std::string u(40000, 'y');
-    replaceAll(u, "z", "q");
+    replaceAll(u, "q", "z");
     EXPECT_EQ(u, "");  // the first piece alone is too long
 }
 

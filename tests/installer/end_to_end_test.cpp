@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/installer/archive_fixture.h"
+#include "tests/archive/archive_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "installer/desktop_menu.h"
 #include "installer/install_checks.h"
 #include "installer/install_dialog.h"
-#include "tests/installer/archive_fixture.h"
+#include "tests/archive/archive_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 

@@ -18,7 +18,7 @@
 #include "store/reference_text.h"
 #include "tests/reader/export_test_support.h"
 #include "tests/reader/reader_fixture.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

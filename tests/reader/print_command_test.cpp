@@ -22,7 +22,7 @@
 #include "tests/winbits/print_fixture.h"
 #include "tests/winbits/recording_print_device.h"
 #include "winbits/print_engine.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

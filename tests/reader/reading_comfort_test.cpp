@@ -26,7 +26,7 @@
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 namespace {
 

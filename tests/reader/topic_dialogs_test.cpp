@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/topic_dialogs.h"
+#include "reader/dialogs/verse_dialogs.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/user_topics.h"

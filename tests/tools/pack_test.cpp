@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "common/lzw.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
-#include "installer/modules.h"
-#include "tests/installer/archive_fixture.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
+#include "archive/modules.h"
+#include "tests/archive/archive_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pack/pack.h"
 

@@ -12,10 +12,10 @@
 
 #include "common/lzw.h"
 #include "common/program_path.h"
-#include "installer/archive_format.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
-#include "installer/modules.h"
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
+#include "archive/modules.h"
 
 namespace fs = std::filesystem;
 

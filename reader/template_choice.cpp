@@ -1,4 +1,4 @@
-#include "reader/window_template.h"
+#include "reader/template_choice.h"
 
 #include "common/util.h"
 

@@ -18,7 +18,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
-#include "tests/reader/picture_tool.h"
+#include "tools/pictures/picture_tool.h"
 
 namespace {
 

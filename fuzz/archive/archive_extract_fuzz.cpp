@@ -14,9 +14,9 @@
 
 #include "common/lzw.h"
 #include "common/messages.h"
-#include "installer/archive_format.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
 
 namespace {
 

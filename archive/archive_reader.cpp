@@ -1,4 +1,4 @@
-#include "installer/archive_reader.h"
+#include "archive/archive_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <fstream>
 #include <memory>
 
-#include "installer/archive_format.h"
+#include "archive/archive_format.h"
 
 namespace {
 

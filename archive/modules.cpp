@@ -1,4 +1,4 @@
-#include "installer/modules.h"
+#include "archive/modules.h"
 
 bool isProgramFile(std::string_view name) {
     return name == ReaderProgram || name == "velumi-cli" || name == "installer";

@@ -1,4 +1,4 @@
-#include "installer/extract.h"
+#include "archive/extract.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,9 +12,9 @@
 
 #include "common/lzw.h"
 #include "common/messages.h"
-#include "installer/archive_format.h"
-#include "installer/archive_reader.h"
-#include "installer/modules.h"
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
+#include "archive/modules.h"
 
 namespace {
 

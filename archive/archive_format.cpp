@@ -1,4 +1,4 @@
-#include "installer/archive_format.h"
+#include "archive/archive_format.h"
 
 #include <cstdio>
 #include <ctime>

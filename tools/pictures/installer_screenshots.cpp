@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
 #include "installer/install_checks.h"
 #include "installer/install_dialog.h"
 #include "platform/message_box.h"

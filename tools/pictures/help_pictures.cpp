@@ -12,18 +12,19 @@
 #include <cstdio>
 #include <string>
 
+#include "common/messages.h"
 #include "common/program_path.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "reader/dialogs/about_dialog.h"
 #include "reader/dialogs/topic_dialogs.h"
+#include "reader/dialogs/verse_dialogs.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
 #include "store/bible.h"
 #include "store/user_topics.h"
-#include "tests/reader/picture_tool.h"
-#include "tests/support/message_recorder.h"
+#include "tools/pictures/picture_tool.h"
 
 namespace {
 
@@ -56,7 +57,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication qt(argc, argv);
-    MessageRecorder quiet;
+    // The pictures are made without a word to answer: every message is
+    // answered OK (No to questions).
+    setMessageSink([](MessageOwner, const std::string&, int style, const std::string&) {
+        return (style & 0xF) == mb::YesNo ? mb::IdNo : mb::IdOk;
+    });
     const std::string dir = argv[1];
     const QString out = QString::fromLocal8Bit(argv[2]) + "/";
     // The user's topics of the pictures go to the output directory, not to the

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "tests/installer/archive_fixture.h"
+#include "tests/archive/archive_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 

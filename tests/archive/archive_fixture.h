@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "common/messages.h"
-#include "installer/archive_format.h"
-#include "installer/archive_reader.h"
-#include "installer/extract.h"
+#include "archive/archive_format.h"
+#include "archive/archive_reader.h"
+#include "archive/extract.h"
 #include "tools/pack/pack.h"
 
 namespace archivetest {

@@ -1,4 +1,4 @@
-#include "winbits/winhelp.h"
+#include "winbits/window_helpers.h"
 
 #include <gtest/gtest.h>
 
