@@ -63,5 +63,5 @@ int retryDiskette(int number);
 
 // Captions of the installer's messages.
 inline constexpr const char* InstallCaption = "Versalume 1.2 Installation";
-inline constexpr const char* PromptCaption = "Versalume";
+inline constexpr const char* PromptCaption = MessageCaption;
 inline constexpr const char* MissingCaption = "Versalume Installation";

@@ -5,7 +5,7 @@
 MessageSink makeCliSink(std::ostream& err, bool answerYes) {
     return [&err, answerYes](MessageOwner, const std::string& caption, int style,
                              const std::string& text) {
-        if (caption != "Versalume") {
+        if (caption != MessageCaption) {
             err << caption << ": ";
         }
         err << text;

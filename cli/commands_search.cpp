@@ -219,7 +219,7 @@ int CliSession::rangeCommand(Args args) {
             return usage(*current_);
         }
         if (!versionHasBook(*b, book)) {
-            showMessage(mainOwner(), "Versalume", mb::Ok, "%s does not have %s",
+            showMessage(mainOwner(), MessageCaption, mb::Ok, "%s does not have %s",
                         b->displayName().c_str(),
                         b->bookName(Reference{static_cast<std::uint8_t>(book), 0, 0}).c_str());
             return status::Nothing;

@@ -78,7 +78,7 @@ int CliSession::readCommand(Args args) {
     }
     Reference ref;
     if (!b->parseReference(ref, range.start)) {
-        showMessage(mainOwner(), "Versalume", mb::Ok, "%s is not a valid reference",
+        showMessage(mainOwner(), MessageCaption, mb::Ok, "%s is not a valid reference",
                     quotedText(range.start).c_str());
         return status::Nothing;
     }
@@ -114,7 +114,7 @@ int CliSession::readCommand(Args args) {
 int CliSession::readRange(Reference first, const ReadRange& range) {
     Bible& b = *bible_;
     if (b.isCommentary()) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
+        showMessage(mainOwner(), MessageCaption, mb::Ok,
                     "%s has no verses, so it is read a chapter at a time", b.displayName().c_str());
         return status::Nothing;
     }
@@ -129,7 +129,7 @@ int CliSession::readRange(Reference first, const ReadRange& range) {
         return status::Nothing;
     }
     if (last < first) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
+        showMessage(mainOwner(), MessageCaption, mb::Ok,
                     "%s ends before it begins; a range runs forward",
                     quotedText(range.typed).c_str());
         return status::Nothing;
@@ -196,7 +196,7 @@ int CliSession::defineCommand(Args args) {
     }
     BibleDictionary& dic = dictionary();
     if (!dic.isOpen()) {
-        showMessage(mainOwner(), "Versalume", mb::Ok,
+        showMessage(mainOwner(), MessageCaption, mb::Ok,
                     "Easton's 1897 dictionary was not found and therefore has not been opened. "
                     "Please make sure that the files eastons.dic and eastons.dnx are installed "
                     "beside the program.");
@@ -205,7 +205,7 @@ int CliSession::defineCommand(Args args) {
     const std::string& entry = dic.lookup(word);
     if (entry.empty()) {
         squeezeSpaces(word);
-        showMessage(mainOwner(), "Versalume", mb::Ok, "\"%s\" was not found in the dictionary",
+        showMessage(mainOwner(), MessageCaption, mb::Ok, "\"%s\" was not found in the dictionary",
                     quotedText(word).c_str());
         return status::Nothing;
     }

@@ -1,8 +1,7 @@
-// mytopic: the user's own topics, with the checks and messages of the reader's
-// topic dialogs. Unlike the dialogs, the results of the store's changes are
-// examined, so that a change that did not happen is not reported as made.
+// mytopic: the user's own topics, changed through the same edits, checks and
+// messages as the reader's Topics dialogs (store/topic_edits.h). A change that
+// did not happen is never reported as made.
 
-#include <algorithm>
 #include <string>
 
 #include "cli/session.h"
@@ -10,40 +9,37 @@
 #include "store/bible.h"
 #include "store/reference_checks.h"
 #include "store/reference_text.h"
+#include "store/topic_edits.h"
 #include "store/user_topics.h"
 
 namespace {
 
-void say(const char* format, const std::string& a = {}, const std::string& b = {}) {
-    showMessage(mainOwner(), "Versalume", mb::Ok, format, a.c_str(), b.c_str());
+void say(const char* format, const std::string& a = {}) {
+    showMessage(mainOwner(), MessageCaption, mb::Ok, format, a.c_str());
 }
 
-bool ask(const char* format, const std::string& a) {
-    return showMessage(mainOwner(), "Versalume", mb::YesNo, format, a.c_str()) == mb::IdYes;
+bool ask(const std::string& question) {
+    return showMessage(mainOwner(), MessageCaption, mb::YesNo, "%s", question.c_str()) == mb::IdYes;
 }
 
-// A change or look-up the store could not make: the store's reason (a lock
-// not had in time, a full disk, a damaged file), after what was asked for.
-int storeFailed(const UserTopics& topics, const char* format = nullptr, const std::string& a = {},
-                const std::string& b = {}) {
-    if (format) {
-        say(format, a, b);
-    }
+// The store's reason (a lock not had in time, a full disk, a damaged file).
+int storeFailed(const UserTopics& topics) {
     if (!topics.lastError().empty()) {
         say("%s", topics.lastError());
     }
     return status::Nothing;
 }
 
-// The topic fields take at most 30 characters; a longer name is refused rather
-// than cut, so that no topic is made or changed under a name not asked for.
-bool checkNameLength(const std::string& name) {
-    if (name.size() <= MaxTopicName) {
-        return true;
+// What an edit says, on stderr: its message, then the store's reason for a
+// change it did not make, each on its own line.
+int report(const topic_edits::Outcome& outcome) {
+    if (!outcome.message.empty()) {
+        say("%s", outcome.message);
     }
-    // Quoted shortened: a long name must not push the message's words out.
-    say("%s is longer than 30 characters, the most a topic name holds", quotedText(name));
-    return false;
+    if (outcome.kind == topic_edits::Outcome::Kind::Failed && !outcome.reason.empty()) {
+        say("%s", outcome.reason);
+    }
+    return outcome.done() ? status::Found : status::Nothing;
 }
 
 }  // namespace
@@ -126,77 +122,15 @@ int CliSession::topicShow(const std::string& name) {
 }
 
 int CliSession::topicAdd(const std::string& name) {
-    if (name.empty()) {
-        say("Topic Name not specified");
-        return status::Nothing;
-    }
-    if (!checkNameLength(name)) {
-        return status::Nothing;
-    }
-    UserTopics& topics = bible_->userTopics();
-    RefList refs;
-    if (topics.getVerses(name, refs)) {
-        say("%s already is in the user topics file", name);
-        return status::Nothing;
-    }
-    if (!topics.addTopic(name)) {
-        return storeFailed(topics, "%s could not be added to the user topics file", name);
-    }
-    return status::Found;
+    return report(topic_edits::insertTopic(bible_->userTopics(), name));
 }
 
 int CliSession::topicRename(const std::string& oldName, const std::string& newName) {
-    if (oldName.empty()) {
-        say("Old Name not specified");
-        return status::Nothing;
-    }
-    if (newName.empty()) {
-        say("New Name not specified");
-        return status::Nothing;
-    }
-    if (!checkNameLength(newName)) {
-        return status::Nothing;
-    }
-    UserTopics& topics = bible_->userTopics();
-    RefList refs;
-    if (topics.getVerses(newName, refs)) {
-        say("%s already is in the user topics file", newName);
-        return status::Nothing;
-    }
-    if (!topics.getVerses(oldName, refs)) {
-        if (!topics.lastError().empty()) {
-            return storeFailed(topics);
-        }
-        say("%s is not in the user topics file", oldName);
-        return status::Nothing;
-    }
-    if (!topics.renameTopic(oldName, newName)) {
-        return storeFailed(topics, "%s could not be renamed", oldName);
-    }
-    return status::Found;
+    return report(topic_edits::renameTopic(bible_->userTopics(), oldName, newName));
 }
 
 int CliSession::topicDelete(const std::string& name) {
-    if (name.empty()) {
-        say("Topic Name not specified");
-        return status::Nothing;
-    }
-    UserTopics& topics = bible_->userTopics();
-    RefList refs;
-    if (!topics.getVerses(name, refs)) {
-        if (!topics.lastError().empty()) {
-            return storeFailed(topics);
-        }
-        say("%s is not in the user topics file", name);
-        return status::Nothing;
-    }
-    if (!ask("Are you sure you want to delete %s?", name)) {
-        return status::Nothing;
-    }
-    if (!topics.deleteTopic(name)) {
-        return storeFailed(topics, "%s could not be deleted", name);
-    }
-    return status::Found;
+    return report(topic_edits::deleteTopic(bible_->userTopics(), name, ask));
 }
 
 int CliSession::topicAddVerse(const std::string& name, const std::string& refText) {
@@ -214,83 +148,9 @@ int CliSession::topicAddVerse(const std::string& name, const std::string& refTex
     int chapter = typedNumber(numbers);
     std::size_t colon = numbers.find(':');
     int verse = colon == std::string::npos ? 0 : typedNumber(numbers.substr(colon + 1));
-
-    if (name.empty()) {
-        say("Topic not specified");
-        return status::Nothing;
-    }
-    if (book == 0) {
-        say("Book not specified");
-        return status::Nothing;
-    }
-    if (chapter == 0) {
-        say("Chapter not specified");
-        return status::Nothing;
-    }
-    if (verse == 0) {
-        say("Verse not specified");
-        return status::Nothing;
-    }
-    Reference ref;
-    if (!checkTypedReference(*bible_, mainOwner(), book, chapter, verse, ref)) {
-        return status::Nothing;
-    }
-    if (!checkNameLength(name)) {
-        return status::Nothing;
-    }
-    UserTopics& topics = bible_->userTopics();
-    RefList refs;
-    bool exists = topics.getVerses(name, refs);
-    if (!exists && !topics.lastError().empty()) {
-        return storeFailed(topics);
-    }
-    if (!exists && !ask("Add %s to the user topics file?", name)) {
-        return status::Nothing;
-    }
-    std::string reference = formatReference(*bible_, ref);
-    if (std::find(refs.begin(), refs.end(), ref) != refs.end()) {
-        say("%s already associcated with %s", reference, name);
-        return status::Nothing;
-    }
-    // A new topic and its first verse are made together or not at all.
-    if (!(exists ? topics.addVerse(name, ref) : topics.addTopicAndVerse(name, ref))) {
-        return storeFailed(topics, "%s could not be added to %s", reference, name);
-    }
-    say("%s added.", reference);
-    return status::Found;
+    return report(topic_edits::insertVerse(*bible_, mainOwner(), name, book, chapter, verse, ask));
 }
 
 int CliSession::topicDeleteVerse(const std::string& name, const std::string& refText) {
-    if (name.empty()) {
-        say("Topic not specified");
-        return status::Nothing;
-    }
-    if (refText.empty()) {
-        say("Verse not specified");
-        return status::Nothing;
-    }
-    Reference ref;
-    if (!bible_->parseReference(ref, refText) || ref.verse == 0) {
-        say("%s is not a valid reference", quotedText(refText));
-        return status::Nothing;
-    }
-    UserTopics& topics = bible_->userTopics();
-    RefList refs;
-    if (!topics.getVerses(name, refs)) {
-        if (!topics.lastError().empty()) {
-            return storeFailed(topics);
-        }
-        say("%s is not in the user topics file", name);
-        return status::Nothing;
-    }
-    std::string reference = formatReference(*bible_, ref);
-    if (std::find(refs.begin(), refs.end(), ref) == refs.end()) {
-        say("%s is not associated with %s", reference, name);
-        return status::Nothing;
-    }
-    if (!topics.deleteVerse(name, ref)) {
-        return storeFailed(topics, "%s could not be deleted from %s", reference, name);
-    }
-    say("%s deleted.", reference);
-    return status::Found;
+    return report(topic_edits::deleteVerse(*bible_, name, refText));
 }

@@ -93,7 +93,7 @@ Bible* CliSession::bible() {
     if (versionName_.empty()) {
         versionName_ = firstInstalledVersion();
         if (versionName_.empty()) {
-            showMessage(nullptr, "Versalume", mb::IconStop,
+            showMessage(nullptr, MessageCaption, mb::IconStop,
                         "Hmm... no bibles were found to open. Please make sure that the data "
                         "files are installed in %s.",
                         programDir().c_str());

@@ -25,6 +25,9 @@ inline constexpr int IdYes = 6;
 inline constexpr int IdNo = 7;
 }  // namespace mb
 
+// The caption of the reader's and velumi-cli's messages.
+inline constexpr const char* MessageCaption = "Versalume";
+
 // Shows the message and returns the button chosen (mb::IdOk, mb::IdYes, ...).
 using MessageSink = std::function<int(MessageOwner owner, const std::string& caption, int style,
                                       const std::string& text)>;

@@ -24,7 +24,7 @@ constexpr const char* DictionaryMissingText =
 void MainWindow::dictionaryCommand() {
     BibleDictionary& dictionary = getDictionary();
     if (!dictionary.isOpen()) {
-        showMessage(messageOwner(this), "Versalume", mb::Ok, "%s", DictionaryMissingText);
+        showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", DictionaryMissingText);
         return;
     }
     std::string word = getEditSelection(*this, mw::TextPane, SelectionWordSize);

@@ -66,7 +66,7 @@ void ReaderApp::chooseVersion() {
         openVersion(name);
         return;
     }
-    showMessage(nullptr, "Versalume", mb::IconStop, "%s", NoBiblesText);
+    showMessage(nullptr, MessageCaption, mb::IconStop, "%s", NoBiblesText);
     std::exit(1);
 }
 

@@ -55,7 +55,7 @@ int readerMain(int argc, char** argv) {
     installWaitCursor();
 
     if (!installMarkerPresent(programPath())) {
-        showMessage(nullptr, "Versalume", mb::IconStop, "%s", NotInstalledText);
+        showMessage(nullptr, MessageCaption, mb::IconStop, "%s", NotInstalledText);
         return 1;
     }
     ReaderApp app(std::move(args), std::move(platform));

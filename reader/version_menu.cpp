@@ -72,7 +72,7 @@ void MainWindow::versionSwitched() {
 void MainWindow::howToCommand() {
     const std::string path = helpFilePath();
     if (!helpShowIndex(this, path)) {
-        showMessage(messageOwner(this), "Versalume", mb::Ok | mb::IconExclamation,
+        showMessage(messageOwner(this), MessageCaption, mb::Ok | mb::IconExclamation,
                     "The help file %s cannot be opened", path.c_str());
     }
 }

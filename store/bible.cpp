@@ -154,7 +154,7 @@ bool Bible::openWordIndex() {
         // A missing word index makes the version a commentary; one that is
         // there but cannot be read is a failure of that file.
         if (fileExists(path) == 1) {
-            showMessage(mainOwner(), "Versalume", mb::Ok,
+            showMessage(mainOwner(), MessageCaption, mb::Ok,
                         "%s, so word and phrase searches are unavailable in this version",
                         damagedText(path).c_str());
         }

@@ -88,7 +88,7 @@ bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLas
         count = 0;
         bool check = true;
         if (refs.size() >= AskFromCandidates) {
-            check = showMessage(mainOwner(), "Versalume", mb::SystemModal | mb::YesNo,
+            check = showMessage(mainOwner(), MessageCaption, mb::SystemModal | mb::YesNo,
                                 "Searching for \"%s\" could take a long time. If you use a more "
                                 "specific phrase, the search will complete much more quickly. "
                                 "Continue anyway?",

@@ -67,7 +67,7 @@ namespace {
 // The failed check that stops on a damaged list, with the file named first:
 // the check's own text says what failed, not where.
 [[noreturn]] void damagedList(const std::string& fileName, const char* condition, int line) {
-    showMessage(mainOwner(), "Versalume", mb::SystemModal,
+    showMessage(mainOwner(), MessageCaption, mb::SystemModal,
                 "%s is damaged: a word's list of verses cannot be read from it", fileName.c_str());
     failedCheck(condition, Module, line);
 }

@@ -51,16 +51,16 @@ bool checkTypedReference(Bible& bible, MessageOwner owner, int book, int chapter
 }
 
 void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int chapter, int verse) {
-    showMessage(owner, "Versalume", mb::Ok, "%s %d:%d is not a valid reference",
+    showMessage(owner, MessageCaption, mb::Ok, "%s %d:%d is not a valid reference",
                 bible.bookName(ref).c_str(), chapter, verse);
 }
 
 void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref) {
-    showMessage(owner, "Versalume", mb::Ok, "%s does not have %s", bible.displayName().c_str(),
+    showMessage(owner, MessageCaption, mb::Ok, "%s does not have %s", bible.displayName().c_str(),
                 formatChapter(bible, ref).c_str());
 }
 
 void showVerseLeftOut(Bible& bible, MessageOwner owner, Reference ref) {
-    showMessage(owner, "Versalume", mb::Ok, "%s leaves out %s", bible.displayName().c_str(),
+    showMessage(owner, MessageCaption, mb::Ok, "%s leaves out %s", bible.displayName().c_str(),
                 formatReference(bible, ref).c_str());
 }

@@ -7,7 +7,7 @@ bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word)
     if (!bible.isMasked(word)) {
         return true;
     }
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "The word \"%s\" has not been included in the master index and cannot be used in "
                 "this search.  Please use another word.",
                 quotedText(word).c_str());
@@ -18,7 +18,7 @@ bool checkWordCharacters(MessageOwner owner, const std::string& word) {
     if (!hasPunctuation(word) && word.find(' ') == std::string::npos) {
         return true;
     }
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but search words cannot contain punctuation or spaces. You may want to "
                 "try \"%s\" in the search by phrase field",
                 quotedText(word).c_str());
@@ -29,7 +29,7 @@ bool checkWordInteresting(MessageOwner owner, const std::string& word) {
     if (matchesAnyWord(word) == 0) {
         return true;
     }
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but %s isn't a very interesting word to search for. Please try "
                 "something else",
                 quotedText(word).c_str());
@@ -40,7 +40,7 @@ bool checkPhraseWildcards(MessageOwner owner, const std::string& phrase) {
     if (phrase.find_first_of("*?") == std::string::npos) {
         return true;
     }
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but wild cards in phrase searches are not supported");
     return false;
 }
@@ -51,7 +51,7 @@ bool checkWordSearchAvailable(Bible& bible, MessageOwner owner) {
         // the store as that file's failure.
         return bible.hasWordIndex();
     }
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but word searches are unavailable when the commentary is active. "
                 "Please switch to another version and try again");
     return false;
@@ -80,7 +80,7 @@ std::string searchDescription(const StringList& words, const std::vector<int>& o
 }
 
 void showNoVersesFound(MessageOwner owner, const std::string& description) {
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but no verses were found containing \"%s\". Try different words or "
                 "try setting the search menu to \"All Books\". You might also try setting the "
                 "search radio button to \"All Books\"",
@@ -88,7 +88,7 @@ void showNoVersesFound(MessageOwner owner, const std::string& description) {
 }
 
 void showNoPhrasesFound(MessageOwner owner, const std::string& phrase) {
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but no phrases were found containing \"%s\". Try different phrases "
                 "or try setting the search menu to \"All Books\". You might also try setting "
                 "the search radio button to \"All Books\"",
@@ -96,7 +96,7 @@ void showNoPhrasesFound(MessageOwner owner, const std::string& phrase) {
 }
 
 void showNoTopicsFound(MessageOwner owner, const std::string& topic) {
-    showMessage(owner, "Versalume", mb::Ok,
+    showMessage(owner, MessageCaption, mb::Ok,
                 "I'm sorry but no topics were found on \"%s\". Try setting the search menu to "
                 "\"All Books\". You might also try setting the search radio button to \"All "
                 "Books\"",
@@ -104,6 +104,6 @@ void showNoTopicsFound(MessageOwner owner, const std::string& topic) {
 }
 
 void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description) {
-    showMessage(owner, "Versalume", mb::Ok, ">> %d reference%s found containing %s", count,
+    showMessage(owner, MessageCaption, mb::Ok, ">> %d reference%s found containing %s", count,
                 count == 1 ? "" : "s", quotedText(description).c_str());
 }

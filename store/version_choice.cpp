@@ -12,7 +12,7 @@ std::string firstInstalledVersion() {
 }
 
 void showVersionNotOpened(MessageOwner owner, const std::string& name) {
-    showMessage(owner, "Versalume", mb::SystemModal,
+    showMessage(owner, MessageCaption, mb::SystemModal,
                 "Unable to open %s bible. Please remedy this problem and try again",
                 quotedText(name).c_str());
 }

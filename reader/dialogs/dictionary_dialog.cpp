@@ -45,7 +45,7 @@ DialogTemplate dictionaryTemplate() {
 void showNotInDictionary(QWidget* owner, std::string word) {
     squeezeSpaces(word);
     stripPunctuation(word);
-    showMessage(messageOwner(owner), "Versalume", mb::Ok, "\"%s\" was not found in the dictionary",
+    showMessage(messageOwner(owner), MessageCaption, mb::Ok, "\"%s\" was not found in the dictionary",
                 word.c_str());
 }
 

@@ -181,13 +181,13 @@ void appendToClipboard(QWidget* owner, const std::string& text) {
     static constexpr std::string_view LineBreak = "\r\n";
     std::string clipboard = getClipboardText(owner, MaxExportText);
     if (clipboard.size() >= MaxExportText - LineBreak.size()) {
-        showMessage(messageOwner(owner), "Versalume", mb::Ok, "The clipboard is still full");
+        showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is still full");
         return;
     }
     clipboard += LineBreak;
     clipboard.append(text, 0, MaxClipboardText - clipboard.size());
     if (clipboard.size() >= MaxClipboardText) {
-        showMessage(messageOwner(owner), "Versalume", mb::Ok, "The clipboard is full");
+        showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is full");
     }
     putClipboardText(clipboard);
 }

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "store/bible.h"
+#include "store/topic_edits.h"
 #include "store/user_topics.h"
 #include "winbits/controls.h"
 #include "winbits/window_helpers.h"
@@ -68,19 +69,22 @@ void TopicDialog::fillTopicNames(int id) {
     UserTopics::freeTopics(names);
 }
 
-TopicDialog::Lookup TopicDialog::lookUpTopic(const std::string& name, RefList& verses) {
-    if (topics_.getVerses(name, verses)) {
-        return Lookup::Found;
+int TopicDialog::controlOf(topic_edits::Field field) {
+    switch (field) {
+        case topic_edits::Field::Topic:
+            return td::Topic;
+        case topic_edits::Field::NewName:
+            return td::NewName;
+        case topic_edits::Field::Book:
+            return td::Book;
+        case topic_edits::Field::Chapter:
+            return td::Chapter;
+        case topic_edits::Field::Verse:
+            return td::Verse;
+        case topic_edits::Field::References:
+            return td::References;
     }
-    return topics_.lastError().empty() ? Lookup::Missing : Lookup::Unreadable;
-}
-
-TopicDialog::Lookup TopicDialog::versesOf(const std::string& name, RefList& verses, int focusId) {
-    const Lookup found = lookUpTopic(name, verses);
-    if (found == Lookup::Unreadable) {
-        tellFailure(focusId, name + " could not be read from the user topics file");
-    }
-    return found;
+    return td::Topic;
 }
 
 void TopicDialog::focusControl(int id) {
@@ -89,20 +93,29 @@ void TopicDialog::focusControl(int id) {
     }
 }
 
-void TopicDialog::tell(int focusId, const std::string& text) {
-    showMessage(messageOwner(this), "Versalume", mb::Ok, "%s", text.c_str());
-    focusControl(focusId);
+topic_edits::Question TopicDialog::asker() {
+    return [this](const std::string& question) {
+        return showMessage(messageOwner(this), MessageCaption, mb::YesNo, "%s", question.c_str()) ==
+               mb::IdYes;
+    };
 }
 
-bool TopicDialog::ask(const std::string& text) {
-    return showMessage(messageOwner(this), "Versalume", mb::YesNo, "%s", text.c_str()) == mb::IdYes;
-}
-
-void TopicDialog::tellFailure(int focusId, const std::string& what) {
-    const std::string& reason = topics_.lastError();
-    const std::string text = reason.empty() ? what : what + ". " + reason;
-    showMessage(messageOwner(this), "Versalume", mb::Ok | mb::IconExclamation, "%s", text.c_str());
-    focusControl(focusId);
+bool TopicDialog::report(const topic_edits::Outcome& outcome) {
+    using Kind = topic_edits::Outcome::Kind;
+    const int focusId = controlOf(outcome.field);
+    if (outcome.kind == Kind::Failed) {
+        // A change the store did not make, with the store's reason.
+        const std::string text =
+            outcome.reason.empty() ? outcome.message : outcome.message + ". " + outcome.reason;
+        showMessage(messageOwner(this), MessageCaption, mb::Ok | mb::IconExclamation, "%s",
+                    text.c_str());
+    } else if (!outcome.message.empty()) {
+        showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", outcome.message.c_str());
+    }
+    if (!outcome.message.empty() || outcome.kind == Kind::Refused) {
+        focusControl(focusId);
+    }
+    return outcome.done();
 }
 
 // ---- Insert Topic ----
@@ -121,17 +134,7 @@ void InsertTopicDialog::command(int id) {
         return;
     }
     const std::string name = getItemText(*this, td::Topic, NameBuffer);
-    RefList verses;
-    Lookup found = Lookup::Missing;
-    if (name.empty()) {
-        tell(td::Topic, "Topic Name not specified");
-    } else if ((found = versesOf(name, verses, td::Topic)) == Lookup::Unreadable) {
-        return;
-    } else if (found == Lookup::Found) {
-        tell(td::Topic, name + " already is in the user topics file");
-    } else if (!topics().addTopic(name)) {
-        tellFailure(td::Topic, name + " could not be added to the user topics file");
-    } else {
+    if (report(topic_edits::insertTopic(topics(), name))) {
         mainWindow().fillTopicBox();
         done(IdOk);
     }
@@ -154,22 +157,8 @@ void RenameTopicDialog::command(int id) {
         return;
     }
     const std::string oldName = getItemText(*this, td::Topic, NameBuffer);
-    if (oldName.empty()) {
-        tell(td::Topic, "Old Name not specified");
-        return;
-    }
     const std::string newName = getItemText(*this, td::NewName, NameBuffer);
-    RefList verses;
-    Lookup found = Lookup::Missing;
-    if (newName.empty()) {
-        tell(td::NewName, "New Name not specified");
-    } else if ((found = versesOf(newName, verses, td::NewName)) == Lookup::Unreadable) {
-        return;
-    } else if (found == Lookup::Found) {
-        tell(td::NewName, newName + " already is in the user topics file");
-    } else if (!topics().renameTopic(oldName, newName)) {
-        tellFailure(td::NewName, oldName + " could not be renamed in the user topics file");
-    } else {
+    if (report(topic_edits::renameTopic(topics(), oldName, newName))) {
         mainWindow().fillTopicBox();
         done(IdOk);
     }
@@ -191,13 +180,7 @@ void DeleteTopicDialog::command(int id) {
         return;
     }
     const std::string name = getItemText(*this, td::Topic, NameBuffer);
-    if (name.empty()) {
-        tell(td::Topic, "Topic Name not specified");
-    } else if (!ask("Are you sure you want to delete " + name + "?")) {
-        return;
-    } else if (!topics().deleteTopic(name)) {
-        tellFailure(td::Topic, name + " could not be deleted from the user topics file");
-    } else {
+    if (report(topic_edits::deleteTopic(topics(), name, asker()))) {
         mainWindow().fillTopicBox();
         done(IdOk);
     }

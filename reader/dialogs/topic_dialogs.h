@@ -11,6 +11,7 @@
 
 #include "common/reference.h"
 #include "platform/dialog.h"
+#include "store/topic_edits.h"
 
 class Bible;
 class MainWindow;
@@ -42,23 +43,17 @@ class TopicDialog : public Dialog {
 
     // Fills a topic box with the user's topic names, in the store's order.
     void fillTopicNames(int id);
-    // Whether the user topics hold a topic of this name (any letter case);
-    // Unreadable when the store could not tell.
-    enum class Lookup { Found, Missing, Unreadable };
-    Lookup lookUpTopic(const std::string& name, RefList& verses);
-    // The store's verses of a topic that exists; Unreadable has been reported
-    // (focus on focusId) when the store could not read them.
-    Lookup versesOf(const std::string& name, RefList& verses, int focusId);
-    // A message of this dialog ("Versalume", OK), then the focus on focusId.
-    void tell(int focusId, const std::string& text);
-    // A Yes/No question of this dialog; true on Yes.
-    bool ask(const std::string& text);
-    // Reports a change the store did not make, with the store's reason; the
-    // focus goes to focusId.
-    void tellFailure(int focusId, const std::string& what);
+    // Shows what an edit says (the store's reason after a change it did not
+    // make) and puts the focus on the field it is about; true when the edit
+    // was made.
+    bool report(const topic_edits::Outcome& outcome);
+    // Asks the user through this dialog's message box.
+    topic_edits::Question asker();
     void focusControl(int id);
 
   private:
+    static int controlOf(topic_edits::Field field);
+
     MainWindow& parent_;
     Bible& bible_;
     UserTopics& topics_;

@@ -11,6 +11,7 @@
 #include "store/bible.h"
 #include "store/reference_checks.h"
 #include "store/reference_text.h"
+#include "store/topic_edits.h"
 #include "store/user_topics.h"
 #include "winbits/controls.h"
 #include "winbits/window_helpers.h"
@@ -196,53 +197,13 @@ void InsertVerseDialog::insertVerse() {
     const int book = chosenBook();
     const int chapter = typedNumber(getItemText(*this, td::Chapter, NumberBuffer));
     const int verse = typedNumber(getItemText(*this, td::Verse, NumberBuffer));
-    if (topic.empty()) {
-        tell(td::Topic, "Topic not specified");
-        return;
-    }
-    if (book == 0) {
-        tell(td::Book, "Book not specified");
-        return;
-    }
-    if (chapter == 0) {
-        tell(td::Chapter, "Chapter not specified");
-        return;
-    }
-    if (verse == 0) {
-        tell(td::Verse, "Verse not specified");
-        return;
-    }
-    Reference ref;
-    if (!checkTypedReference(bible(), messageOwner(this), book, chapter, verse, ref)) {
-        focusControl(td::Book);
-        return;
-    }
-
-    RefList verses;
-    const Lookup found = versesOf(topic, verses, td::Topic);
-    if (found == Lookup::Unreadable) {
-        return;
-    }
-    const std::string refText = formatReference(bible(), ref);
-    if (found == Lookup::Missing) {
-        if (!ask("Add " + topic + " to the user topics file?")) {
-            return;
-        }
-        // The new topic and its first verse are made together or not at all.
-        if (!topics().addTopicAndVerse(topic, ref)) {
-            tellFailure(td::Topic, refText + " could not be added to " + topic);
-            return;
-        }
+    const topic_edits::Outcome outcome =
+        topic_edits::insertVerse(bible(), messageOwner(this), topic, book, chapter, verse, asker());
+    if (outcome.madeTopic) {
         mainWindow().fillTopicBox();
         fillTopicNames(td::Topic);
-        tell(td::Book, refText + " added.");
-    } else if (std::find(verses.begin(), verses.end(), ref) != verses.end()) {
-        tell(td::Book, refText + " already associcated with " + topic);
-    } else if (!topics().addVerse(topic, ref)) {
-        tellFailure(td::Book, refText + " could not be added to " + topic);
-    } else {
-        tell(td::Book, refText + " added.");
     }
+    report(outcome);
 }
 
 // ---- Delete Verse ----
@@ -267,7 +228,10 @@ void DeleteVerseDialog::notify(int id, Notify code) {
 
 void DeleteVerseDialog::fillReferences(const std::string& topic) {
     RefList verses;
-    versesOf(topic, verses, td::Topic);
+    if (!topics().getVerses(topic, verses) && !topics().lastError().empty()) {
+        report({topic_edits::Outcome::Kind::Failed, topic_edits::Field::Topic,
+                topic + " could not be read from the user topics file", topics().lastError()});
+    }
     resetContent(td::References);
     for (Reference ref : verses) {
         addString(td::References, formatReference(bible(), ref));
@@ -307,20 +271,10 @@ void DeleteVerseDialog::command(int id) {
 
 void DeleteVerseDialog::deleteVerse() {
     const std::string topic = getItemText(*this, td::Topic, TopicBuffer);
-    if (topic.empty()) {
-        tell(td::Topic, "Topic not specified");
-        return;
-    }
     const std::string refText = getItemText(*this, td::References, NumberBuffer);
-    if (refText.empty()) {
-        tell(td::References, "Verse not specified");
-        return;
+    const topic_edits::Outcome outcome = topic_edits::deleteVerse(bible(), topic, refText);
+    if (outcome.done()) {
+        fillReferences(topic);
     }
-    Reference ref;
-    if (!bible().parseReference(ref, refText) || !topics().deleteVerse(topic, ref)) {
-        tellFailure(td::References, refText + " could not be deleted from " + topic);
-        return;
-    }
-    fillReferences(topic);
-    tell(td::References, refText + " deleted.");
+    report(outcome);
 }

@@ -72,7 +72,7 @@ TEST_F(MyTopicTest, VersesAreAddedShownMergedIntoTopicSearchAndDeleted) {
     EXPECT_EQ(added.status, 0);
     EXPECT_EQ(added.err, "Add Light to the user topics file? [Yes]\nJohn 1:5 added.\n");
     EXPECT_EQ(topic({"addverse", "light", "gen 1:3"}).err, "Genesis 1:3 added.\n");
-    expectRefused({"addverse", "Light", "John 1:5"}, "John 1:5 already associcated with Light");
+    expectRefused({"addverse", "Light", "John 1:5"}, "John 1:5 already associated with Light");
     EXPECT_EQ(topic({"show", "LIGHT"}).out, "Genesis 1:3\nJohn 1:5\n");
 
     // The topic search merges the user's verses into the shipped topic index.

@@ -258,7 +258,7 @@ TEST_F(TopicDialogs, InsertVerseAsksAboutANewTopicAndRefusesTheSameVerseTwice) {
         EXPECT_TRUE(d.isVisible());
 
         d.sendCommand(IdOk);
-        EXPECT_EQ(messages_.last().text, "Genesis 1:3 already associcated with Light");
+        EXPECT_EQ(messages_.last().text, "Genesis 1:3 already associated with Light");
         EXPECT_TRUE(hasFocus(d, td::Book));
     });
     EXPECT_EQ(userTopics(), StringList{"Light"});
