@@ -125,19 +125,10 @@ void MainWindow::foundVerseSelected() {
 }
 
 bool MainWindow::getSelectedFoundReference(Reference& ref) {
-    std::optional<std::string> entry = getListSelection(*this, mw::FoundList);
-    if (!entry || trimmedLength(*entry) == 0) {
+    const int row = currentSelection(mw::FoundList);
+    if (row < 0 || static_cast<std::size_t>(row) >= foundRefs_.size()) {
         return false;
     }
-    std::string text = *entry;
-    stripTrailing(' ', text);
-    stripLeading(' ', text);
-    return getBible().parseReference(ref, text);
-}
-
-void MainWindow::markTextWords(std::string& text) {
-    Bible& bible = getBible();
-    StringList words = bible.lastQueryWords();
-    ::markTextWords(text, words, bible.isCommentary());
-    bible.freeWordList(words);
+    ref = foundRefs_[static_cast<std::size_t>(row)];
+    return true;
 }

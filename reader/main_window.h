@@ -43,8 +43,6 @@ class MainWindow final : public Dialog {
     void foundVerseSelected();
     void previousChapter();
     void nextChapter();
-    // Marks the last search's words in a whole text (the exports use it).
-    void markTextWords(std::string& text);
 
     // ---- search panel ----
     void searchOrGo();
@@ -57,8 +55,10 @@ class MainWindow final : public Dialog {
     void searchSelectedWord();
     void fillTopicBox();
     // Fills the "Verses Found" list with one "Book C:V" entry per reference and
-    // enables it and the "Verses Found" radio button.
+    // enables it and the "Verses Found" radio button. The list keeps refs as
+    // its model: row i shows foundReferences()[i].
     void fillFoundList(const RefList& refs);
+    const RefList& foundReferences() const { return foundRefs_; }
     bool checkWordIndexed(const std::string& word);
     bool checkWordCharacters(const std::string& word);
 
@@ -153,4 +153,6 @@ class MainWindow final : public Dialog {
     std::string chapterTextAtVerseFill_;
     int zoom_ = 0;
     QFont normalPaneFont_;
+    // The references the "Verses Found" list shows, row by row.
+    RefList foundRefs_;
 };

@@ -184,6 +184,7 @@ void MainWindow::fillFoundList(const RefList& refs) {
     // Drawn once, when it is complete.
     list->setUpdatesEnabled(false);
     resetContent(mw::FoundList);
+    foundRefs_ = refs;
     for (Reference ref : refs) {
         addString(mw::FoundList, formatReference(bible, ref));
     }

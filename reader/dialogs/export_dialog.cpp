@@ -1,23 +1,13 @@
 #include "reader/dialogs/export_dialog.h"
 
-#include <cstdlib>
-
 #include "common/messages.h"
-#include "common/util.h"
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
-#include "store/reference_text.h"
+#include "store/export_text.h"
 #include "winbits/controls.h"
 #include "winbits/window_helpers.h"
-
-namespace {
-
-// A "Verses Found" entry is read into a buffer of this size.
-constexpr std::size_t ListEntrySize = 50;
-
-}  // namespace
 
 ExportDialog::ExportDialog(MainWindow& parent, const DialogTemplate& dialogTemplate)
     : Dialog(dialogTemplate, &parent), parent_(parent) {}
@@ -70,84 +60,27 @@ void ExportDialog::command(int id) {
 }
 
 void ExportDialog::buildExportText() {
-    const bool bookAndChapter = isChecked(ed::IncludeBookChapter);
+    ExportInput input;
     if (isChecked(ed::SourceSelection)) {
-        exportText_ = getEditSelection(parent_, mw::TextPane, MaxExportText);
-        if (bookAndChapter) {
-            includeBookAndChapter(exportText_);
-        }
+        input.source = ExportSource::Selection;
+        input.selection = getEditSelection(parent_, mw::TextPane, MaxExportText);
     } else if (isChecked(ed::SourceChapter)) {
-        exportText_ = chapterText();
-        if (bookAndChapter) {
-            includeBookAndChapter(exportText_);
-        }
+        input.source = ExportSource::Chapter;
+        input.paneText = getItemText(parent_, mw::TextPane, MaxExportText + 1);
     } else if (isChecked(ed::SourceFound)) {
-        exportText_ = versesText();
+        input.source = ExportSource::Found;
+        input.found = &parent_.foundReferences();
     } else if (isChecked(ed::SourceClipboard)) {
-        exportText_ = getClipboardText(this, MaxExportText);
+        input.source = ExportSource::Clipboard;
+        input.clipboard = getClipboardText(this, MaxExportText);
     } else {
         exportText_.clear();
-    }
-    if (isChecked(ed::RemoveBraces)) {
-        removeChars(exportText_, "{}", 2);
-    }
-}
-
-std::string ExportDialog::chapterText() {
-    std::string text;
-    Reference current;
-    if (parent_.getCurrentReference(current)) {
-        text = formatChapter(parent_.getBible(), current) + "\n\n";
-    }
-    // getItemText's limit counts the terminator.
-    text += getItemText(parent_, mw::TextPane, MaxExportText - text.size() + 1);
-    return text;
-}
-
-std::string ExportDialog::versesText() {
-    Bible& bible = parent_.getBible();
-    std::string text;
-    std::string verse;
-    const int count = getListCount(parent_, mw::FoundList);
-    for (int i = 0; i < count && text.size() <= MaxVersesBeforeLast; ++i) {
-        std::string entry = getListText(parent_, mw::FoundList, i);
-        if (entry.size() >= ListEntrySize) {
-            entry.resize(ListEntrySize - 1);
-        }
-        Reference ref;
-        if (!bible.parseReference(ref, entry) || !bible.getVerse(verse, ref)) {
-            continue;
-        }
-        parent_.markTextWords(verse);
-        text += verse;
-        text += "\r\n";
-    }
-    return text;
-}
-
-void ExportDialog::includeBookAndChapter(std::string& text) {
-    Reference current;
-    if (!parent_.getCurrentReference(current)) {
         return;
     }
-    text = withBookAndChapter(text, parent_.getBible().bookName(current), current.chapter);
-}
-
-std::string withBookAndChapter(const std::string& text, const std::string& book, int chapter) {
-    const std::size_t heading = text.find("\n\n");
-    const std::string part = heading == std::string::npos ? text : text.substr(heading + 2);
-    std::string work = part;
-    if (!work.empty() && work.back() == '\n') {
-        work.pop_back();
-    }
-    const std::string prefix = book + " " + std::to_string(chapter) + ":";
-    replaceAll(work, "\r\n", "\r\n" + prefix);
-    // A first line that begins with its verse number gets the prefix too; a
-    // selection that begins inside a verse does not.
-    if (std::atol(part.c_str()) > 0) {
-        return prefix + work;
-    }
-    return work;
+    input.removeBraces = isChecked(ed::RemoveBraces);
+    input.bookAndChapter = isChecked(ed::IncludeBookChapter);
+    input.hasCurrent = parent_.getCurrentReference(input.current);
+    exportText_ = ::buildExportText(parent_.getBible(), input);
 }
 
 CopyDialog::CopyDialog(MainWindow& parent)
@@ -178,16 +111,13 @@ void AppendDialog::command(int id) {
 }
 
 void appendToClipboard(QWidget* owner, const std::string& text) {
-    static constexpr std::string_view LineBreak = "\r\n";
-    std::string clipboard = getClipboardText(owner, MaxExportText);
-    if (clipboard.size() >= MaxExportText - LineBreak.size()) {
+    const AppendedText appended = appendedText(getClipboardText(owner, MaxExportText), text);
+    if (appended.outcome == AppendedText::Outcome::StillFull) {
         showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is still full");
         return;
     }
-    clipboard += LineBreak;
-    clipboard.append(text, 0, MaxClipboardText - clipboard.size());
-    if (clipboard.size() >= MaxClipboardText) {
+    if (appended.outcome == AppendedText::Outcome::Cut) {
         showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is full");
     }
-    putClipboardText(clipboard);
+    putClipboardText(appended.text);
 }

@@ -2,13 +2,14 @@
 // The options dialog that takes scripture out of the reader (Copy, Append and
 // Print): the source (the pane's selection, the chapter shown, the verses found
 // or, for printing, the clipboard) and whether braces are removed and the book
-// and chapter put before each line. OK builds the one export text they share;
-// the derived dialogs decide where it goes.
+// and chapter put before each line. OK builds the one export text they share
+// (store/export_text.h); the derived dialogs decide where it goes.
 
 #include <cstddef>
 #include <string>
 
 #include "platform/dialog.h"
+#include "store/export_text.h"
 
 class MainWindow;
 class QWidget;
@@ -21,13 +22,6 @@ inline constexpr int SourceClipboard = 106;  // print only
 inline constexpr int RemoveBraces = 107;
 inline constexpr int IncludeBookChapter = 108;
 }  // namespace ed
-
-// An export text holds at most this many characters.
-inline constexpr std::size_t MaxExportText = 65000;
-// The verses text takes one more verse while it is at most this long.
-inline constexpr std::size_t MaxVersesBeforeLast = MaxExportText - 1024;
-// The clipboard's text after an Append holds at most this many characters.
-inline constexpr std::size_t MaxClipboardText = 64999;
 
 class ExportDialog : public Dialog {
   public:
@@ -55,10 +49,6 @@ class ExportDialog : public Dialog {
     MainWindow& mainWindow() { return parent_; }
 
   private:
-    std::string chapterText();
-    std::string versesText();
-    void includeBookAndChapter(std::string& text);
-
     MainWindow& parent_;
     std::string exportText_;
 };
@@ -81,12 +71,6 @@ class AppendDialog final : public ExportDialog {
   protected:
     void command(int id) override;
 };
-
-// The text with a line prefix "Book C:" put before every line: every CR LF
-// becomes CR LF and the prefix, and the first line gets it when the text begins
-// with a verse number. A heading up to the first "\n\n" is dropped, and one
-// trailing line feed removed, so no prefix dangles after the last line.
-std::string withBookAndChapter(const std::string& text, const std::string& book, int chapter);
 
 // Adds a line break and text to the clipboard's text, keeping it within
 // MaxClipboardText characters: "The clipboard is full" when text had to be cut

@@ -138,7 +138,7 @@ TEST_F(RealChapters, TheSearchedWordIsMarkedInTheChosenVerseOnly) {
 TEST_F(RealChapters, ChoosingAFoundVerseShowsItsChapter) {
     ReaderSession s(dir_);
     QListWidget* list = s.window().listBox(mw::FoundList);
-    list->addItems({"Genesis 1:1", "Exodus 3:14"});
+    s.window().fillFoundList({Reference{1, 1, 1}, Reference{2, 3, 14}});
     list->setFocus(Qt::TabFocusReason);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);

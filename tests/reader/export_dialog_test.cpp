@@ -277,26 +277,4 @@ TEST_F(ExportOnRealData, AppendToTextFromAnotherProgramKeepsItInPlainCharacters)
               QString::fromUtf8("\"Grace\" -- caf\u00e9 ?\nnext\nJohn 11:35 Jesus wept."));
 }
 
-TEST(BookAndChapter, PrefixGoesBeforeEveryLineThatBeginsAVerse) {
-    const struct {
-        const char* text;
-        const char* expected;
-    } cases[] = {
-        // The heading and blank line are dropped; the last line keeps no prefix behind it.
-        {"Jude 1\n\n1 Jude, the servant\r\n2 Mercy unto you",
-         "Jude 1:1 Jude, the servant\r\nJude 1:2 Mercy unto you"},
-        {"1 Jude\r\n2 Mercy\r\n", "Jude 1:1 Jude\r\nJude 1:2 Mercy\r"},
-        {"1 Jude\n", "Jude 1:1 Jude"},
-        // A first line inside a verse, or without a verse number above 0.
-        {"the servant\r\n2 Mercy", "the servant\r\nJude 1:2 Mercy"},
-        {"0 none", "0 none"},
-        {"-3 minus", "-3 minus"},
-        {"  7 spaced", "Jude 1:  7 spaced"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(withBookAndChapter(c.text, "Jude", 1), c.expected) << c.text;
-    }
-}
-
 }  // namespace

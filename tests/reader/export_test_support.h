@@ -16,6 +16,7 @@
 #include "reader/dialogs/export_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "store/bible.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 
@@ -32,11 +33,16 @@ inline void chooseExport(Dialog& dialog, int source, bool removeBraces, bool boo
     dialog.sendCommand(IdOk);
 }
 
+// Fills the "Verses Found" list as a search does, with the references that
+// the entries name.
 inline void fillFoundList(MainWindow& window, const std::vector<std::string>& entries) {
-    window.resetContent(mw::FoundList);
+    RefList refs;
     for (const std::string& entry : entries) {
-        window.insertString(mw::FoundList, -1, entry);
+        Reference ref;
+        ASSERT_TRUE(window.getBible().parseReference(ref, entry)) << entry;
+        refs.push_back(ref);
     }
+    window.fillFoundList(refs);
 }
 
 // Searches for word as the user does (typed into the first word field, then

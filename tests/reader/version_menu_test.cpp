@@ -135,8 +135,7 @@ TEST_F(VersionMenu, ASwitchBetweenBiblesKeepsTheInputsTheListAndTheRange) {
     w.setControlText(mw::RadioRange, "&New Testament");
     w.setCurrentSelection(mw::TopicBox, 3);
     const std::string topic = s.comboText(mw::TopicBox);
-    w.addString(mw::FoundList, "Genesis 1:3");
-    w.addString(mw::FoundList, "John 3:16");
+    w.fillFoundList({Reference{1, 1, 3}, Reference{43, 3, 16}});
     w.setControlText(mw::FoundCount, "2");
 
     chooseMenuItem(w, mw::CmdYoungs);
