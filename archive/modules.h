@@ -1,10 +1,48 @@
 #pragma once
-// The installable modules and the files that make up an installation: one
-// table for the installer and for the tool that makes its media.
+// The installable modules and the files that make up an installation: the one
+// table from which velumi-pack packs each module and the installer finds, checks
+// and removes an installation's files.
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+// The files of each module's archive, in the order they are packed. The base
+// module also installs the reader program beside them (ReaderProgram).
+inline constexpr std::array<std::string_view, 23> BaseModuleFiles{{
+    "velumi-cli", "kjv.nam",     "kjv.ref",      "kjv.vnx",      "kjv.wnx",      "kjv.wlc",
+    "kjv.msk",    "kjv.bnm",     "mhenry.nam",   "mhenry.ref",   "mhenry.vnx",   "mhenry.msk",
+    "mhenry.bnm", "velumi.tnm",  "velumi.tnx",   "velumi.tlc",   "eastons.dic",  "eastons.dnx",
+    "velumi.hlp", "velumi.html", "help-win.png", "help-vse.png", "help-abt.png",
+}};
+inline constexpr std::array<std::string_view, 7> WeymouthModuleFiles{{
+    "weymouth.nam",
+    "weymouth.ref",
+    "weymouth.vnx",
+    "weymouth.wnx",
+    "weymouth.wlc",
+    "weymouth.msk",
+    "weymouth.bnm",
+}};
+inline constexpr std::array<std::string_view, 7> DarbyModuleFiles{{
+    "darby.nam",
+    "darby.ref",
+    "darby.vnx",
+    "darby.wnx",
+    "darby.wlc",
+    "darby.msk",
+    "darby.bnm",
+}};
+inline constexpr std::array<std::string_view, 7> YoungsModuleFiles{{
+    "youngs.nam",
+    "youngs.ref",
+    "youngs.vnx",
+    "youngs.wnx",
+    "youngs.wlc",
+    "youngs.msk",
+    "youngs.bnm",
+}};
 
 struct ModuleInfo {
     std::string_view archive;  // first volume of the module's archive
@@ -12,31 +50,52 @@ struct ModuleInfo {
     std::uint32_t size;        // bytes needed on the target when packing.lst gives none
     int controlId;             // its check box in the install dialog
     std::string_view title;    // the check box text
+    std::span<const std::string_view> files;  // what its archive carries
 };
 
 inline constexpr std::array<ModuleInfo, 4> Modules{{
-    {"vl12base.000", "\"Base Module\"", 8811571, 120, "Base Module"},
-    {"vl12weym.000", "\"Weymouth's\"", 1087980, 121, "Weymouth New Testament"},
-    {"vl12drby.000", "\"The Darby\"", 3700000, 122, "The Darby"},
-    {"vl12yngs.000", "\"Youngs Literal\"", 3900000, 123, "Young's Literal"},
+    {"vl12base.000", "\"Base Module\"", 8811571, 120, "Base Module", BaseModuleFiles},
+    {"vl12weym.000", "\"Weymouth's\"", 1087980, 121, "Weymouth New Testament", WeymouthModuleFiles},
+    {"vl12drby.000", "\"The Darby\"", 3700000, 122, "The Darby", DarbyModuleFiles},
+    {"vl12yngs.000", "\"Youngs Literal\"", 3900000, 123, "Young's Literal", YoungsModuleFiles},
 }};
 
 // The program file the base module installs beside its archive's files.
 inline constexpr std::string_view ReaderProgram = "velumi";
 
-// Every file an installation may hold: an earlier installation is found and
-// removed by these names.
-inline constexpr std::array<std::string_view, 53> ProgramFiles{{
-    "velumi",       "velumi.html",  "velumi.hlp",   "read.me",      "kjv.ref",      "kjv.wnx",
-    "kjv.wlc",      "kjv.vnx",      "kjv.cnt",      "kjv.tnx",      "kjv.tlc",      "kjv.wix",
-    "kjv.vix",      "kjv.tix",      "velumi.tnx",   "velumi.tlc",   "kjv.bnm",      "kjv.msk",
-    "kjv.nam",      "softc.dll",    "bwcc.dll",     "darby.bnm",    "darby.msk",    "darby.nam",
-    "darby.ref",    "darby.vnx",    "darby.wlc",    "darby.wnx",    "mhenry.bnm",   "mhenry.msk",
-    "mhenry.nam",   "mhenry.ref",   "mhenry.vnx",   "mhenry.wlc",   "mhenry.wnx",   "weymouth.bnm",
-    "weymouth.msk", "weymouth.nam", "weymouth.ref", "weymouth.vnx", "weymouth.wlc", "weymouth.wnx",
-    "youngs.bnm",   "youngs.msk",   "youngs.nam",   "youngs.ref",   "youngs.vnx",   "youngs.wlc",
-    "youngs.wnx",   "velumi.tnm",   "eastons.dic",  "eastons.dnx",  "velumi-cli",
+// The names an earlier release's installation held besides today's files: an
+// earlier installation is found and removed by these names too.
+inline constexpr std::array<std::string_view, 11> EarlierReleaseFiles{{
+    "read.me",
+    "kjv.cnt",
+    "kjv.tnx",
+    "kjv.tlc",
+    "kjv.wix",
+    "kjv.vix",
+    "kjv.tix",
+    "softc.dll",
+    "bwcc.dll",
+    "mhenry.wlc",
+    "mhenry.wnx",
 }};
+
+// Calls visit once for each file an installation may hold: the reader program,
+// every module's files and an earlier release's.
+template <typename Visit>
+void forEachInstallationFile(Visit visit) {
+    visit(ReaderProgram);
+    for (const ModuleInfo& module : Modules) {
+        for (std::string_view name : module.files) {
+            visit(name);
+        }
+    }
+    for (std::string_view name : EarlierReleaseFiles) {
+        visit(name);
+    }
+}
+
+// Whether name is one of the files an installation may hold.
+bool isInstallationFile(std::string_view name);
 
 // Files installed as programs (executable); every other file is data.
 bool isProgramFile(std::string_view name);

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "common/util.h"
 #include "archive/extract.h"
+#include "common/util.h"
 
 namespace {
 
@@ -173,23 +173,22 @@ std::string mountPointOf(const std::string& path) {
 }
 
 bool noProgramFiles(const std::string& dir) {
-    for (std::string_view name : ProgramFiles) {
-        if (fileExists(joinPath(dir, std::string(name)))) {
-            return false;
-        }
-    }
-    return true;
+    bool none = true;
+    forEachInstallationFile([&](std::string_view name) {
+        none = none && !fileExists(joinPath(dir, std::string(name)));
+    });
+    return none;
 }
 
 void removeProgramFiles(const std::string& dir) {
-    for (std::string_view name : ProgramFiles) {
+    forEachInstallationFile([&](std::string_view name) {
         std::string path = joinPath(dir, std::string(name));
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             ::chmod(path.c_str(), st.st_mode | S_IWUSR);
         }
         ::unlink(path.c_str());
-    }
+    });
 }
 
 void removeMarker(const std::string& dir) {

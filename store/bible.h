@@ -54,12 +54,12 @@ enum class BibleOpening { Everything, OnDemand };
 using VerseLines = std::array<std::optional<std::string_view>, 256>;
 void indexVerseLines(std::string_view chapter, VerseLines& lines);
 
-class Bible {
+class Bible final {
   public:
     // Opens the version name. A missing name.ref stops the program with the
     // message "Unable to open %s bible. ..." (exit code 1).
     explicit Bible(const std::string& name, BibleOpening opening = BibleOpening::Everything);
-    virtual ~Bible();
+    ~Bible();
     Bible(const Bible&) = delete;
     Bible& operator=(const Bible&) = delete;
 
@@ -88,84 +88,84 @@ class Bible {
     // ---- chapters and verses; book must be 1..nBooks() (failed check) ----
 
     // The name of ref's book.
-    virtual std::string bookName(Reference ref);
+    std::string bookName(Reference ref);
     // Number of the first book whose name begins with text, ASCII case ignored;
     // 0 if none. The empty text gives 1.
-    virtual int bookNumber(std::string_view text);
+    int bookNumber(std::string_view text);
     // Number of chapters of ref's book.
-    virtual int chapterCount(Reference ref);
+    int chapterCount(Reference ref);
     // Number of verses of ref's chapter; 0 when the chapter has none.
-    virtual int verseCount(Reference ref);
+    int verseCount(Reference ref);
     // The text of ref's chapter ("N text" lines joined by line feeds) into
     // buffer; false (buffer emptied) when the version has no such chapter.
-    virtual bool getChapter(std::string& buffer, Reference ref);
+    bool getChapter(std::string& buffer, Reference ref);
     // "Book C:N text" for ref's verse (verse 0 gives verse 1) into buffer; false
     // when the chapter or verse does not exist; empty text for a commentary.
-    virtual bool getVerse(std::string& buffer, Reference ref);
+    bool getVerse(std::string& buffer, Reference ref);
     // The chapter after (before) ref's chapter across books: book, chapter and
     // that chapter's verse count in the verse field. False at the version's end
     // (start).
-    virtual bool nextChapter(Reference& result, Reference ref);
-    virtual bool previousChapter(Reference& result, Reference ref);
+    bool nextChapter(Reference& result, Reference ref);
+    bool previousChapter(Reference& result, Reference ref);
 
     // ---- searches; each keeps only the books isBookIncluded() passes ----
 
     // Verses holding words[0] op[0] words[1] op[1] ...; words may hold
     // wildcards. With withinLast only verses also in lastQuery() are kept. A
     // non-empty result becomes lastQuery().
-    virtual void searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
-                             bool withinLast);
+    void searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                     bool withinLast);
     // Verses holding the phrase (narrowed by its indexed words, then checked in
     // the verse texts). With 500 candidates or more the user is asked first.
     // False when none; a non-empty result becomes lastQuery().
-    virtual bool searchPhrase(RefList& refs, const std::string& phrase, bool withinLast);
+    bool searchPhrase(RefList& refs, const std::string& phrase, bool withinLast);
     // Verses of the built-in topic and of the user's topic of that name, merged.
     // False when none; a non-empty result becomes lastQuery().
-    virtual bool searchTopic(RefList& refs, const std::string& topic, bool withinLast);
+    bool searchTopic(RefList& refs, const std::string& topic, bool withinLast);
     // Copies of the index words (or the phrase) the last search matched, for
     // marking them in the chapter shown.
-    virtual StringList lastQueryWords();
+    StringList lastQueryWords();
 
     // ---- search range ----
 
     // Includes exactly the version's books firstBook()..lastBook().
-    virtual void includeAllBooks();
-    virtual void excludeAllBooks();
-    virtual void excludeBook(int book);
+    void includeAllBooks();
+    void excludeAllBooks();
+    void excludeBook(int book);
     // Includes book if the version holds it, else excludes it; returns the flag set.
-    virtual bool includeBook(int book);
+    bool includeBook(int book);
     // True when book's flag is set and the version holds the book.
-    virtual bool isBookIncluded(int book);
+    bool isBookIncluded(int book);
 
     // True when the word (any case) is one the word index leaves out.
-    virtual bool isMasked(std::string_view word);
+    bool isMasked(std::string_view word);
     // The version's book names, firstBook()..lastBook().
-    virtual std::span<const std::string> bookNames();
+    std::span<const std::string> bookNames();
     // The topic list to offer: user and built-in names merged (each name once,
     // the user's letter case kept) when the user topics are open, else the
     // built-in names. Valid until the next call.
-    virtual const StringList& topicNames();
+    const StringList& topicNames();
     // Empties a list from lastQueryWords().
-    virtual void freeWordList(StringList& list);
+    void freeWordList(StringList& list);
 
     // ---- busy cursor of long operations ----
 
-    virtual void beginWait();
+    void beginWait();
     // Advances the cursor at most four times a second however often called.
-    virtual void stepWait();
-    virtual void endWait();
+    void stepWait();
+    void endWait();
 
     // "Book C:V" or "Book C" (verse 0) into result; false when the text names no
     // book of the list, or a chapter or verse of 0 or above 255.
-    virtual bool parseReference(Reference& result, std::string_view text);
+    bool parseReference(Reference& result, std::string_view text);
 
     // True when the user topics are not open or were opened read-only.
-    virtual bool userTopicsUnavailable();
-    virtual UserTopics& userTopics();
+    bool userTopicsUnavailable();
+    UserTopics& userTopics();
 
     // The verses of one word (wildcards allowed), over all books; not stored as
     // lastQuery(). Used by searchWords.
-    virtual void searchWord(RefList& refs, std::string_view word);
+    void searchWord(RefList& refs, std::string_view word);
 
   private:
     struct FileCloser {

@@ -11,11 +11,11 @@
 #include "common/data_format.h"
 #include "common/keyed_file.h"
 
-class BibleDictionary {
+class BibleDictionary final {
   public:
     // path is the dictionary's files without extension (programDir() + "/eastons").
     explicit BibleDictionary(const std::string& path);
-    virtual ~BibleDictionary();
+    ~BibleDictionary();
     BibleDictionary(const BibleDictionary&) = delete;
     BibleDictionary& operator=(const BibleDictionary&) = delete;
 
@@ -29,7 +29,7 @@ class BibleDictionary {
     // The entry of word: head word, line feed, definition lines joined by line
     // feeds; the empty text when there is none. Only the exact normalised word
     // is found ('Abra' does not find ABRAHAM). Valid until the next lookup.
-    virtual const std::string& lookup(std::string_view word);
+    const std::string& lookup(std::string_view word);
 
   private:
     struct FileCloser {

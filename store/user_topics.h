@@ -28,11 +28,11 @@
 
 // Topic names and index keys are at most this long.
 
-class UserTopics {
+class UserTopics final {
   public:
     UserTopics() = default;
     // Closes the files if they are open.
-    virtual ~UserTopics();
+    ~UserTopics();
     UserTopics(const UserTopics&) = delete;
     UserTopics& operator=(const UserTopics&) = delete;
 
@@ -54,14 +54,14 @@ class UserTopics {
     // Never replaces a file that is there: false, with lastError() unchanged,
     // when either file exists (an index left with no topics by a creation that
     // was cut off is taken over), and false when the files cannot be made.
-    virtual bool create(const std::string& baseName);
+    bool create(const std::string& baseName);
     // Opens both files, read-only when their directory cannot be written, and
     // finishes or undoes a change that a crash cut off. False, with the reason
     // in lastError(), when the pair is missing, damaged or locked; the files are
     // then left as they are.
-    virtual bool open(const std::string& baseName);
+    bool open(const std::string& baseName);
     // Closes both files; nothing when not open. Every change is on disk already.
-    virtual void close();
+    void close();
     // Whether the user topics can be used: both files open and intact.
     bool isOpen() const { return isOpen_; }
     bool readOnly() const { return readOnly_; }
@@ -70,29 +70,29 @@ class UserTopics {
     const std::string& lastError() const { return lastError_; }
 
     // The names of all topics in key order, trailing blanks removed.
-    virtual bool listTopics(StringList& topics);
+    bool listTopics(StringList& topics);
     // Empties a list from listTopics.
     static void freeTopics(StringList& topics) { topics.clear(); }
     // The topic's verses, sorted, books counted from 1. False (refs empty) when
     // the topic does not exist or its chain in the record file is damaged; a
     // node whose book lies outside the Bible's 66 books is left out and named
     // in lastError().
-    virtual bool getVerses(std::string_view name, RefList& refs);
+    bool getVerses(std::string_view name, RefList& refs);
     // Adds a topic without verses; true when it exists already (any case).
-    virtual bool addTopic(std::string_view name);
+    bool addTopic(std::string_view name);
     // Appends ref to an existing topic (no check for one it holds already).
-    virtual bool addVerse(std::string_view name, Reference ref);
+    bool addVerse(std::string_view name, Reference ref);
     // Adds the topic when it does not exist and appends ref to it, as one change:
     // after a failure or a crash there is neither a new topic nor the verse.
-    virtual bool addTopicAndVerse(std::string_view name, Reference ref);
+    bool addTopicAndVerse(std::string_view name, Reference ref);
     // Removes the first node of the topic holding ref; true also when there is none.
-    virtual bool deleteVerse(std::string_view name, Reference ref);
+    bool deleteVerse(std::string_view name, Reference ref);
     // Removes a topic and all its verses; false, changing nothing, unless the
     // name's key is the topic's key.
-    virtual bool deleteTopic(std::string_view name);
+    bool deleteTopic(std::string_view name);
     // Gives a topic a new name and keeps its verses; false, changing nothing,
     // when the new key is taken.
-    virtual bool renameTopic(std::string_view oldName, std::string_view newName);
+    bool renameTopic(std::string_view oldName, std::string_view newName);
 
   private:
     struct IndexOp {

@@ -287,8 +287,9 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
     EXPECT_THAT(texts(recorder), ElementsAre("Installation complete"));
     EXPECT_EQ(readAll(target + "/VELUMI.SAF"), "1");
     int compared = 0;
-    for (const auto& files : pack::moduleFiles()) {
-        for (const std::string& name : files) {
+    for (const ModuleInfo& module : Modules) {
+        for (std::string_view fileName : module.files) {
+            const std::string name(fileName);
             if (exists(Data + "/" + name)) {
                 EXPECT_EQ(readAll(target + "/" + name), readAll(Data + "/" + name)) << name;
                 ++compared;

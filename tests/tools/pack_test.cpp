@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "common/lzw.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
 #include "archive/modules.h"
+#include "common/lzw.h"
 #include "tests/archive/archive_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pack/pack.h"
@@ -61,7 +61,6 @@ TEST(Pack, InstalledDataSetRoundTripsByteForByte) {
     ASSERT_EQ(packInto({"--out", dir.file("media"), Data}), 0);
     Installation installation;
     Prompts prompts;
-    const auto contents = pack::moduleFiles();
     std::string packing = readAll(dir.file("media/packing.lst"));
     for (std::size_t m = 0; m < Modules.size(); ++m) {
         SCOPED_TRACE(Modules[m].archive);
@@ -69,7 +68,8 @@ TEST(Pack, InstalledDataSetRoundTripsByteForByte) {
                                  dir.file("installed")),
                   0);
         std::uint64_t size = m == 0 ? fs::file_size(Data + "/velumi") : 0;
-        for (const std::string& name : contents[m]) {
+        for (std::string_view fileName : Modules[m].files) {
+            const std::string name(fileName);
             if (exists(Data + "/" + name)) {
                 EXPECT_EQ(readAll(dir.file("installed/" + name)), readAll(Data + "/" + name))
                     << name;
@@ -192,13 +192,13 @@ namespace {
 
 TEST(Pack, EveryModuleFileNameFitsAnArchiveEntry) {
     int names = 0;
-    for (const auto& files : pack::moduleFiles()) {
-        for (const std::string& name : files) {
+    for (const ModuleInfo& module : Modules) {
+        for (std::string_view name : module.files) {
             EXPECT_TRUE(validEntryName(name)) << name << " cannot be an entry name";
             ++names;
         }
+        EXPECT_LE(module.files.size(), 25u);  // an archive holds 25 files at most
     }
-    EXPECT_LE(pack::moduleFiles()[0].size(), 25u);  // an archive holds 25 files at most
     EXPECT_GE(names, 40);
 }
 

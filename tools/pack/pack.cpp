@@ -10,12 +10,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "common/lzw.h"
-#include "common/program_path.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
 #include "archive/modules.h"
+#include "common/lzw.h"
+#include "common/program_path.h"
 
 namespace fs = std::filesystem;
 
@@ -26,18 +26,6 @@ namespace {
 // The expander stops at a prefix chain longer than 4000 codes; a stream whose
 // strings stay at 4000 bytes keeps well inside that.
 constexpr std::size_t LongestSafeString = 4000;
-
-const char* const VersionFiles[] = {".nam", ".ref", ".vnx", ".wnx", ".wlc", ".msk", ".bnm"};
-// A commentary has no word index.
-const char* const CommentaryFiles[] = {".nam", ".ref", ".vnx", ".msk", ".bnm"};
-
-template <std::size_t N>
-void addVersion(std::vector<std::string>& files, const std::string& name,
-                const char* const (&suffixes)[N]) {
-    for (const char* suffix : suffixes) {
-        files.push_back(name + suffix);
-    }
-}
 
 bool readFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -281,22 +269,6 @@ std::string archiveStream(const std::vector<PackedFile>& files, std::uint64_t vo
     return stream;
 }
 
-std::vector<std::vector<std::string>> moduleFiles() {
-    std::vector<std::string> base{"velumi-cli"};
-    addVersion(base, "kjv", VersionFiles);
-    addVersion(base, "mhenry", CommentaryFiles);
-    for (const char* name :
-         {"velumi.tnm", "velumi.tnx", "velumi.tlc", "eastons.dic", "eastons.dnx", "velumi.hlp",
-          "velumi.html", "help-win.png", "help-vse.png", "help-abt.png"}) {
-        base.push_back(name);
-    }
-    std::vector<std::vector<std::string>> modules{base, {}, {}, {}};
-    addVersion(modules[1], "weymouth", VersionFiles);
-    addVersion(modules[2], "darby", VersionFiles);
-    addVersion(modules[3], "youngs", VersionFiles);
-    return modules;
-}
-
 int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
     if (options.volumeSize == 0 || options.volumeSize > UINT32_MAX) {
         err << "velumi-pack: the volume size must be 1 to " << UINT32_MAX << " bytes\n";
@@ -317,7 +289,6 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         }
     } cleanup{staging};
 
-    const auto contents = moduleFiles();
     std::string packingList;
     std::vector<std::string> missing;
     std::vector<std::pair<std::string, int>> volumes;  // staged name, volume number
@@ -328,7 +299,8 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         std::vector<std::string> names;
         std::vector<std::string> originals;
         std::uint64_t installed = 0;
-        for (const std::string& name : contents[m]) {
+        for (std::string_view fileName : module.files) {
+            const std::string name(fileName);
             if (!validEntryName(name)) {
                 err << "velumi-pack: " << name << " cannot go into an archive: a name there is 1 "
                     << "to 12 letters, digits, '.', '-' or '_'\n";
@@ -426,8 +398,9 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         std::string name = item.path().filename().string();
         bool known = name[0] == '.' || name == "velumi" || name == "installer" ||
                      name == "VELUMI.SAF" || name == "velumi.UTL" || name == "velumi.UTX";
-        for (const auto& files : contents) {
-            known = known || std::find(files.begin(), files.end(), name) != files.end();
+        for (const ModuleInfo& module : Modules) {
+            known = known ||
+                    std::find(module.files.begin(), module.files.end(), name) != module.files.end();
         }
         if (!known) {
             leftOut.push_back(item.is_directory() ? name + "/" : name);

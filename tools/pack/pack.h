@@ -39,9 +39,6 @@ std::size_t longestLzwString(const std::string& stream);
 // offsets counted from the volume the reader stands in.
 std::string archiveStream(const std::vector<PackedFile>& files, std::uint64_t volumeSize);
 
-// The files of each module, in the order of the module table.
-std::vector<std::vector<std::string>> moduleFiles();
-
 // Makes the media; what it does goes to out, problems to err. 0 on success.
 int packMedia(const Options& options, std::ostream& out, std::ostream& err);
 // The command line: velumi-pack [--volume-size N] [--disks] --out DIR FROM-DIR
