@@ -10,11 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "common/lzw.h"
-#include "common/messages.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/modules.h"
+#include "common/file_handles.h"
+#include "common/lzw.h"
+#include "common/messages.h"
 
 namespace {
 
@@ -27,30 +28,6 @@ std::function<void()> progressHook;
 std::uint32_t done = 0;
 std::string beingWritten;
 std::vector<std::string> created;  // paths of every file of this installation, in order
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-    // Closes now; false when the close reports a failed write.
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 bool writeAll(int fd, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -170,8 +147,8 @@ class OutputWriter final : public ByteSink {
 int extractFile(int dirFd, const std::string& targetDir, const ArchiveEntry& entry) {
     const mode_t mode = isProgramFile(entry.fileName) ? 0777 : 0666;
     // Never through a symbolic link: the file lands in the target and nowhere else.
-    FileDescriptor out(::openat(dirFd, entry.fileName.c_str(),
-                                O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+    UniqueFd out(::openat(dirFd, entry.fileName.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
     if (out.get() < 0) {
         closeArchive();
         deleteCreatedFiles();
@@ -274,7 +251,7 @@ void makeDirs(const std::string& path) {
 
 int extractArchive(const std::string& archivePath, const std::string& targetDir) {
     makeDirs(targetDir);
-    FileDescriptor dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!openArchive(archivePath, "rb", 0, updateProgress)) {
         return readFailed();
     }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/file_handles.h"
 #include "common/messages.h"
 #include "common/util.h"
 #include "common/util_internal.h"
@@ -33,10 +34,7 @@ bool readRawLine(std::string& line, std::size_t max, std::FILE* stream) {
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 }  // namespace
 

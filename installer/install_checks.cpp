@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "archive/extract.h"
+#include "common/file_handles.h"
 #include "common/util.h"
 
 namespace {
@@ -38,10 +39,6 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 std::array<Module, Modules.size()>& modules() {
@@ -65,8 +62,7 @@ bool readPackingList() {
         m.available = m.selected = false;
         m.size = m.info->size;
     }
-    std::unique_ptr<std::FILE, FileCloser> list(
-        std::fopen(joinPath(installerDir(), "packing.lst").c_str(), "r"));
+    UniqueFile list(std::fopen(joinPath(installerDir(), "packing.lst").c_str(), "r"));
     if (list) {
         char chunk[PackingChunk + 1];
         while (std::fgets(chunk, sizeof chunk, list.get()) != nullptr) {

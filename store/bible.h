@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_handles.h"
 #include "common/keyed_file.h"
 #include "common/lzw.h"
 #include "common/reference.h"
@@ -168,14 +169,7 @@ class Bible final {
     void searchWord(RefList& refs, std::string_view word);
 
   private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const {
-            if (f) {
-                std::fclose(f);
-            }
-        }
-    };
-    using File = std::unique_ptr<std::FILE, FileCloser>;
+    using File = UniqueFile;
 
     bool openWordIndex();
     const StringSet& maskWords();

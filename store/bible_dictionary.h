@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/data_format.h"
+#include "common/file_handles.h"
 #include "common/keyed_file.h"
 
 class BibleDictionary final {
@@ -32,15 +33,7 @@ class BibleDictionary final {
     const std::string& lookup(std::string_view word);
 
   private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const {
-            if (f) {
-                std::fclose(f);
-            }
-        }
-    };
-
-    std::unique_ptr<std::FILE, FileCloser> dicFile_;
+    UniqueFile dicFile_;
     KfHandle index_ = KfClosed;
     std::string theDefinition_;
 };

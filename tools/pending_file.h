@@ -9,14 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_handles.h"
 #include "common/keyed_file.h"
 
 namespace datawriter {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = UniqueFile;
 
 // A binary or text data file.
 class PendingFile {
