@@ -62,8 +62,9 @@ int CliSession::mytopicCommand(Args args) {
     }
     bool reading = sub == "list" || sub == "show";
     if (reading ? !b->userTopics().isOpen() : b->userTopicsUnavailable()) {
-        say("The user topics are not available: their files cannot be opened or their directory "
-            "cannot be written");
+        say("The user topics in %s are not available: their files cannot be opened or their "
+            "directory cannot be written",
+            UserTopics::directory());
         return storeFailed(b->userTopics());
     }
     if (sub == "list") {

@@ -202,6 +202,8 @@ void Bible::openUserTopics() {
     }
     userTopicsTried_ = true;
     const std::string topicsBase = "velumi.unx";
+    // The directory is made on first use; when it cannot be, opening says why.
+    UserTopics::makeDirectory();
     if (!userTopics_.open(topicsBase) && !UserTopics::topicsDirReadOnly() &&
         userTopics_.create(topicsBase)) {
         userTopics_.open(topicsBase);

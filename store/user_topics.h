@@ -1,8 +1,8 @@
 #pragma once
 // The user's own topics: named lists of verses kept in a record file (".UTL",
 // linked records, layout in docs/user-topics.md) and a keyed index (".UTX",
-// normalised topic name -> offset of the topic's record). The files lie in the
-// directory named by the environment variable VELUMI, else in programDir().
+// normalised topic name -> offset of the topic's record). The files lie in
+// directory(): the one rule for the reader and velumi-cli alike.
 //
 // Several programs may use one pair of files at once. Each operation holds a
 // lock on the record file while it runs and reads the files afresh under it; a
@@ -36,9 +36,16 @@ class UserTopics final {
     UserTopics(const UserTopics&) = delete;
     UserTopics& operator=(const UserTopics&) = delete;
 
-    // The path of baseName's file with extension (".UTL", ".UTX", ".dat"): the
-    // directory from $VELUMI (or programDir()), baseName's own directory and
-    // extension dropped.
+    // Where the user topics live, without a trailing '/': $VELUMI when it is set
+    // (not empty); else the program's directory when it holds velumi.UTL (an
+    // installation that keeps its topics there); else $XDG_DATA_HOME/versalume,
+    // ~/.local/share/versalume when XDG_DATA_HOME is unset or not absolute.
+    static std::string directory();
+    // Makes directory() and its missing parents (mode 0700) unless it is there.
+    // False when it cannot be made or is no directory; opening then says why.
+    static bool makeDirectory();
+    // The path of baseName's file with extension (".UTL", ".UTX", ".dat") in
+    // directory(), baseName's own directory and extension dropped.
     static std::string makePath(std::string_view baseName, std::string_view extension);
     // The key of a topic name: blanks trimmed, lower case, the first letter of
     // the first occurrence of holy, spirit, christ, god, jesus, lord, epistles,

@@ -1,5 +1,8 @@
 // Where the user topics live and how topic names become keys.
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "common/program_path.h"
@@ -21,19 +24,68 @@ char raised(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
+// $VELUMI; empty when it is not set. An empty value names no directory; it
+// would otherwise mean the root.
+std::string velumiVariable() {
+    const char* env = std::getenv("VELUMI");
+    return env != nullptr ? env : "";
+}
+
+// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
+std::string dataHome() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string dir = xdg != nullptr ? xdg : "";
+    if (dir.empty() || dir[0] != '/') {
+        const char* home = std::getenv("HOME");
+        dir = std::string(home != nullptr ? home : "") + "/.local/share";
+    }
+    while (!dir.empty() && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return dir;
+}
+
 }  // namespace
 
-std::string UserTopics::makePath(std::string_view baseName, std::string_view extension) {
-    std::string dir;
-    const char* env = std::getenv("VELUMI");
-    // An empty value names no directory; it would otherwise mean the root.
-    if (env && *env) {
-        dir = env;
-        if (dir.back() != '/') {
-            dir += '/';
+std::string UserTopics::directory() {
+    std::string dir = velumiVariable();
+    if (dir.empty()) {
+        // An installation that keeps its topics beside the program goes on doing so.
+        struct stat st {};
+        const std::string program = programDir();
+        if (::stat((program + "/velumi.UTL").c_str(), &st) == 0) {
+            return program;
         }
-    } else {
-        dir = programDir() + "/";
+        dir = dataHome() + "/versalume";
+    }
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return dir;
+}
+
+bool UserTopics::makeDirectory() {
+    const std::string dir = directory();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        return S_ISDIR(st.st_mode);
+    }
+    // Each missing level is made for this user alone, as the desktop's data
+    // directories are.
+    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        if (::mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+std::string UserTopics::makePath(std::string_view baseName, std::string_view extension) {
+    std::string dir = directory();
+    if (dir.back() != '/') {
+        dir += '/';
     }
     std::string_view base = baseName;
     std::size_t slash = base.rfind('/');

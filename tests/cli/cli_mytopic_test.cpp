@@ -163,17 +163,25 @@ TEST_F(MyTopicTest, TopicsThatCannotBeOpenedIntactSayWhyAndWhere) {
     EXPECT_FALSE(std::filesystem::exists(topics_.file("velumi.UTX")));
 }
 
-TEST_F(MyTopicTest, UnavailableWhenTheTopicsDirectoryCannotBeUsed) {
+TEST_F(MyTopicTest, AMissingTopicsDirectoryIsMadeAndAnUnusableOneIsNamed) {
     std::filesystem::path missing = topics_.file("no/such/dir");
+    EXPECT_EQ(runCli({"mytopic", "add", "Grace"}, missing).status, 0);
+    EXPECT_EQ(runCli({"mytopic", "list"}, missing).out, "Grace\n");
+    EXPECT_TRUE(std::filesystem::exists(missing / "velumi.UTL"));
+
+    writeBytes(topics_.file("plain"), "x");
+    std::filesystem::path unusable = topics_.file("plain/dir");
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{"mytopic", "add", "Grace"}, {"mytopic", "list"}}) {
-        CliRun r = runCli(args, missing);
+        CliRun r = runCli(args, unusable);
         EXPECT_EQ(r.status, 1) << args[1];
-        EXPECT_THAT(r.err, HasSubstr("The user topics are not available")) << args[1];
+        EXPECT_THAT(r.err,
+                    HasSubstr("The user topics in " + unusable.string() + " are not available"))
+            << args[1];
     }
     // The rest of the program works without them.
-    EXPECT_EQ(runCli({"read", "Ruth 1:16"}, missing).status, 0);
-    EXPECT_THAT(runCli({"topics"}, missing).lines(), Not(Contains("Grace")));
+    EXPECT_EQ(runCli({"read", "Ruth 1:16"}, unusable).status, 0);
+    EXPECT_THAT(runCli({"topics"}, unusable).lines(), Not(Contains("Grace")));
 }
 
 }  // namespace

@@ -56,12 +56,15 @@ TEST_F(EndToEnd, PackInstallAndRunTheInstalledPrograms) {
     EXPECT_THAT(readAll(dir.file("out.log")), HasSubstr("Copying kjv.ref"));
     EXPECT_EQ(readAll(target + "/VELUMI.SAF"), "1");
 
-    EXPECT_EQ(run("'" + target + "/velumi-cli' search love >'" + dir.file("love.txt") + "'"), 0);
+    // The user topics go to the test's own data directory.
+    const std::string user = "XDG_DATA_HOME='" + dir.file("xdg/data") + "' ";
+    EXPECT_EQ(run(user + "'" + target + "/velumi-cli' search love >'" + dir.file("love.txt") + "'"),
+              0);
     std::string found = readAll(dir.file("love.txt"));
     EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 281);
 
     // The installed reader starts and keeps running, with no message shown.
-    EXPECT_EQ(run("cd / && VELUMI_MESSAGE_LOG='" + dir.file("reader.log") +
+    EXPECT_EQ(run("cd / && " + user + "VELUMI_MESSAGE_LOG='" + dir.file("reader.log") +
                   "' QT_QPA_PLATFORM=offscreen timeout 5 '" + target + "/velumi' >/dev/null 2>&1"),
               124);
     EXPECT_EQ(readAll(dir.file("reader.log")), "");

@@ -370,8 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StoreFailureCase>& info) { return info.param.name; });
 
 TEST_F(TopicDialogs, TheTopicsCommandsAreGreyedWhileTheUserTopicsAreUnavailable) {
-    setenv("VELUMI", "/nonexistent/velumi-topics", 1);
-    window().sendCommand(mw::CmdDarby);  // opens the user topics afresh
+    setenv("VELUMI", "/dev/null/velumi-topics", 1);  // can never be made
+    window().sendCommand(mw::CmdDarby);              // opens the user topics afresh
     processEvents();
     ASSERT_TRUE(window().getBible().userTopicsUnavailable());
     for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {

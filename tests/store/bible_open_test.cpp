@@ -152,6 +152,29 @@ TEST_F(BibleOpenTest, TopicsThatCannotBeOpenedIntactAreLeftAsTheyAre) {
     }
 }
 
+TEST_F(BibleOpenTest, TheUserTopicsDirectoryIsMadeOnFirstUse) {
+    const std::string missing = topicsPath("new/topics");
+    setenv("VELUMI", missing.c_str(), 1);
+    {
+        Bible tiny("tiny");
+        EXPECT_FALSE(tiny.userTopicsUnavailable()) << tiny.userTopics().lastError();
+    }
+    EXPECT_EQ(fileSize(missing + "/velumi.UTL"), 18);
+    // Without VELUMI, a program directory without topics files sends them to the
+    // user's data directory.
+    unsetenv("VELUMI");
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    setenv("XDG_DATA_HOME", topicsPath("data").c_str(), 1);
+    {
+        Bible tiny("tiny");
+        EXPECT_TRUE(tiny.userTopics().addTopic("Grace")) << tiny.userTopics().lastError();
+    }
+    oldXdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    EXPECT_GT(fileSize(topicsPath("data/versalume/velumi.UTL")), 18);
+    EXPECT_EQ(fileSize(dataPath("velumi.UTL")), -1);
+}
+
 TEST_F(BibleOpenTest, UnwritableTopicsDirectoryWithoutFilesMeansNoUserTopics) {
     std::string notADirectory = topicsPath("plain-file");
     writeFile(notADirectory, "x");

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
 
 #include "common/keyed_file.h"
 #include "common/program_path.h"
@@ -338,18 +341,88 @@ TEST(UserTopicsNames, NormalizeName) {
     }
 }
 
-TEST(UserTopicsNames, MakePathUsesTheVelumiDirectoryElseTheProgramDirectory) {
-    setProgramPath("/opt/velumi/velumi");
-    setenv("VELUMI", "/home/ann/topics", 1);
-    EXPECT_EQ(UserTopics::makePath("velumi.unx", ".UTL"), "/home/ann/topics/velumi.UTL");
-    EXPECT_EQ(UserTopics::makePath("/elsewhere/velumi.unx", ".UTX"), "/home/ann/topics/velumi.UTX");
-    setenv("VELUMI", "/home/ann/topics/", 1);
-    EXPECT_EQ(UserTopics::makePath("temp", ".dat"), "/home/ann/topics/temp.dat");
-    setenv("VELUMI", "", 1);
-    EXPECT_EQ(UserTopics::makePath("velumi.unx", ".UTL"), "/opt/velumi/velumi.UTL");
-    unsetenv("VELUMI");
-    EXPECT_EQ(UserTopics::makePath("velumi.unx", ".UTX"), "/opt/velumi/velumi.UTX");
-    setProgramPath("");
+// Sets or clears environment variables for one scope and puts them back after.
+class Environment {
+  public:
+    void set(const char* name, const char* value) {
+        if (saved_.find(name) == saved_.end()) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+        setProgramPath("");
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(UserTopicsPlace, VelumiElseBesideTheProgramWhenItHoldsThemElseTheDataDirectory) {
+    TempDir root;
+    const std::string program = root.file("opt");
+    const std::string kept = root.file("kept");
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(kept);
+    storetest::writeFile(kept + "/velumi.UTL", "");
+    struct Case {
+        const char* what;
+        const char* velumi;  // nullptr: unset
+        std::string programDir;
+        const char* xdgDataHome;
+        std::string directory;
+    };
+    const Case cases[] = {
+        {"VELUMI", "/home/ann/topics", program, "/xdg", "/home/ann/topics"},
+        {"VELUMI with a slash", "/home/ann/topics/", kept, "/xdg", "/home/ann/topics"},
+        {"installation with topics", nullptr, kept, "/xdg", kept},
+        {"empty VELUMI counts as unset", "", kept, "/xdg", kept},
+        {"installation without topics", nullptr, program, "/xdg", "/xdg/versalume"},
+        {"XDG_DATA_HOME with a slash", nullptr, program, "/xdg/", "/xdg/versalume"},
+        {"no XDG_DATA_HOME", nullptr, program, nullptr, "/home/bob/.local/share/versalume"},
+        {"relative XDG_DATA_HOME", nullptr, program, "data", "/home/bob/.local/share/versalume"},
+    };
+    for (const Case& c : cases) {
+        Environment env;
+        env.set("VELUMI", c.velumi);
+        env.set("XDG_DATA_HOME", c.xdgDataHome);
+        env.set("HOME", "/home/bob");
+        setProgramPath(c.programDir + "/velumi");
+        EXPECT_EQ(UserTopics::directory(), c.directory) << c.what;
+        EXPECT_EQ(UserTopics::makePath("/elsewhere/velumi.unx", ".UTX"),
+                  c.directory + "/velumi.UTX")
+            << c.what;
+    }
+}
+
+TEST(UserTopicsPlace, TheDirectoryIsMadeWithItsParentsForTheUserAlone) {
+    TempDir root;
+    Environment env;
+    setProgramPath(root.file("opt/velumi"));
+    for (const bool velumi : {true, false}) {
+        env.set("VELUMI", velumi ? root.file("a/b/c").c_str() : nullptr);
+        env.set("XDG_DATA_HOME", root.file("data").c_str());
+        const std::string dir = velumi ? root.file("a/b/c") : root.file("data/versalume");
+        ASSERT_EQ(UserTopics::directory(), dir);
+        EXPECT_TRUE(UserTopics::makeDirectory()) << dir;
+        EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all)
+            << dir;
+        EXPECT_TRUE(UserTopics::makeDirectory()) << "made already: " << dir;
+        UserTopics topics;
+        EXPECT_TRUE(topics.create("velumi.unx")) << dir;
+        EXPECT_GE(fileSize(dir + "/velumi.UTL"), 0) << dir;
+    }
+    // A plain file where the directory should be is no directory.
+    storetest::writeFile(root.file("plain"), "x");
+    env.set("VELUMI", root.file("plain").c_str());
+    EXPECT_FALSE(UserTopics::makeDirectory());
+    env.set("VELUMI", root.file("plain/below").c_str());
+    EXPECT_FALSE(UserTopics::makeDirectory());
 }
 
 TEST(UserTopicsNames, TopicsDirectoryThatCannotBeWrittenIsReadOnly) {
