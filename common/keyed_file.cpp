@@ -36,11 +36,7 @@ int badHandle() {
 }  // namespace
 
 int kfInit() {
-    // No bulk page cache per connection: setting one up writes a header into
-    // each of its 20 pages, and a program that opens a few indexes for one
-    // query pays for that in page faults more than it gains.
-    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
-    sqlite3_initialize();
+    // SQLite starts when a file first needs it.
     return record({});
 }
 

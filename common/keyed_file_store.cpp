@@ -8,11 +8,7 @@ namespace keyed {
 
 namespace {
 
-// Every name and value here is part of the stored files and must not change.
-constexpr const char* CreateSql =
-    "CREATE TABLE kf(key BLOB PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value);";
-constexpr const char* KeyLengthName = "keylength";
+// The statements are this library's own; the names they use are stored in the files.
 
 constexpr const char* AtLeastSql = "SELECT key,value FROM kf WHERE key>=?1 ORDER BY key";
 constexpr const char* BelowSql = "SELECT key,value FROM kf WHERE key<?1 ORDER BY key DESC";
@@ -54,6 +50,19 @@ Statement compile(sqlite3* db, const char* sql) {
     return Statement(s);
 }
 
+// SQLite is set up when a file first needs it: a program that reads only the
+// shipped indexes never does.
+void startSqlite() {
+    static const bool started = [] {
+        // No bulk page cache per connection: setting one up writes a header into
+        // each of its 20 pages, and a program that opens a few files for one
+        // query pays for that in page faults more than it gains.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return sqlite3_initialize() == SQLITE_OK;
+    }();
+    (void)started;
+}
+
 void bindKey(sqlite3_stmt* s, int index, const std::string& key) {
     // A non-null pointer even for the empty key: a null one would bind NULL.
     sqlite3_bind_blob(s, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -66,6 +75,7 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
         return {BadMode, "key length must be at least 1"};
     }
     // Built under a scratch name and renamed, so a crash leaves no half-made file.
+    startSqlite();
     std::string scratch = path + ".new";
     std::remove(scratch.c_str());
     sqlite3* raw = nullptr;
@@ -78,8 +88,8 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
         std::remove(scratch.c_str());
         return r;
     }
-    std::string sql = std::string("PRAGMA synchronous=FULL; BEGIN;") + CreateSql +
-                      "INSERT INTO kfmeta VALUES('" + KeyLengthName + "'," +
+    std::string sql = std::string("PRAGMA synchronous=FULL; BEGIN;") + KfTableSql + ";" +
+                      KfMetaTableSql + ";" + "INSERT INTO kfmeta VALUES('" + KeyLengthName + "'," +
                       std::to_string(keyLength) + "); COMMIT;";
     if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         Result r{DatabaseError, describe(db.get(), "cannot create " + path)};
@@ -102,6 +112,15 @@ std::unique_ptr<KeyedFile> KeyedFile::open(const std::string& path, int mode, Re
     }
     std::unique_ptr<KeyedFile> file(new KeyedFile);
     file->readOnly_ = (mode & KfReadOnly) != 0;
+    if (file->readOnly_) {
+        file->tree_ = PageTree::open(path);
+        if (file->tree_) {
+            file->keyLength_ = file->tree_->keyLength();
+            result = {};
+            return file;
+        }
+    }
+    startSqlite();
     std::string uri = uriOf(path);
     int flags = SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     if (file->readOnly_) {
@@ -200,7 +219,46 @@ Result KeyedFile::land(sqlite3_stmt* s, std::string& key, std::uint32_t& value) 
     return r;
 }
 
+Result KeyedFile::fromTree(int status, std::string& key, std::uint32_t& value) {
+    treeAtCurrent_ = status == 0;
+    if (status == 0) {
+        current_ = tree_->key();
+        key = current_;
+        value = tree_->value();
+        place_ = Place::AtKey;
+        return {};
+    }
+    if (status == KfNotFound) {
+        return {KfNotFound, {}};
+    }
+    // The text SQLite gives for a damaged page.
+    return {status, "database disk image is malformed"};
+}
+
+Result KeyedFile::treeStep(bool forward, std::string& key, std::uint32_t& value) {
+    if (treeAtCurrent_) {
+        return fromTree(forward ? tree_->next() : tree_->prev(), key, value);
+    }
+    // After an error the tree stands anywhere: it finds the place again.
+    if (!forward) {
+        return fromTree(tree_->below(current_), key, value);
+    }
+    int status = tree_->atLeast(current_);
+    if (status == 0 && tree_->key() == current_) {
+        status = tree_->next();
+    }
+    return fromTree(status, key, value);
+}
+
 Result KeyedFile::find(std::string& key, std::uint32_t& value, bool below) {
+    if (tree_) {
+        const std::string k = cut(key);
+        Result r = fromTree(below ? tree_->below(k) : tree_->atLeast(k), key, value);
+        if (r.status == KfNotFound) {
+            place_ = below ? Place::BeforeFirst : Place::AfterLast;
+        }
+        return r;
+    }
     stopCursors();
     sqlite3_stmt* s = below ? statement(below_, BelowSql) : statement(atLeast_, AtLeastSql);
     if (!s) {
@@ -215,6 +273,13 @@ Result KeyedFile::find(std::string& key, std::uint32_t& value, bool below) {
 }
 
 Result KeyedFile::first(std::string& key, std::uint32_t& value) {
+    if (tree_) {
+        Result r = fromTree(tree_->first(), key, value);
+        if (r.status == KfNotFound) {
+            place_ = Place::BeforeFirst;
+        }
+        return r;
+    }
     stopCursors();
     sqlite3_stmt* s = statement(first_, FirstSql);
     if (!s) {
@@ -228,6 +293,13 @@ Result KeyedFile::first(std::string& key, std::uint32_t& value) {
 }
 
 Result KeyedFile::last(std::string& key, std::uint32_t& value) {
+    if (tree_) {
+        Result r = fromTree(tree_->last(), key, value);
+        if (r.status == KfNotFound) {
+            place_ = Place::AfterLast;
+        }
+        return r;
+    }
     stopCursors();
     sqlite3_stmt* s = statement(last_, LastSql);
     if (!s) {
@@ -246,6 +318,13 @@ Result KeyedFile::next(std::string& key, std::uint32_t& value) {
     }
     if (place_ == Place::BeforeFirst) {
         return first(key, value);
+    }
+    if (tree_) {
+        Result r = treeStep(true, key, value);
+        if (r.status == KfNotFound) {
+            place_ = Place::AfterLast;
+        }
+        return r;
     }
     sqlite3_stmt* s = walking_;
     if (s) {
@@ -271,6 +350,13 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     }
     if (place_ == Place::AfterLast) {
         return last(key, value);
+    }
+    if (tree_) {
+        Result r = treeStep(false, key, value);
+        if (r.status == KfNotFound) {
+            place_ = Place::BeforeFirst;
+        }
+        return r;
     }
     sqlite3_stmt* s = statement(before_, BeforeSql);
     if (!s) {

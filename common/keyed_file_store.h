@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "common/keyed_file_pages.h"
+
 namespace keyed {
 
 // Status codes beside 0 (success) and KfNotFound; stored nowhere.
@@ -21,6 +23,13 @@ inline constexpr int DatabaseError = -5;
 inline constexpr int BadMode = -6;
 inline constexpr int ReadOnlyFile = -7;
 inline constexpr int DuplicateKey = -8;
+
+// The kf table and the key length's row, as every keyed file holds them; stored
+// in the files, so they must not change.
+inline constexpr const char* KfTableSql =
+    "CREATE TABLE kf(key BLOB PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID";
+inline constexpr const char* KfMetaTableSql = "CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value)";
+inline constexpr const char* KeyLengthName = "keylength";
 
 struct Result {
     int status = 0;
@@ -68,11 +77,19 @@ class KeyedFile {
     // Steps s once; lands on its row (0), or reports KfNotFound / an error.
     Result land(sqlite3_stmt* s, std::string& key, std::uint32_t& value);
     Result failure(int status) const;
+    // The result of a PageTree call, landed as land() lands.
+    Result fromTree(int status, std::string& key, std::uint32_t& value);
+    // The entry after (before) the place, from the tree.
+    Result treeStep(bool forward, std::string& key, std::uint32_t& value);
     void stopCursors();
     // Changes gather in one transaction until flush or close, so that a run
     // of inserts costs one sync rather than one each.
     bool beginChange(Result& result);
 
+    // A read-only file is read from its pages when it has the usual form
+    // (tree_), else through SQLite (db_).
+    std::unique_ptr<PageTree> tree_;
+    bool treeAtCurrent_ = false;  // the tree stands on current_
     Database db_;
     bool readOnly_ = true;
     std::size_t keyLength_ = 0;

@@ -458,4 +458,168 @@ TEST_F(KeyedFileTest, ReadWriteFileAnswersAsAnOrderedMap) {
     compareWithModel(h, model, true);
 }
 
+// ---- deep files, other page sizes, damaged pages ----
+
+namespace deep {
+
+// Keys of minLength to 30 bytes from an alphabet that holds bytes above 0x7F.
+std::map<std::string, std::uint32_t> manyKeys(int count, unsigned seed, int minLength = 1) {
+    static const char alphabet[] = {'A', 'B', 'C', 'D', 'E', 'F', '\x01', '\x7F', '\x80', '\xFF'};
+    std::mt19937 random(seed);
+    std::map<std::string, std::uint32_t> model;
+    while (static_cast<int>(model.size()) < count) {
+        std::string k;
+        for (int n = minLength + static_cast<int>(random() % (31 - minLength)); n > 0; --n) {
+            k += alphabet[random() % sizeof alphabet];
+        }
+        model[k] = static_cast<std::uint32_t>(random());
+    }
+    return model;
+}
+
+// A keyed file made directly, with the page size given.
+std::string makeWithPageSize(const TempDir& dir, const std::map<std::string, std::uint32_t>& pairs,
+                             int pageSize, int keyLength, const std::string& name) {
+    std::string path = dir.file(name);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) +
+                      "; BEGIN; CREATE TABLE kf(key BLOB PRIMARY KEY, value INTEGER NOT NULL) "
+                      "WITHOUT ROWID; CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value); "
+                      "INSERT INTO kfmeta VALUES('keylength'," +
+                      std::to_string(keyLength) + ");";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO kf VALUES(?1,?2)", -1, &insert, nullptr);
+    for (const auto& [key, value] : pairs) {
+        sqlite3_bind_blob(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 2, value);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return path;
+}
+
+// Every key in order forward, then backward, as the model holds them.
+void expectWalksMatch(KfHandle h, const std::map<std::string, std::uint32_t>& model,
+                      const std::string& what) {
+    std::string key;
+    std::uint32_t value = 0;
+    auto it = model.begin();
+    for (int rc = kfFirst(h, key, value); rc == 0; rc = kfNext(h, key, value), ++it) {
+        ASSERT_NE(it, model.end()) << what;
+        ASSERT_EQ(key, it->first) << what;
+        ASSERT_EQ(value, it->second) << what;
+    }
+    EXPECT_EQ(it, model.end()) << what << ": the forward walk stopped early";
+    auto back = model.rbegin();
+    for (int rc = kfLast(h, key, value); rc == 0; rc = kfPrev(h, key, value), ++back) {
+        ASSERT_NE(back, model.rend()) << what;
+        ASSERT_EQ(key, back->first) << what;
+    }
+    EXPECT_EQ(back, model.rend()) << what << ": the backward walk stopped early";
+}
+
+}  // namespace deep
+
+TEST_F(KeyedFileTest, DeepReadOnlyFileAnswersAsAnOrderedMap) {
+    // Enough long keys for a tree three pages deep: a root, a row of interior
+    // pages, the leaves.
+    const auto model = deep::manyKeys(40000, 7, 20);
+    std::string path = makeFile(dir_, model);
+    ASSERT_GT(std::filesystem::file_size(path), 300u * 4096);
+    KfHandle h = open(path, KfReadOnly);
+    deep::expectWalksMatch(h, model, "read-only");
+    compareWithModel(h, model, false);
+    // Every key found exactly, and the one below and above it.
+    std::string key;
+    std::uint32_t value = 0;
+    for (auto it = model.begin(); it != model.end(); ++it) {
+        key = it->first;
+        ASSERT_EQ(kfFind(h, key, value, KfFindAtLeast), 0);
+        ASSERT_EQ(key, it->first);
+        ASSERT_EQ(value, it->second);
+        key = it->first;
+        int below = kfFind(h, key, value, KfFindBelow);
+        if (it == model.begin()) {
+            ASSERT_EQ(below, KfNotFound);
+        } else {
+            ASSERT_EQ(key, std::prev(it)->first);
+        }
+        ASSERT_EQ(kfNext(h, key, value), 0);  // from below the key, or before the first
+        ASSERT_EQ(key, it->first);
+    }
+}
+
+TEST_F(KeyedFileTest, OtherPageSizesAndLongKeysAnswerAlike) {
+    const auto model = deep::manyKeys(3000, 11);
+    struct Case {
+        int pageSize;
+        int keyLength;
+    } cases[] = {{512, 30}, {512, 255}, {1024, 30}, {65536, 30}, {4096, 255}};
+    for (const Case& c : cases) {
+        std::string what = std::to_string(c.pageSize) + "/" + std::to_string(c.keyLength);
+        std::string path = deep::makeWithPageSize(
+            dir_, model, c.pageSize, c.keyLength,
+            std::to_string(c.pageSize) + "-" + std::to_string(c.keyLength) + ".kf");
+        for (int mode : {KfReadOnly, KfReadWrite}) {
+            KfHandle h;
+            ASSERT_EQ(kfOpen(h, path, mode), 0) << what << kfErrorText();
+            deep::expectWalksMatch(h, model, what + " mode " + std::to_string(mode));
+            Landing cut = find(h, std::string(c.keyLength + 5, '\xFF'), KfFindBelow);
+            EXPECT_EQ(cut.key, model.rbegin()->first) << what;
+            kfClose(h);
+        }
+    }
+}
+
+TEST_F(KeyedFileTest, DamagedPagesGiveAnswersOrErrorsNeverACrash) {
+    const auto model = deep::manyKeys(4000, 3);
+    std::string good = makeFile(dir_, model, 30, "good.kf");
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mt19937 random(5);
+    int errors = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string damaged = bytes;
+        // Flips anywhere past the file header: page headers, cell pointers, keys.
+        for (int n = 0; n < 1 + round % 8; ++n) {
+            std::size_t at = 100 + random() % (damaged.size() - 100);
+            damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
+        }
+        std::string path = dir_.write("damaged.kf", damaged);
+        KfHandle h;
+        if (kfOpen(h, path, KfReadOnly) != 0) {
+            ++errors;
+            continue;
+        }
+        std::string key;
+        std::uint32_t value = 0;
+        int rc = kfFirst(h, key, value);
+        for (int steps = 0; rc == 0 && steps < 20000; ++steps) {
+            rc = kfNext(h, key, value);
+        }
+        EXPECT_TRUE(rc == KfNotFound || rc < 0) << "round " << round;
+        errors += rc < 0;
+        for (int i = 0; i < 50; ++i) {
+            key = std::string(1 + random() % 5, static_cast<char>('A' + random() % 6));
+            rc = kfFind(h, key, value, random() % 2 ? KfFindAtLeast : KfFindBelow);
+            EXPECT_TRUE(rc == 0 || rc == KfNotFound || rc < 0);
+            if (rc < 0) {
+                EXPECT_NE(std::string(kfErrorText()), "");
+            }
+            rc = random() % 2 ? kfNext(h, key, value) : kfPrev(h, key, value);
+            EXPECT_TRUE(rc == 0 || rc == KfNotFound || rc < 0);
+        }
+        kfClose(h);
+    }
+    EXPECT_GT(errors, 0);  // some damage was seen as such
+}
+
 }  // namespace
