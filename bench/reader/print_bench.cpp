@@ -1,15 +1,17 @@
-// Printing on the real data set: the verses found for "love" printed to a PDF
-// file, from OK in the Print dialog until the file is closed.
+// Printing on the real data set: a full "Verses Found" list of 8000 references
+// printed to a PDF file, from OK in the Print dialog until the file is closed.
+// The counters give the list's size and the pages printed.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
-#include "bench/reader/bench_reader.h"
+#include "bench/reader/found_list_8000.h"
 #include "common/program_path.h"
 #include "platform/printer.h"
 #include "reader/dialogs/print_options_dialog.h"
@@ -17,24 +19,31 @@
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
 #include "store/bible.h"
-#include "store/reference_text.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
 
-void BM_PrintVersesFoundToPdf(benchmark::State& state) {
+// The page count of a PDF, from its "/Type /Page" objects; 0 when unreadable.
+int pdfPages(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1)) {
+        pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+    }
+    return pages;
+}
+
+void BM_PrintVersesFound8000ToPdf(benchmark::State& state) {
     const auto app = startReader(state);
     if (!app) {
         return;
     }
     MainWindow& w = *app->mainWindow();
-
-    Bible& bible = w.getBible();
-    RefList refs;
-    bible.searchWords(refs, {"love"}, {}, false);
-    w.resetContent(mw::FoundList);
-    for (Reference ref : refs) {
-        w.insertString(mw::FoundList, -1, formatReference(bible, ref));
+    if (!fillFoundList8000(w)) {
+        state.SkipWithError("fewer than 8000 references");
+        return;
     }
     const std::string pdf =
         (std::filesystem::temp_directory_path() / "velumi-print-bench.pdf").string();
@@ -57,12 +66,13 @@ void BM_PrintVersesFoundToPdf(benchmark::State& state) {
         settle();
         state.ResumeTiming();
     }
-    state.counters["verses"] = double(refs.size());
+    state.counters["list"] = double(w.foundReferences().size());
     state.counters["pdf_bytes"] = double(std::filesystem::file_size(pdf));
+    state.counters["pages"] = double(pdfPages(pdf));
     setPrintDialogHook({});
     std::filesystem::remove(pdf);
 }
-BENCHMARK(BM_PrintVersesFoundToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintVersesFound8000ToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

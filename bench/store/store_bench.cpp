@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/store/spread_refs.h"
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/export_text.h"
 
 namespace {
 
@@ -142,5 +144,26 @@ void BM_DictionaryLookup(benchmark::State& state) {
 BENCHMARK(BM_DictionaryLookup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The text of a full list of 8000 verses found, each marked with the last
+// search's word, as Print takes it (Copy stops at its size limit).
+void BM_VersesText8000(benchmark::State& state) {
+    if (!haveData(state)) {
+        return;
+    }
+    prepare();
+    RefList found;
+    kjv().searchWords(found, {"lord"}, {}, false);
+    const RefList refs = everyThirdVerse(kjv());
+    std::size_t size = 0;
+    for (auto _ : state) {
+        VersesText t = versesText(kjv(), refs, SIZE_MAX);
+        size = t.text.size();
+        benchmark::DoNotOptimize(t.text.data());
+    }
+    state.counters["verses"] = static_cast<double>(refs.size());
+    state.counters["chars"] = static_cast<double>(size);
+}
+BENCHMARK(BM_VersesText8000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
