@@ -2,7 +2,7 @@
 // The 66 books of a full Bible in their order: book number n is entry n - 1.
 // The data builder writes these names into every version's book-name list, and
 // the Books dialog labels its check boxes with them before a version's own
-// names replace them.
+// names replace them. The OSIS book ids name the same books for programs.
 
 #include <array>
 #include <string_view>
@@ -10,3 +10,6 @@
 inline constexpr int StandardBookCount = 66;
 
 const std::array<std::string_view, StandardBookCount>& standardBookNameTable();
+
+// The OSIS book ids in the same order: "Gen", "Exod", ..., "1John", ..., "Rev".
+const std::array<std::string_view, StandardBookCount>& osisBookIdTable();

@@ -55,6 +55,12 @@ void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int c
                 bible.bookName(ref).c_str(), chapter, verse);
 }
 
+void showUnreadableReference(MessageOwner owner, std::string_view typed,
+                             const std::string& reason) {
+    showMessage(owner, "Versalume", mb::Ok, "%s is not a valid reference: %s",
+                quotedText(typed).c_str(), reason.c_str());
+}
+
 void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref) {
     showMessage(owner, MessageCaption, mb::Ok, "%s does not have %s", bible.displayName().c_str(),
                 formatChapter(bible, ref).c_str());

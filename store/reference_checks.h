@@ -35,6 +35,10 @@ bool checkTypedReference(Bible& bible, MessageOwner owner, int book, int chapter
 // "%s %d:%d is not a valid reference" with ref's book name and the numbers given.
 void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int chapter, int verse);
 
+// "%s is not a valid reference: %s" with the text as typed (shortened) and the
+// reason the reference parser gave (store/reference_parser.h).
+void showUnreadableReference(MessageOwner owner, std::string_view typed, const std::string& reason);
+
 // "%s does not have %s" with the version's display name and ref's chapter.
 void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref);
 

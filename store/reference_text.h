@@ -13,3 +13,6 @@ class Bible;
 std::string formatReference(Bible& bible, Reference ref);
 // "%s %u": book name, chapter.
 std::string formatChapter(Bible& bible, Reference ref);
+// The OSIS form for programs: "Gen.1.3", or "Gen.1" when the verse is 0. The
+// books are those of a full Bible in their order; another book gives "".
+std::string osisReference(Reference ref);

@@ -1,0 +1,62 @@
+#pragma once
+// References as people and programs write them, read against the open
+// version's books: "John 3:16", "jn 3:16", "1 Jn 3:16", "1jn 3:16", "I John
+// 3:16", "John.3.16" (OSIS), "Jude 3" (a book of one chapter: verse 3),
+// "John 3" (the chapter), ranges ("John 3:16-18", "John 3:35-4:2", "John 3-4")
+// and lists ("Gen 1:1,3", "Gen 1:1-3,5; John 1:1"). The reader's go-to field
+// and velumi-cli's read take what the user types through here; the texts the
+// system writes itself ("Genesis 1:3") are read back by Bible::parseReference.
+//
+// A book is named by the version's own name for it, its OSIS id, one of the
+// usual English abbreviations, or the beginning of its name; any letter case,
+// with or without a blank after a leading number. The parser says what a text
+// names; whether the version holds that chapter and verse is for
+// isValidReference and its kin (store/reference_checks.h).
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/reference.h"
+
+class Bible;
+
+// The verses from first to last of one book, both included. A verse of 0 in
+// first means from the chapter's first verse, in last to the chapter's last:
+// "John 3" is {John 3:0, John 3:0}, "John 3-4" {John 3:0, John 4:0}, "John
+// 3:16" {John 3:16, John 3:16}.
+struct Passage {
+    Reference first;
+    Reference last;
+    std::string typed;  // the passage as written, for messages
+
+    bool isOneVerse() const { return first == last && first.verse != 0; }
+    bool isOneChapter() const { return first == last && first.verse == 0; }
+};
+
+// The passages of a text in the order written, or why the text names none:
+// a phrase that follows "... is not a valid reference: ", such as
+// "no book is named "Jhon"".
+struct TypedPassages {
+    std::vector<Passage> passages;
+    std::string reason;
+
+    explicit operator bool() const { return reason.empty(); }
+};
+
+TypedPassages parsePassages(Bible& bible, std::string_view text);
+
+// One reference: a book, a chapter and, when written, a verse (0 when not).
+// A range gives its first verse; a list of passages is refused.
+struct TypedReference {
+    Reference ref;
+    std::string reason;  // empty when the text is a reference
+
+    explicit operator bool() const { return reason.empty(); }
+};
+
+TypedReference parseTypedReference(Bible& bible, std::string_view text);
+
+// The book a name stands for, as the parser reads it ("1jn", "Song", "Ps",
+// "Gen", "1 John"); 0 when none.
+int bookOfTypedName(Bible& bible, std::string_view name);
