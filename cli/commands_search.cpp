@@ -11,6 +11,7 @@
 #include "store/bible.h"
 #include "store/marking.h"
 #include "store/reference_checks.h"
+#include "store/reference_parser.h"
 #include "store/reference_text.h"
 #include "store/search_checks.h"
 #include "store/search_range.h"
@@ -22,17 +23,20 @@ struct SearchFlags {
     bool text = false;
 };
 
-// Takes the leading --within and --text; false for another option.
-bool takeFlags(Args& args, SearchFlags& flags) {
-    while (!args.empty() && args[0].starts_with("--")) {
-        if (args[0] == "--within") {
+// Takes --within and --text from anywhere among the words, leaving the others
+// in order in rest; false for another option.
+bool takeFlags(Args args, SearchFlags& flags, std::vector<std::string>& rest) {
+    rest.clear();
+    for (const std::string& word : args) {
+        if (word == "--within") {
             flags.within = true;
-        } else if (args[0] == "--text") {
+        } else if (word == "--text") {
             flags.text = true;
-        } else {
+        } else if (word.starts_with("--")) {
             return false;
+        } else {
+            rest.push_back(word);
         }
-        args = args.subspan(1);
     }
     return true;
 }
@@ -60,28 +64,33 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
     if (withText) {
         words = bible_->lastQueryWords();
     }
+    int printed = 0;
     for (Reference ref : refs) {
-        std::string reference = formatReference(*bible_, ref);
+        if (!roomForMore(printed++)) {
+            break;
+        }
         if (withText && bible_->getVerse(verse, ref)) {
             // getVerse gives "Book C:" and then the verse's line, which is marked
             // as the chapter display marks it.
             std::size_t lineStart = formatChapter(*bible_, ref).size() + 1;
             std::string line = verse.substr(std::min(lineStart, verse.size()));
             markVerseWords(line, 1, words, bible_->isCommentary());
-            text += verse.substr(0, lineStart) + line + '\n';
+            appendVerse(text, verse.substr(0, lineStart), ref, line);
         } else {
-            text += reference + '\n';
+            appendReference(text, ref);
         }
     }
     bible_->freeWordList(words);
     out_ << text;
 }
 
-int CliSession::searchCommand(Args args) {
+int CliSession::searchCommand(Args typed) {
     SearchFlags flags;
-    if (!takeFlags(args, flags) || args.empty() || args.size() % 2 == 0) {
+    std::vector<std::string> rest;
+    if (!takeFlags(typed, flags, rest) || rest.empty() || rest.size() % 2 == 0) {
         return usage(*current_);
     }
+    Args args(rest);
     StringList words;
     std::vector<int> ops;
     for (std::size_t i = 0; i < args.size(); i += 2) {
@@ -105,7 +114,8 @@ int CliSession::searchCommand(Args args) {
         return status::Nothing;
     }
     for (const std::string& word : words) {
-        if (!checkWordIndexed(*b, mainOwner(), word) || !checkWordCharacters(mainOwner(), word)) {
+        if (!checkWordIndexed(*b, mainOwner(), word) ||
+            !checkWordCharacters(mainOwner(), word, Wording::Terminal)) {
             return status::Nothing;
         }
     }
@@ -121,7 +131,7 @@ int CliSession::searchCommand(Args args) {
     b->searchWords(refs, words, ops, flags.within);
     b->endWait();
     if (refs.empty()) {
-        showNoVersesFound(mainOwner(), description);
+        showNoVersesFound(mainOwner(), description, Wording::Terminal);
         return status::Nothing;
     }
     printReferences(refs, flags.text);
@@ -134,10 +144,11 @@ int CliSession::searchCommand(Args args) {
 
 int CliSession::phraseCommand(Args args) {
     SearchFlags flags;
-    if (!takeFlags(args, flags)) {
+    std::vector<std::string> rest;
+    if (!takeFlags(args, flags, rest)) {
         return usage(*current_);
     }
-    std::string phrase = trimBlanks(joinWords(args));
+    std::string phrase = trimBlanks(joinWords(rest));
     if (phrase.empty()) {
         return usage(*current_);
     }
@@ -153,7 +164,7 @@ int CliSession::phraseCommand(Args args) {
     bool found = b->searchPhrase(refs, phrase, flags.within);
     b->endWait();
     if (!found) {
-        showNoPhrasesFound(mainOwner(), phrase);
+        showNoPhrasesFound(mainOwner(), phrase, Wording::Terminal);
         return status::Nothing;
     }
     printReferences(refs, flags.text);
@@ -162,10 +173,11 @@ int CliSession::phraseCommand(Args args) {
 
 int CliSession::topicCommand(Args args) {
     SearchFlags flags;
-    if (!takeFlags(args, flags)) {
+    std::vector<std::string> rest;
+    if (!takeFlags(args, flags, rest)) {
         return usage(*current_);
     }
-    std::string topic = trimBlanks(joinWords(args));
+    std::string topic = trimBlanks(joinWords(rest));
     if (topic.empty()) {
         return usage(*current_);
     }
@@ -178,7 +190,7 @@ int CliSession::topicCommand(Args args) {
     bool found = b->searchTopic(refs, topic, flags.within);
     b->endWait();
     if (!found) {
-        showNoTopicsFound(mainOwner(), topic);
+        showNoTopicsFound(mainOwner(), topic, Wording::Terminal);
         return status::Nothing;
     }
     printReferences(refs, flags.text);
@@ -213,7 +225,7 @@ int CliSession::rangeCommand(Args args) {
         if (name.empty()) {
             continue;
         }
-        int book = b->bookNumber(name);
+        int book = bookOfTypedName(*b, name);
         if (book <= 0) {
             err_ << "velumi-cli: no book is named \"" << quotedText(name) << "\"\n";
             return usage(*current_);

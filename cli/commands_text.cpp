@@ -1,15 +1,17 @@
 // The commands that show texts: versions, books, chapters and verses, the
 // topic list and dictionary entries, and the switch of versions.
 
+#include <algorithm>
 #include <string>
 
-#include "cli/read_range.h"
 #include "cli/session.h"
+#include "common/book_names.h"
 #include "common/messages.h"
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/reference_checks.h"
+#include "store/reference_parser.h"
 #include "store/reference_text.h"
 #include "store/version_choice.h"
 
@@ -24,15 +26,30 @@ int CliSession::versionsCommand(Args args) {
     }
     bible_.reset();
     std::string text;
+    int printed = 0;
     for (const char* name : VersionProbeOrder) {
+        if (!roomForMore(printed)) {
+            break;
+        }
         if (!Bible::versionExists(name)) {
             continue;
         }
         Bible version(name, BibleOpening::OnDemand);
-        text += std::string(name) + '\t' + version.displayName() + '\t' +
-                (version.isCommentary() ? "commentary" : "bible") + '\t' +
-                std::to_string(version.firstBook()) + '-' + std::to_string(version.lastBook()) +
-                '\n';
+        const char* kind = version.isCommentary() ? "commentary" : "bible";
+        if (format_ == OutputFormat::Plain) {
+            text += std::string(name) + '\t' + version.displayName() + '\t' + kind + '\t' +
+                    std::to_string(version.firstBook()) + '-' + std::to_string(version.lastBook()) +
+                    '\n';
+        } else {
+            RecordWriter(format_, text)
+                .text("name", name)
+                .text("title", version.displayName())
+                .text("kind", kind)
+                .number("first_book", version.firstBook())
+                .number("last_book", version.lastBook())
+                .end();
+        }
+        ++printed;
     }
     out_ << text;
     return text.empty() ? status::Nothing : status::Found;
@@ -47,11 +64,70 @@ int CliSession::booksCommand(Args args) {
         return status::Nothing;
     }
     std::string text;
+    int printed = 0;
+    int book = b->firstBook();
     for (const std::string& name : b->bookNames()) {
-        text += name + '\n';
+        if (!roomForMore(printed)) {
+            break;
+        }
+        if (format_ == OutputFormat::Plain) {
+            text += name + '\n';
+        } else {
+            const Reference ref{static_cast<std::uint8_t>(book), 1, 1};
+            RecordWriter(format_, text)
+                .text("name", name)
+                .text("osis", book <= StandardBookCount ? osisBookIdTable()[book - 1] : "")
+                .number("book", book)
+                .number("chapters", b->chapterCount(ref))
+                .end();
+        }
+        ++printed;
+        ++book;
     }
     out_ << text;
     return text.empty() ? status::Nothing : status::Found;
+}
+
+void CliSession::appendVerse(std::string& text, const std::string& head, Reference ref,
+                             std::string_view line) {
+    if (format_ == OutputFormat::Plain) {
+        text.append(head).append(line).push_back('\n');
+        return;
+    }
+    const std::size_t blank = line.find(' ');
+    RecordWriter(format_, text)
+        .text("reference", head + std::to_string(ref.verse))
+        .text("osis", osisReference(ref))
+        .number("book", ref.book)
+        .number("chapter", ref.chapter)
+        .number("verse", ref.verse)
+        .text("text", blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1))
+        .end();
+}
+
+void CliSession::appendReference(std::string& text, Reference ref) {
+    if (format_ == OutputFormat::Plain) {
+        text.append(formatReference(*bible_, ref)).push_back('\n');
+        return;
+    }
+    RecordWriter record(format_, text);
+    record.text("reference", formatReference(*bible_, ref))
+        .text("osis", osisReference(ref))
+        .number("book", ref.book)
+        .number("chapter", ref.chapter)
+        .number("verse", ref.verse);
+    if (format_ == OutputFormat::Tsv) {
+        record.text("text", "");  // every line has all six fields
+    }
+    record.end();
+}
+
+void CliSession::appendName(std::string& text, const char* field, const std::string& name) {
+    if (format_ == OutputFormat::Plain) {
+        text.append(name).push_back('\n');
+    } else {
+        RecordWriter(format_, text).text(field, name).end();
+    }
 }
 
 int CliSession::readCommand(Args args) {
@@ -59,107 +135,185 @@ int CliSession::readCommand(Args args) {
     if (text.empty()) {
         return usage(*current_);
     }
-    ReadRange range;
-    RangeForm form = splitReadRange(text, range);
-    if (form == RangeForm::AcrossBooks) {
-        err_ << "velumi-cli: a range of verses stays within one book: \"" << quotedText(text)
-             << "\"\n";
-        return usage(*current_);
-    }
-    if (form == RangeForm::TrailingText) {
-        err_ << "velumi-cli: a reference is \"BOOK C\", \"BOOK C:V\", \"BOOK C:V-V\" or "
-                "\"BOOK C:V-C:V\", with nothing after it: \""
-             << quotedText(text) << "\"\n";
-        return usage(*current_);
-    }
     Bible* b = bible();
     if (!b) {
         return status::Nothing;
     }
-    Reference ref;
-    if (!b->parseReference(ref, range.start)) {
-        showMessage(mainOwner(), MessageCaption, mb::Ok, "%s is not a valid reference",
-                    quotedText(range.start).c_str());
-        return status::Nothing;
+    TypedPassages typed = parsePassages(*b, text);
+    if (!typed) {
+        showUnreadableReference(mainOwner(), text, typed.reason);
+        return status::Usage;
     }
-    // chapterCount and verseCount expect a book that the version holds.
-    if (!versionHasBook(*b, ref.book)) {
-        showMissingChapter(*b, mainOwner(), ref);
-        return status::Nothing;
-    }
-    // A reference without a verse reads its whole chapter.
-    bool wholeChapter = ref.verse == 0 || b->isCommentary();
-    if (wholeChapter ? !isValidChapter(*b, ref) : !isValidReference(*b, ref)) {
-        showInvalidReference(*b, mainOwner(), ref, ref.chapter, ref.verse);
-        return status::Nothing;
-    }
-    if (range.isRange) {
-        return readRange(ref, range);
-    }
-    std::string buffer;
-    if (wholeChapter ? !b->getChapter(buffer, ref) : !b->getVerse(buffer, ref)) {
-        // The index has the chapter and counts the verse, so a verse that
-        // cannot be had is one the version leaves out.
-        if (wholeChapter) {
-            showMissingChapter(*b, mainOwner(), ref);
-        } else {
-            showVerseLeftOut(*b, mainOwner(), ref);
+    // A chapter read alone prints as its text; the verses of a list of passages
+    // each carry their reference.
+    const bool chapterAsText = typed.passages.size() == 1;
+    int result = status::Found;
+    int printed = 0;
+    for (const Passage& passage : typed.passages) {
+        if (!roomForMore(printed)) {
+            break;
         }
-        return status::Nothing;
+        result = std::max(result, readPassage(passage, chapterAsText, printed));
     }
-    out_ << buffer << '\n';
-    return status::Found;
+    return result;
 }
 
-int CliSession::readRange(Reference first, const ReadRange& range) {
+int CliSession::readPassage(const Passage& passage, bool chapterAsText, int& printed) {
     Bible& b = *bible_;
-    if (b.isCommentary()) {
-        showMessage(mainOwner(), MessageCaption, mb::Ok,
-                    "%s has no verses, so it is read a chapter at a time", b.displayName().c_str());
+    const Reference first = passage.first;
+    // chapterCount and verseCount expect a book that the version holds.
+    if (!versionHasBook(b, first.book)) {
+        showMissingChapter(b, mainOwner(), first);
         return status::Nothing;
     }
-    const int endChapter = range.endChapter < 0 ? first.chapter : range.endChapter;
-    Reference last{first.book, 0, 0};
-    if (endChapter <= MaxReferenceNumber && range.endVerse <= MaxReferenceNumber) {
-        last.chapter = static_cast<std::uint8_t>(endChapter);
-        last.verse = static_cast<std::uint8_t>(range.endVerse);
+    if (b.isCommentary()) {
+        const bool chapters = first.verse == 0 && passage.last.verse == 0;
+        if (!chapters && !passage.isOneVerse()) {
+            showMessage(mainOwner(), MessageCaption, mb::Ok,
+                        "%s has no verses, so it is read a chapter at a time",
+                        b.displayName().c_str());
+            return status::Nothing;
+        }
+        return readChapters(passage, printed);
     }
-    if (last.chapter == 0 || !isValidReference(b, last)) {
-        showInvalidReference(b, mainOwner(), last, endChapter, range.endVerse);
+    if (passage.isOneChapter() && chapterAsText && format_ == OutputFormat::Plain) {
+        return readChapters(passage, printed);
+    }
+    return readVerses(passage, printed);
+}
+
+int CliSession::readChapters(const Passage& passage, int& printed) {
+    Bible& b = *bible_;
+    Reference last{passage.first.book, passage.last.chapter, 0};
+    if (!isValidChapter(b, last)) {
+        showInvalidReference(b, mainOwner(), last, last.chapter, 0);
+        return status::Nothing;
+    }
+    bool any = false;
+    std::string chapter;
+    for (int c = passage.first.chapter; c <= last.chapter && roomForMore(printed); ++c) {
+        const Reference at{passage.first.book, static_cast<std::uint8_t>(c), 0};
+        if (!isValidChapter(b, at)) {
+            showInvalidReference(b, mainOwner(), at, at.chapter, 0);
+            continue;
+        }
+        if (!b.getChapter(chapter, at)) {
+            showMissingChapter(b, mainOwner(), at);
+            continue;
+        }
+        any = true;
+        if (format_ != OutputFormat::Plain) {
+            // A commentary's chapter is free text: one result.
+            std::string text;
+            RecordWriter(format_, text)
+                .text("reference", formatChapter(b, at))
+                .text("osis", osisReference(at))
+                .number("book", at.book)
+                .number("chapter", at.chapter)
+                .number("verse", 0)
+                .text("text", chapter)
+                .end();
+            out_ << text;
+            ++printed;
+            continue;
+        }
+        if (b.isCommentary() || limit_ == 0) {
+            out_ << chapter << '\n';
+            ++printed;
+            continue;
+        }
+        // A Bible's chapter: its first verse lines, up to the limit.
+        std::size_t end = 0;
+        while (end < chapter.size() && roomForMore(printed)) {
+            const std::size_t lineFeed = chapter.find('\n', end);
+            end = lineFeed == std::string::npos ? chapter.size() : lineFeed + 1;
+            ++printed;
+        }
+        std::string_view shown = std::string_view(chapter).substr(0, end);
+        if (!shown.empty() && shown.back() == '\n') {
+            shown.remove_suffix(1);
+        }
+        out_ << shown << '\n';
+    }
+    return any ? status::Found : status::Nothing;
+}
+
+int CliSession::readVerses(const Passage& passage, int& printed) {
+    Bible& b = *bible_;
+    MessageOwner owner = mainOwner();
+    Reference first = passage.first;
+    if (first.verse == 0) {
+        if (!isValidChapter(b, first)) {
+            showInvalidReference(b, owner, first, first.chapter, 0);
+            return status::Nothing;
+        }
+        first.verse = 1;
+    }
+    if (!isValidReference(b, first)) {
+        showInvalidReference(b, owner, first, first.chapter, first.verse);
+        return status::Nothing;
+    }
+    Reference last = passage.last;
+    if (last.verse == 0) {
+        if (!isValidChapter(b, last)) {
+            showInvalidReference(b, owner, last, last.chapter, 0);
+            return status::Nothing;
+        }
+        last.verse = static_cast<std::uint8_t>(b.verseCount(last));
+    }
+    if (!isValidReference(b, last)) {
+        showInvalidReference(b, owner, last, last.chapter, last.verse);
         return status::Nothing;
     }
     if (last < first) {
-        showMessage(mainOwner(), MessageCaption, mb::Ok,
-                    "%s ends before it begins; a range runs forward",
-                    quotedText(range.typed).c_str());
+        showMessage(owner, MessageCaption, mb::Ok, "%s ends before it begins; a range runs forward",
+                    quotedText(passage.typed).c_str());
         return status::Nothing;
     }
-    // Each chapter is expanded once and its verses cut from it.
     std::string text;
     std::string chapter;
+    if (first == last) {
+        // One verse: the store cuts it from its chapter without expanding the rest.
+        if (!b.getVerse(chapter, first)) {
+            // The index has the chapter and counts the verse, so a verse that
+            // cannot be had is one the version leaves out.
+            showVerseLeftOut(b, owner, first);
+            return status::Nothing;
+        }
+        const std::string head = formatChapter(b, first) + ":";
+        appendVerse(text, head, first, std::string_view(chapter).substr(head.size()));
+        out_ << text;
+        ++printed;
+        return status::Found;
+    }
+    // Each chapter is expanded once and its verses cut from it.
     VerseLines lines;
     bool any = false;
     for (int c = first.chapter; c <= last.chapter; ++c) {
         Reference at{first.book, static_cast<std::uint8_t>(c), 1};
         if (!b.getChapter(chapter, at)) {
-            showMissingChapter(b, mainOwner(), at);
+            out_ << text;
+            text.clear();
+            out_.flush();
+            showMissingChapter(b, owner, at);
             continue;
         }
         const int from = c == first.chapter ? first.verse : 1;
         const int to = c == last.chapter ? last.verse : b.verseCount(at);
         const std::string head = formatChapter(b, at) + ":";
         indexVerseLines(chapter, lines);
-        for (int v = from; v <= to; ++v) {
+        for (int v = from; v <= to && roomForMore(printed); ++v) {
             at.verse = static_cast<std::uint8_t>(v);
             const std::optional<std::string_view>& line = lines[static_cast<std::size_t>(v)];
             if (!line) {
                 out_ << text;
                 text.clear();
                 out_.flush();
-                showVerseLeftOut(b, mainOwner(), at);
+                showVerseLeftOut(b, owner, at);
                 continue;
             }
-            text.append(head).append(*line).push_back('\n');
+            appendVerse(text, head, at, *line);
+            ++printed;
             any = true;
         }
     }
@@ -176,13 +330,17 @@ int CliSession::topicsCommand(Args args) {
         return status::Nothing;
     }
     std::string text;
+    int printed = 0;
     for (const std::string& name : b->topicNames()) {
         std::string shown = trimBlanks(name);
         // The list's "All Topics" entry stands for no topic chosen, not for a topic.
         if (shown.empty() || startsWithNoCase(shown, "All Topics")) {
             continue;
         }
-        text += shown + '\n';
+        if (!roomForMore(printed++)) {
+            break;
+        }
+        appendName(text, "topic", shown);
     }
     out_ << text;
     return text.empty() ? status::Nothing : status::Found;
@@ -209,7 +367,18 @@ int CliSession::defineCommand(Args args) {
                     quotedText(word).c_str());
         return status::Nothing;
     }
-    out_ << entry << '\n';
+    if (format_ == OutputFormat::Plain) {
+        out_ << entry << '\n';
+        return status::Found;
+    }
+    // The entry's first line is its head word, the rest its definition.
+    const std::size_t lineEnd = std::min(entry.find('\n'), entry.size());
+    std::string text;
+    RecordWriter(format_, text)
+        .text("entry", std::string_view(entry).substr(0, lineEnd))
+        .text("text", std::string_view(entry).substr(std::min(lineEnd + 1, entry.size())))
+        .end();
+    out_ << text;
     return status::Found;
 }
 

@@ -94,8 +94,12 @@ int CliSession::topicList() {
         return storeFailed(bible_->userTopics());
     }
     std::string text;
+    int printed = 0;
     for (const std::string& topic : topics) {
-        text += topic + '\n';
+        if (!roomForMore(printed++)) {
+            break;
+        }
+        appendName(text, "topic", topic);
     }
     out_ << text;
     return topics.empty() ? status::Nothing : status::Found;
@@ -115,8 +119,12 @@ int CliSession::topicShow(const std::string& name) {
         say("%s", topics.lastError());  // verses left out of a damaged file
     }
     std::string text;
+    int printed = 0;
     for (Reference ref : refs) {
-        text += formatReference(*bible_, ref) + '\n';
+        if (!roomForMore(printed++)) {
+            break;
+        }
+        appendReference(text, ref);
     }
     out_ << text;
     return refs.empty() ? status::Nothing : status::Found;

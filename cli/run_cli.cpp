@@ -1,56 +1,122 @@
 #include "cli/run_cli.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli/cli_sink.h"
+#include "cli/output_format.h"
 #include "cli/session.h"
 #include "cli/split_words.h"
 #include "cli/utf8_boundary.h"
 #include "common/messages.h"
 #include "common/program_path.h"
+#include "common/version.h"
 
 namespace {
+
+// Where options are taken: on the program's command line, or on a line of a
+// session, which can change how its command prints but not what the session
+// opened.
+enum class Scope { Program, SessionLine };
 
 struct Options {
     std::string dir;
     std::string bible;
     bool yes = false;
     bool help = false;
+    bool version = false;
+    std::optional<OutputFormat> format;
+    std::optional<int> limit;
     std::vector<std::string> command;
 };
 
-// Takes the options before the command; false (with a message) on a bad one.
-bool parseOptions(int argc, const char* const* argv, Options& options, std::ostream& err) {
-    int i = 1;
-    for (; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--yes") {
-            options.yes = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.help = true;
-        } else if (arg == "--dir" || arg == "--bible") {
-            if (i + 1 >= argc) {
-                err << "velumi-cli: " << arg << " needs a value\n";
-                return false;
-            }
-            (arg == "--dir" ? options.dir : options.bible) = argv[++i];
-        } else if (arg.starts_with("--dir=")) {
-            options.dir = arg.substr(6);
-        } else if (arg.starts_with("--bible=")) {
-            options.bible = arg.substr(8);
-        } else if (arg == "--") {
-            ++i;
-            break;
-        } else if (arg.starts_with("-")) {
-            err << "velumi-cli: unknown option " << arg << '\n';
-            return false;
-        } else {
+// --limit's number: 1 or more, in decimal.
+bool parseLimit(const std::string& text, int& limit) {
+    if (text.empty() || text.size() > 9 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    limit = std::stoi(text);
+    return limit > 0;
+}
+
+// Takes the options from among the words, before or after the command, and
+// leaves the command's own words in order. Words after "--" are the command's.
+// Before the command an unknown option is an error; after it, a word that
+// begins with "-" is left to the command (search --within). False, after a
+// message, on a bad option.
+bool takeOptions(std::span<const std::string> words, Scope scope, Options& options,
+                 std::ostream& err) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& arg = words[i];
+        if (arg == "--") {
+            options.command.insert(options.command.end(), words.begin() + i + 1, words.end());
             break;
         }
-    }
-    for (; i < argc; ++i) {
-        options.command.push_back(argv[i]);
+        std::string name = arg;
+        std::optional<std::string> value;
+        if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
+            name = arg.substr(0, arg.find('='));
+            value = arg.substr(arg.find('=') + 1);
+        }
+        const bool takesValue =
+            name == "--dir" || name == "--bible" || name == "--format" || name == "--limit";
+        const bool known = takesValue || name == "--yes" || name == "--help" || name == "-h" ||
+                           name == "--version";
+        if (!known) {
+            if (arg.starts_with("-") && arg != "-" && options.command.empty()) {
+                err << "velumi-cli: unknown option " << arg << '\n';
+                return false;
+            }
+            options.command.push_back(arg);
+            continue;
+        }
+        if (scope == Scope::SessionLine &&
+            (name == "--dir" || name == "--bible" || name == "--yes")) {
+            err << "velumi-cli: " << name
+                << " is given on the command line, not on a line of a session\n";
+            return false;
+        }
+        if (takesValue && !value) {
+            if (i + 1 >= words.size()) {
+                err << "velumi-cli: " << name << " needs a value\n";
+                return false;
+            }
+            value = words[++i];
+        } else if (!takesValue && value) {
+            err << "velumi-cli: " << name << " takes no value\n";
+            return false;
+        }
+        if (name == "--yes") {
+            options.yes = true;
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
+        } else if (name == "--dir") {
+            options.dir = *value;
+        } else if (name == "--bible") {
+            options.bible = *value;
+        } else if (name == "--format") {
+            OutputFormat format;
+            if (!parseOutputFormat(*value, format)) {
+                err << "velumi-cli: --format takes plain, tsv or json, not \"" << shownTyped(*value)
+                    << "\"\n";
+                return false;
+            }
+            options.format = format;
+        } else {
+            int limit = 0;
+            if (!parseLimit(*value, limit)) {
+                err << "velumi-cli: --limit takes a number from 1, not \"" << shownTyped(*value)
+                    << "\"\n";
+                return false;
+            }
+            options.limit = limit;
+        }
     }
     return true;
 }
@@ -70,28 +136,54 @@ bool takeCommand(const std::vector<std::string>& typed, std::vector<std::string>
     return true;
 }
 
-int runSession(CliSession& session, std::istream& in, std::ostream& out, std::ostream& err) {
+void printVersion(std::ostream& out) {
+    out << "velumi-cli (Versalume) " << VersalumeVersion << '\n';
+}
+
+// Runs one command with the output options of its line (or of the program).
+int runCommand(CliSession& session, const Options& program, const Options& line, std::ostream& out,
+               std::ostream& err) {
+    if (line.help) {
+        CliSession::printUsage(out);
+        return status::Found;
+    }
+    if (line.version) {
+        printVersion(out);
+        return status::Found;
+    }
+    std::vector<std::string> words;
+    if (!takeCommand(line.command, words, err)) {
+        return status::Usage;
+    }
+    session.setOutput(line.format.value_or(program.format.value_or(OutputFormat::Plain)),
+                      line.limit.value_or(program.limit.value_or(0)));
+    return session.run(words);
+}
+
+// Every line runs, whatever the lines before it gave; the session's status is
+// the highest of its lines'.
+int runSession(CliSession& session, const Options& program, std::istream& in, std::ostream& out,
+               std::ostream& err) {
     int result = status::Found;
     std::string line;
     std::vector<std::string> typed;
-    std::vector<std::string> words;
     std::string error;
     while (std::getline(in, line)) {
         // Quotes and blanks are ASCII, so the line splits before its words
         // become Latin-1, and a refused word is named alone.
         if (!splitWords(line, typed, error)) {
             err << "velumi-cli: " << error << '\n';
-            result = status::Usage;
+            result = std::max(result, status::Usage);
             continue;
         }
         if (typed.empty()) {
             break;
         }
-        if (!takeCommand(typed, words, err)) {
-            result = status::Usage;
-            continue;
-        }
-        result = session.run(words);
+        Options options;
+        int lineStatus = takeOptions(typed, Scope::SessionLine, options, err)
+                             ? runCommand(session, program, options, out, err)
+                             : status::Usage;
+        result = std::max(result, lineStatus);
         out.flush();
     }
     return result;
@@ -105,13 +197,16 @@ int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& ut
     Utf8OutBuf errBuf(utf8Err.rdbuf());
     std::ostream out(&outBuf);
     std::ostream err(&errBuf);
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     Options options;
-    if (!parseOptions(argc, argv, options, err)) {
+    if (!takeOptions(args, Scope::Program, options, err)) {
         CliSession::printUsage(err);
+        err.flush();
         return status::Usage;
     }
-    if (options.help) {
-        CliSession::printUsage(out);
+    if (options.help || options.version) {
+        options.help ? CliSession::printUsage(out) : printVersion(out);
+        out.flush();
         return status::Found;
     }
     if (!options.dir.empty()) {
@@ -121,13 +216,10 @@ int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& ut
     int result;
     {
         CliSession session(out, err, options.bible);
-        std::vector<std::string> words;
         if (options.command.empty()) {
-            result = runSession(session, in, out, err);
-        } else if (!takeCommand(options.command, words, err)) {
-            result = status::Usage;
+            result = runSession(session, options, in, out, err);
         } else {
-            result = session.run(words);
+            result = runCommand(session, options, options, out, err);
         }
     }
     out.flush();

@@ -36,7 +36,9 @@ const std::vector<CliSession::Command>& CliSession::commands() {
     static const std::vector<Command> table{
         {"versions", "versions", &CliSession::versionsCommand},
         {"books", "books", &CliSession::booksCommand},
-        {"read", "read BOOK C[:V[-[C:]V]]", &CliSession::readCommand},
+        {"read",
+         "read REFERENCE  (\"John 3\", \"Jn 3:16-18\", \"Gen 1:1,3; John 1:1\", \"John.3.16\")",
+         &CliSession::readCommand},
         {"search", "search [--within] [--text] WORD [and|or|andnot WORD]...",
          &CliSession::searchCommand},
         {"phrase", "phrase [--within] [--text] PHRASE", &CliSession::phraseCommand},
@@ -72,9 +74,13 @@ int CliSession::run(Args words) {
 }
 
 void CliSession::printUsage(std::ostream& out) {
-    out << "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [COMMAND ARG...]\n"
+    out << "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [--format plain|tsv|json]\n"
+           "                  [--limit N] [COMMAND ARG...]\n"
+           "       velumi-cli --help | --version\n"
            "Without a command, commands are read from standard input, one per line, until an\n"
-           "empty line or the end of the input.\n"
+           "empty line or the end of the input. Options may also follow the command.\n"
+           "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable reference,\n"
+           "3 damaged data file. See velumi-cli(1).\n"
            "Commands:\n";
     for (const Command& command : commands()) {
         out << "  " << command.usage << '\n';

@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_format.h"
 #include "common/reference.h"
 
 class Bible;
-struct ReadRange;
 class BibleDictionary;
+struct Passage;
 
-// Exit statuses of a command and of the program.
+// Exit statuses of a command and of the program; a session exits with the
+// highest of its lines.
 namespace status {
 inline constexpr int Found = 0;    // succeeded and found something
 inline constexpr int Nothing = 1;  // found nothing, or the input was refused
-inline constexpr int Usage = 2;    // the command line itself is wrong
+inline constexpr int Usage = 2;    // the command line is wrong or a reference cannot be read
+inline constexpr int Damaged = 3;  // a data file is damaged (the store's failed check)
 }  // namespace status
 
 using Args = std::span<const std::string>;
@@ -36,6 +39,12 @@ class CliSession {
 
     // Runs one command (its name first); returns its exit status.
     int run(Args words);
+    // How the commands that follow print, and how many results each prints at
+    // most (0: all).
+    void setOutput(OutputFormat format, int limit) {
+        format_ = format;
+        limit_ = limit;
+    }
     // The program's usage: its options, then one line per command.
     static void printUsage(std::ostream& out);
 
@@ -53,11 +62,24 @@ class CliSession {
     bool openVersion(const std::string& name);
     void printReferences(const RefList& refs, bool withText);
     int bookOfVersion(const std::string& name);
+    // True while the command may print another result (--limit).
+    bool roomForMore(int printed) const { return limit_ == 0 || printed < limit_; }
+    // A verse as a result: head is its chapter's "John 3:", line its line of
+    // the chapter ("16 For God ..."), perhaps marked. Plain: "John 3:16 For God
+    // ..."; tsv and json: its fields.
+    void appendVerse(std::string& text, const std::string& head, Reference ref,
+                     std::string_view line);
+    // A reference without its text, in the output's form.
+    void appendReference(std::string& text, Reference ref);
+    // A result of one text field ("topic", a topic name) in the output's form.
+    void appendName(std::string& text, const char* field, const std::string& name);
 
     int versionsCommand(Args args);
     int booksCommand(Args args);
     int readCommand(Args args);
-    int readRange(Reference first, const ReadRange& range);
+    int readPassage(const Passage& passage, bool chapterAsText, int& printed);
+    int readChapters(const Passage& passage, int& printed);
+    int readVerses(const Passage& passage, int& printed);
     int defineCommand(Args args);
     int bibleCommand(Args args);
     int topicsCommand(Args args);
@@ -79,6 +101,8 @@ class CliSession {
     std::ostream& err_;
     std::string versionName_;
     const Command* current_ = nullptr;  // the command running, for its usage line
+    OutputFormat format_ = OutputFormat::Plain;
+    int limit_ = 0;
     std::unique_ptr<Bible> bible_;
     std::unique_ptr<BibleDictionary> dictionary_;
 };

@@ -57,7 +57,7 @@ void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int c
 
 void showUnreadableReference(MessageOwner owner, std::string_view typed,
                              const std::string& reason) {
-    showMessage(owner, "Versalume", mb::Ok, "%s is not a valid reference: %s",
+    showMessage(owner, MessageCaption, mb::Ok, "%s is not a valid reference: %s",
                 quotedText(typed).c_str(), reason.c_str());
 }
 

@@ -14,13 +14,16 @@ bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word)
     return false;
 }
 
-bool checkWordCharacters(MessageOwner owner, const std::string& word) {
+bool checkWordCharacters(MessageOwner owner, const std::string& word, Wording wording) {
     if (!hasPunctuation(word) && word.find(' ') == std::string::npos) {
         return true;
     }
     showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but search words cannot contain punctuation or spaces. You may want to "
-                "try \"%s\" in the search by phrase field",
+                wording == Wording::Reader
+                    ? "I'm sorry but search words cannot contain punctuation or spaces. You may "
+                      "want to try \"%s\" in the search by phrase field"
+                    : "I'm sorry but search words cannot contain punctuation or spaces. You may "
+                      "want to try \"%s\" with the phrase command",
                 quotedText(word).c_str());
     return false;
 }
@@ -79,27 +82,38 @@ std::string searchDescription(const StringList& words, const std::vector<int>& o
     return description;
 }
 
-void showNoVersesFound(MessageOwner owner, const std::string& description) {
+void showNoVersesFound(MessageOwner owner, const std::string& description, Wording wording) {
     showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but no verses were found containing \"%s\". Try different words or "
-                "try setting the search menu to \"All Books\". You might also try setting the "
-                "search radio button to \"All Books\"",
+                wording == Wording::Reader
+                    ? "I'm sorry but no verses were found containing \"%s\". Try different words "
+                      "or try setting the search menu to \"All Books\". You might also try "
+                      "setting the search radio button to \"All Books\""
+                    : "I'm sorry but no verses were found containing \"%s\". Try different words "
+                      "or try \"range all\" to search all books. You might also try the search "
+                      "without --within",
                 quotedText(description).c_str());
 }
 
-void showNoPhrasesFound(MessageOwner owner, const std::string& phrase) {
+void showNoPhrasesFound(MessageOwner owner, const std::string& phrase, Wording wording) {
     showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but no phrases were found containing \"%s\". Try different phrases "
-                "or try setting the search menu to \"All Books\". You might also try setting "
-                "the search radio button to \"All Books\"",
+                wording == Wording::Reader
+                    ? "I'm sorry but no phrases were found containing \"%s\". Try different "
+                      "phrases or try setting the search menu to \"All Books\". You might also "
+                      "try setting the search radio button to \"All Books\""
+                    : "I'm sorry but no phrases were found containing \"%s\". Try different "
+                      "phrases or try \"range all\" to search all books. You might also try the "
+                      "phrase without --within",
                 quotedText(phrase).c_str());
 }
 
-void showNoTopicsFound(MessageOwner owner, const std::string& topic) {
+void showNoTopicsFound(MessageOwner owner, const std::string& topic, Wording wording) {
     showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but no topics were found on \"%s\". Try setting the search menu to "
-                "\"All Books\". You might also try setting the search radio button to \"All "
-                "Books\"",
+                wording == Wording::Reader
+                    ? "I'm sorry but no topics were found on \"%s\". Try setting the search menu "
+                      "to \"All Books\". You might also try setting the search radio button to "
+                      "\"All Books\""
+                    : "I'm sorry but no topics were found on \"%s\". Try \"range all\" to search "
+                      "all books. You might also try the topic without --within",
                 quotedText(topic).c_str());
 }
 

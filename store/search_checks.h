@@ -11,13 +11,19 @@
 
 class Bible;
 
+// Whom a message that names the reader's controls speaks to: the reader's
+// window, or a terminal, where the option or command that does the same is
+// named instead.
+enum class Wording { Reader, Terminal };
+
 // False, after "The word "%s" has not been included in the master index ...",
 // when the open version leaves the word out of its word index.
 bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word);
 
 // False, after "I'm sorry but search words cannot contain punctuation or spaces
 // ...", when the word holds punctuation other than wildcards, or a space.
-bool checkWordCharacters(MessageOwner owner, const std::string& word);
+bool checkWordCharacters(MessageOwner owner, const std::string& word,
+                         Wording wording = Wording::Reader);
 
 // False, after "I'm sorry but %s isn't a very interesting word ...", when the
 // word is only wildcards that match any word ("*", "?*").
@@ -39,11 +45,14 @@ const char* combinationName(int op);
 std::string searchDescription(const StringList& words, const std::vector<int>& ops);
 
 // "I'm sorry but no verses were found containing "%s" ..." with the description.
-void showNoVersesFound(MessageOwner owner, const std::string& description);
+void showNoVersesFound(MessageOwner owner, const std::string& description,
+                       Wording wording = Wording::Reader);
 // "I'm sorry but no phrases were found containing "%s" ..." with the phrase.
-void showNoPhrasesFound(MessageOwner owner, const std::string& phrase);
+void showNoPhrasesFound(MessageOwner owner, const std::string& phrase,
+                        Wording wording = Wording::Reader);
 // "I'm sorry but no topics were found on "%s" ..." with the topic.
-void showNoTopicsFound(MessageOwner owner, const std::string& topic);
+void showNoTopicsFound(MessageOwner owner, const std::string& topic,
+                       Wording wording = Wording::Reader);
 // ">> %d reference%s found containing %s": a word search that filled the list
 // (8000 references) found more than it could keep.
 void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description);

@@ -89,12 +89,12 @@ TEST_F(CliTest, AMessageAboutALongArgumentKeepsItsOwnWords) {
     CliRun search = run({"search", longWord});
     EXPECT_EQ(search.status, 1);
     EXPECT_THAT(search.err, HasSubstr("\"" + std::string(100, 'x') + "...\""));
-    EXPECT_THAT(search.err, EndsWith("You might also try setting the search radio button to "
-                                     "\"All Books\"\n"));
+    EXPECT_THAT(search.err, EndsWith("You might also try the search without --within\n"));
 
     CliRun read = run({"read", "John " + longWord + ":1"});
-    EXPECT_EQ(read.status, 1);
-    EXPECT_THAT(read.err, EndsWith("... is not a valid reference\n"));
+    EXPECT_EQ(read.status, 2);
+    EXPECT_THAT(read.err, HasSubstr("... is not a valid reference: no book is named \"John xx"));
+    EXPECT_THAT(read.err, EndsWith("...\"\n"));
 
     CliRun topic = run({"mytopic", "add", longWord});
     EXPECT_EQ(topic.status, 1);
@@ -103,7 +103,7 @@ TEST_F(CliTest, AMessageAboutALongArgumentKeepsItsOwnWords) {
 
     CliRun phrase = run({"phrase", "in " + longWord});
     EXPECT_EQ(phrase.status, 1);
-    EXPECT_THAT(phrase.err, EndsWith("the search radio button to \"All Books\"\n"));
+    EXPECT_THAT(phrase.err, EndsWith("You might also try the phrase without --within\n"));
     EXPECT_LT(phrase.err.size(), 1000u);
 }
 

@@ -90,7 +90,7 @@ TEST_F(CliTest, WordSearchRefusesWordsThePanelRefuses) {
         {{"search", "love", "or", "the"}, "The word \"the\" has not been included"},
         {{"search", "lord's"},
          "I'm sorry but search words cannot contain punctuation or spaces. You may want to try "
-         "\"lord's\" in the search by phrase field\n"},
+         "\"lord's\" with the phrase command\n"},
         {{"search", "two words"}, "cannot contain punctuation or spaces"},
         {{"search", "*"},
          "I'm sorry but * isn't a very interesting word to search for. Please try something "
@@ -109,10 +109,12 @@ TEST_F(CliTest, WordSearchThatFindsNothingSaysSo) {
     CliRun r = run({"search", "love", "and", "xyzzy"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
+    // The terminal has no menu and no radio button: the command and the option
+    // that widen the search are named instead.
     EXPECT_EQ(r.err,
               "I'm sorry but no verses were found containing \"love and xyzzy\". Try different "
-              "words or try setting the search menu to \"All Books\". You might also try setting "
-              "the search radio button to \"All Books\"\n");
+              "words or try \"range all\" to search all books. You might also try the search "
+              "without --within\n");
 }
 
 TEST_F(CliTest, AFullListPrintsEightThousandAndSaysSo) {

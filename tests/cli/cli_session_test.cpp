@@ -33,7 +33,7 @@ TEST_F(CliTest, SearchWithinWorksOnTheResultsOfTheLineBefore) {
 TEST_F(CliTest, WithinKeepsTheLastResultsWhenASearchFindsNothing) {
     std::vector<std::string> both = found({"search", "love", "and", "god"});
     CliRun r = run({}, "search love\nsearch xyzzy\nsearch --within god\n");
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << "a line found nothing";
     std::vector<std::string> lines = r.lines();
     ASSERT_GE(lines.size(), both.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - both.size(), lines.end()), both);
@@ -48,7 +48,7 @@ TEST_F(CliTest, ARangeThatExcludesEveryVerseFoundFindsNothing) {
 
     // The same range applies to topics and phrases, and "all" lifts it.
     CliRun back = run({}, "range ot\nphrase jesus christ\nrange all\nphrase jesus christ\n");
-    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(back.status, 1) << back.err;
     EXPECT_THAT(back.err, StartsWith("I'm sorry but no phrases were found"));
     EXPECT_FALSE(back.out.empty());
 }
@@ -80,8 +80,8 @@ TEST_F(CliTest, RangeRefusesBooksTheVersionLacks) {
     REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "weymouth.ref"), "weymouth.ref");
     CliRun r = run({"--bible", "weymouth"}, "range Genesis\nsearch love\n");
     EXPECT_THAT(r.err, HasSubstr("does not have Genesis"));
+    EXPECT_EQ(r.status, 1);
     // The range stayed as it was: the whole New Testament.
-    EXPECT_EQ(r.status, 0);
     EXPECT_THAT(r.lines().front(), StartsWith("Matthew "));
 
     // In a New Testament the Old Testament range holds no book at all.
@@ -104,25 +104,55 @@ TEST_F(CliTest, SwitchingVersionsKeepsTheLastResultsAndTheRange) {
 
     // A version that is not installed leaves the open one in place.
     CliRun bad = run({}, "bible nosuch\nread Genesis 1:1\n");
-    EXPECT_EQ(bad.status, 0);
+    EXPECT_EQ(bad.status, 1);
     EXPECT_THAT(bad.err, StartsWith("Unable to open nosuch bible."));
     EXPECT_THAT(bad.out, StartsWith("Genesis 1:1 In the beginning"));
 }
 
-TEST_F(CliTest, SessionEndsAtAnEmptyLineAndReportsTheLastCommand) {
+TEST_F(CliTest, SessionEndsAtAnEmptyLine) {
     CliRun r = run({}, "read Genesis 1:1\n\nread Genesis 1:2\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.lines().size(), 1u);
 
-    CliRun last = run({}, "read Genesis 1:1\nsearch xyzzy\n");
-    EXPECT_EQ(last.status, 1);
-    EXPECT_EQ(last.lines().size(), 1u);
-
     // Quotes group words; a bad line is a usage error and the session goes on.
     CliRun quoted = run({}, "phrase 'in the\nread \"Genesis 1:1\"\n");
-    EXPECT_EQ(quoted.status, 0) << quoted.err;
+    EXPECT_EQ(quoted.status, 2) << quoted.err;
     EXPECT_THAT(quoted.err, HasSubstr("unmatched '"));
     EXPECT_THAT(quoted.out, StartsWith("Genesis 1:1 "));
+}
+
+TEST_F(CliTest, ASessionExitsWithTheHighestStatusOfItsLines) {
+    struct Case {
+        const char* input;
+        int status;
+        std::vector<std::string> messages;  // every failing line's, in order
+        std::size_t lines;                  // of output
+    } cases[] = {
+        {"read Genesis 1:1\nread John 3:16\n", 0, {}, 2},
+        {"search xyzzy\nread Genesis 1:1\n", 1, {"no verses were found containing \"xyzzy\""}, 1},
+        {"read Genesis 1:1\nsearch xyzzy\n", 1, {"no verses were found containing \"xyzzy\""}, 1},
+        {"read Nobook 1:1\nsearch xyzzy\nread Genesis 1:1\n",
+         2,
+         {"Nobook 1:1 is not a valid reference: no book is named", "containing \"xyzzy\""},
+         1},
+        {"frobnicate\nread Genesis 51\nread Genesis 1:1\n",
+         2,
+         {"unknown command \"frobnicate\"", "Genesis 51:0 is not a valid reference"},
+         1},
+        {"read Genesis 1:1 --limit 0\nread Genesis 1:2\n", 2, {"--limit takes a number from 1"}, 1},
+        {"books --bible darby\nread Genesis 1:2\n", 2, {"--bible is given on the command line"}, 1},
+    };
+    for (const Case& c : cases) {
+        CliRun r = run({}, c.input);
+        EXPECT_EQ(r.status, c.status) << c.input << r.err;
+        EXPECT_EQ(r.lines().size(), c.lines) << c.input;
+        std::size_t at = 0;
+        for (const std::string& message : c.messages) {
+            std::size_t found = r.err.find(message, at);
+            EXPECT_NE(found, std::string::npos) << c.input << ": " << message << " in " << r.err;
+            at = found == std::string::npos ? at : found;
+        }
+    }
 }
 
 }  // namespace

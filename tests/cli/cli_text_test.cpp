@@ -63,18 +63,25 @@ TEST_F(CliTest, ReadPrintsAVerseOrAWholeChapter) {
 TEST_F(CliTest, ReadRefusesReferencesThatDoNotExist) {
     struct Case {
         const char* ref;
+        int status;
         const char* message;
     } cases[] = {
-        {"Genesis 51", "Genesis 51:0 is not a valid reference"},
-        {"Genesis 1:32", "Genesis 1:32 is not a valid reference"},
-        {"Genesis 1:0", "Genesis 1:0 is not a valid reference"},
-        {"Genesis 256:1", "Genesis 256:1 is not a valid reference"},
-        {"Nobook 1:1", "Nobook 1:1 is not a valid reference"},
-        {"Genesis", "Genesis is not a valid reference"},
+        // Read, but not in the version: nothing found.
+        {"Genesis 51", 1, "Genesis 51:0 is not a valid reference"},
+        {"Genesis 1:32", 1, "Genesis 1:32 is not a valid reference"},
+        // Not a reference at all: an error, with the reason.
+        {"Genesis 1:0", 2,
+         "Genesis 1:0 is not a valid reference: chapters and verses are counted "
+         "from 1"},
+        {"Genesis 256:1", 2,
+         "Genesis 256:1 is not a valid reference: no chapter or verse is "
+         "numbered above 255"},
+        {"Nobook 1:1", 2, "Nobook 1:1 is not a valid reference: no book is named \"Nobook\""},
+        {"Genesis", 2, "Genesis is not a valid reference: a chapter must follow the book's name"},
     };
     for (const Case& c : cases) {
         CliRun r = run({"read", c.ref});
-        EXPECT_EQ(r.status, 1) << c.ref;
+        EXPECT_EQ(r.status, c.status) << c.ref;
         EXPECT_EQ(r.out, "") << c.ref;
         EXPECT_THAT(r.err, HasSubstr(c.message)) << c.ref;
     }
@@ -109,11 +116,9 @@ TEST_F(CliTest, ReadRefusesRangesThatRunPastOrBackOrLeaveTheBook) {
         {"John 4:2-3:16", 1, "John 4:2-3:16 ends before it begins"},
         {"John 3:16-Acts 1:1", 2, "a range of verses stays within one book"},
         {"John 3:16-1 John 1:1", 2, "a range of verses stays within one book"},
-        // Text after a reference is no longer dropped.
-        {"John 3:16 and more", 2, "with nothing after it"},
-        {"John 3:16-18x", 2, "with nothing after it"},
-        {"John 3:16,17", 2, "with nothing after it"},
-        {"John 3-4", 2, "with nothing after it"},
+        // Text after a reference is not dropped.
+        {"John 3:16 and more", 2, "\"and more\" is not part of a reference"},
+        {"John 3:16-18x", 2, "\"x\" is not part of a reference"},
     };
     for (const Case& c : cases) {
         CliRun r = run({"read", c.ref});
