@@ -95,6 +95,11 @@ int kfFlush(KfHandle handle) {
     return file ? record(file->flush()) : badHandle();
 }
 
+int kfVersion(KfHandle handle, std::uint64_t& version) {
+    KeyedFile* file = fileOf(handle);
+    return file ? record(file->version(version)) : badHandle();
+}
+
 int kfFind(KfHandle handle, std::string& key, std::uint32_t& value, int mode) {
     KeyedFile* file = fileOf(handle);
     if (!file) {

@@ -26,11 +26,17 @@ int kfInit();                  // once per process before any open; 0
 const char* kfErrorText();     // text of the last error
 int kfStatus();                // status of the last call
 void kfSetStatus(int status);  // clears the error state
-// Creates an empty file for keys of up to keyLength bytes.
+// Creates an empty file for keys of up to keyLength bytes; fails when a file
+// (or a link) of that name is there.
 int kfCreate(const std::string& path, int keyLength);
 int kfOpen(KfHandle& handle, const std::string& path, int mode);
 int kfClose(KfHandle handle);
+// Commits the changes since the last flush and ends a walk in progress, so that
+// the file is not held for reading by this handle.
 int kfFlush(KfHandle handle);
+// A number that changes whenever another handle or program has committed a
+// change to the file since the last call.
+int kfVersion(KfHandle handle, std::uint64_t& version);
 int kfFind(KfHandle handle, std::string& key, std::uint32_t& value, int mode);
 int kfFirst(KfHandle handle, std::string& key, std::uint32_t& value);
 int kfLast(KfHandle handle, std::string& key, std::uint32_t& value);

@@ -1,6 +1,11 @@
 #include "common/keyed_file_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "common/keyed_file.h"
 
@@ -74,18 +79,23 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
     if (keyLength <= 0) {
         return {BadMode, "key length must be at least 1"};
     }
-    // Built under a scratch name and renamed, so a crash leaves no half-made file.
     startSqlite();
-    std::string scratch = path + ".new";
-    std::remove(scratch.c_str());
+    // The file is made new (never through a link, never over a file that is
+    // there); a caller that needs it whole or not at all builds it under a
+    // scratch name and links it into place.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return {CannotOpen, "cannot create " + path + ": " + std::strerror(errno)};
+    }
+    ::close(fd);
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(uriOf(scratch).c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(uriOf(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI,
+                             nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
         Result r{CannotOpen, describe(raw, "cannot create " + path)};
         db.reset();
-        std::remove(scratch.c_str());
+        std::remove(path.c_str());
         return r;
     }
     std::string sql = std::string("PRAGMA synchronous=FULL; BEGIN;") + KfTableSql + ";" +
@@ -94,13 +104,8 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
     if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         Result r{DatabaseError, describe(db.get(), "cannot create " + path)};
         db.reset();
-        std::remove(scratch.c_str());
+        std::remove(path.c_str());
         return r;
-    }
-    db.reset();
-    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
-        std::remove(scratch.c_str());
-        return {CannotOpen, "cannot create " + path};
     }
     return {};
 }
@@ -209,9 +214,12 @@ Result KeyedFile::land(sqlite3_stmt* s, std::string& key, std::uint32_t& value) 
     } else {
         r = failure(DatabaseError);
     }
-    // Only an ascending walk over a read-only file stays open for the next step.
+    // An ascending walk stays open for the next step, so that kfNext after
+    // kfNext is one step of SQLite's cursor in one read rather than a new
+    // search in a new read. On a file opened for writing the read it holds
+    // ends with the walk, a change, kfFlush or kfClose.
     bool ascending = s == atLeast_.get() || s == after_.get() || s == first_.get();
-    if (rc == SQLITE_ROW && readOnly_ && ascending) {
+    if (rc == SQLITE_ROW && ascending) {
         walking_ = s;
     } else {
         sqlite3_reset(s);
@@ -370,6 +378,23 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     return r;
 }
 
+Result KeyedFile::version(std::uint64_t& version) {
+    stopCursors();
+    sqlite3_stmt* s = statement(version_, "PRAGMA data_version");
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    int rc = sqlite3_step(s);
+    Result r;
+    if (rc == SQLITE_ROW) {
+        version = static_cast<std::uint64_t>(sqlite3_column_int64(s, 0));
+    } else {
+        r = failure(DatabaseError);
+    }
+    sqlite3_reset(s);
+    return r;
+}
+
 KeyedFile::~KeyedFile() {
     stopCursors();
     flush();
@@ -391,6 +416,7 @@ bool KeyedFile::beginChange(Result& result) {
 }
 
 Result KeyedFile::flush() {
+    stopCursors();
     if (!changing_) {
         return {};
     }

@@ -59,7 +59,10 @@ class KeyedFile {
     Result insert(const std::string& key, std::uint32_t value);
     Result remove(const std::string& key, std::uint32_t value);
     // Commits the changes made since the last flush; they are on disk then.
+    // Also ends a walk in progress, so that the file is no longer held for reading.
     Result flush();
+    // A number that changes when another connection commits a change to the file.
+    Result version(std::uint64_t& version);
 
     ~KeyedFile();
     KeyedFile(const KeyedFile&) = delete;
@@ -95,9 +98,9 @@ class KeyedFile {
     std::size_t keyLength_ = 0;
     Place place_ = Place::BeforeFirst;
     std::string current_;
-    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_;
-    // A read-only file keeps its forward walk open, so that kfNext after kfNext
-    // is one step of SQLite's cursor rather than a new search.
+    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_, version_;
+    // The forward walk is kept open, so that kfNext after kfNext is one step of
+    // SQLite's cursor rather than a new search.
     sqlite3_stmt* walking_ = nullptr;
     bool changing_ = false;
 };

@@ -4,19 +4,27 @@
 
 #include "store/user_topics.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <numeric>
+#include <thread>
 
 #include "common/util.h"
 #include "store/user_topics_internal.h"
 
 using topics_text::exists;
 using topics_text::format;
+using topics_text::lockWaitMs;
 
 namespace {
 
@@ -54,11 +62,163 @@ UserTopics::~UserTopics() {
 
 // ---- the pair of files ----
 
+namespace {
+
+// The scratch names under which create() makes each file before it links it
+// into place: ".velumi-PID.UTL" and ".velumi-PID.UTX" beside the pair.
+constexpr std::string_view ScratchStem = ".velumi-";
+
+std::string scratchPath(const std::string& path, std::string_view extension) {
+    std::string scratch = path;
+    replaceFileName(scratch,
+                    std::string(ScratchStem) + std::to_string(::getpid()) + std::string(extension));
+    return scratch;
+}
+
+// Moves a finished scratch file to its name; fails rather than replace a file
+// that is there.
+bool linkIntoPlace(const std::string& scratch, const std::string& path) {
+    bool ok = ::renameat2(AT_FDCWD, scratch.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+        ok = ::link(scratch.c_str(), path.c_str()) == 0;  // a file system without it
+    }
+    ::unlink(scratch.c_str());
+    return ok;
+}
+
+// Holds a lock on a directory for as long as it lives: the programs that make
+// the pair there exclude each other with it. A file system that keeps no such
+// locks is used without.
+class DirectoryLock {
+  public:
+    DirectoryLock(const std::string& dir, int waitMs) {
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                return;  // no locks here
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                busy_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool busy() const { return busy_; }
+
+  private:
+    int fd_ = -1;
+    bool busy_ = false;
+};
+
+std::string directoryOf(const std::string& path) {
+    std::string dir = path;
+    replaceFileName(dir, ".");
+    return dir;
+}
+
+// A process that is gone for certain: kill() finds no such process.
+bool processGone(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The number that digits spell, or -1.
+long number(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) {
+        return -1;
+    }
+    long n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// The process that made a scratch file of ours, by its name; -1 for any other
+// name or a size ours never have. Ours: ".velumi-PID.UTL", ".velumi-PID.UTX"
+// (and SQLite's ".velumi-PID.UTX-journal"), and the probes'
+// "deleteme-PID-N.dat" and "deleteme-PID-N.del".
+long scratchOwner(std::string_view name, std::int64_t size) {
+    if (name.starts_with(ScratchStem)) {
+        std::string_view rest = name.substr(ScratchStem.size());
+        std::size_t dot = rest.find('.');
+        std::string_view kind = dot == std::string_view::npos ? "" : rest.substr(dot);
+        const std::int64_t most = kind == ".UTL" ? static_cast<std::int64_t>(utl::HeaderSize)
+                                  : kind == ".UTX" || kind == ".UTX-journal" ? 1 << 20
+                                                                             : -1;
+        return size <= most ? number(rest.substr(0, dot)) : -1;
+    }
+    if (name.starts_with("deleteme-") && size <= 5 &&
+        (name.ends_with(".dat") || name.ends_with(".del"))) {
+        std::string_view rest = name.substr(9, name.size() - 13);
+        std::size_t dash = rest.find('-');
+        if (dash != std::string_view::npos && number(rest.substr(dash + 1)) >= 0) {
+            return number(rest.substr(0, dash));
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void UserTopics::removeStaleScratch() {
+    // Only files of our own scratch names, regular, small, this user's, at
+    // least a minute old and made by a process that is gone; never anything else.
+    const std::string dir = directoryOf(recordPath_);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) {
+        return;
+    }
+    const int dirFd = ::dirfd(d);
+    const auto now = std::chrono::system_clock::now();
+    while (dirent* entry = ::readdir(d)) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(ScratchStem) && !name.starts_with("deleteme-")) {
+            continue;
+        }
+        struct stat st = {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+            continue;
+        }
+        const auto made = std::chrono::system_clock::from_time_t(st.st_mtime);
+        if (now - made < std::chrono::minutes(1)) {
+            continue;
+        }
+        long pid = scratchOwner(name, st.st_size);
+        if (pid > 0 && pid != ::getpid() && processGone(pid)) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+    }
+    ::closedir(d);
+}
+
 bool UserTopics::create(const std::string& baseName) {
     const std::string record = recordPathOf(baseName);
     const std::string index = indexPathOf(baseName);
-    if (dirReadOnly(record) == 1 || exists(record)) {
+    if (dirReadOnly(record) == 1) {
         return false;
+    }
+    DirectoryLock lock(directoryOf(record), lockWaitMs());
+    if (lock.busy()) {
+        return false;
+    }
+    if (exists(record)) {
+        return true;  // another program made the pair meanwhile; open() tells the rest
     }
     kfSetStatus(0);
     KfHandle h = KfClosed;
@@ -79,40 +239,47 @@ bool UserTopics::create(const std::string& baseName) {
             kfClose(h);
             return false;
         }
+        if (kfClose(h) < 0) {
+            return false;
+        }
     } else {
-        if (kfCreate(index, IndexKeyLength) < 0 || kfOpen(h, index, KfReadWrite) != 0) {
+        // Made whole under a scratch name and moved to its name, which never
+        // replaces an index that is there.
+        const std::string scratch = scratchPath(index, ".UTX");
+        ::unlink(scratch.c_str());  // ours: this process's number
+        bool made = kfCreate(scratch, IndexKeyLength) == 0 && kfOpen(h, scratch, KfReadWrite) == 0;
+        made = made && kfInsert(h, "", 0) >= 0;
+        if (h != KfClosed) {
+            made = kfClose(h) >= 0 && made;
+        }
+        if (!made || !linkIntoPlace(scratch, index)) {
+            ::unlink(scratch.c_str());
             return false;
         }
-        if (kfInsert(h, "", 0) < 0) {
-            kfClose(h);
-            return false;
-        }
-    }
-    if (kfClose(h) < 0) {
-        return false;
     }
 
     // The record file comes last and whole: written under a scratch name and
     // linked to its name, which fails rather than replace a file made meanwhile.
-    std::string scratch = record;
-    replaceFileName(scratch, ".velumi-" + std::to_string(::getpid()) + ".UTL");
+    const std::string scratch = scratchPath(record, ".UTL");
+    ::unlink(scratch.c_str());
     topics_io::File f;
-    if (!f.open(scratch, O_WRONLY | O_CREAT | O_EXCL)) {
+    if (!f.create(scratch)) {
         return false;
     }
     auto bytes = utl::encode(utl::Header{});
     bool ok = f.writeAt(0, bytes.data(), bytes.size()) && f.sync();
     f.close();
-    ok = ok && ::link(scratch.c_str(), record.c_str()) == 0;
+    ok = ok && linkIntoPlace(scratch, record);
     ::unlink(scratch.c_str());
     int error = 0;
     return ok && topics_io::syncDirectoryOf(record, error);
 }
 
-bool UserTopics::open(const std::string& baseName) {
+bool UserTopics::open(const std::string& baseName, int waitMs) {
     close();
     kfSetStatus(0);
     lastError_.clear();
+    inUse_ = false;
     name_ = baseName.substr(0, 79);
     recordPath_ = recordPathOf(name_);
     indexPath_ = indexPathOf(name_);
@@ -122,6 +289,9 @@ bool UserTopics::open(const std::string& baseName) {
         "The user topics are not available; their files are left as "
         "they are in %s.",
         where().c_str());
+    if (!readOnly_) {
+        removeStaleScratch();
+    }
     bool haveIndex = exists(indexPath_);
     if (!exists(recordPath_)) {
         // Neither file: a new pair is made. An index alone may hold topics.
@@ -149,21 +319,25 @@ bool UserTopics::open(const std::string& baseName) {
         index_ = KfClosed;
         file_.close();
         if (saysLocked(reason.c_str())) {
+            inUse_ = true;
             return fail(format("The user topics index %s is in use by another program. %s",
                                indexPath_.c_str(), kept.c_str()));
         }
         return fail(format("The user topics index %s is damaged: %s. %s", indexPath_.c_str(),
                            reason.c_str(), kept.c_str()));
     }
+    kfFlush(index_);  // holds no read beyond this
     isOpen_ = true;
     bool intact = false;
     {
-        Session session(*this, false);
+        Session session(*this, false, waitMs);
         intact = session.ok();
     }
     if (!intact) {
         std::string reason = lastError_;
+        bool busy = inUse_;
         close();
+        inUse_ = busy;
         return fail(reason);
     }
     return true;
@@ -175,6 +349,11 @@ void UserTopics::close() {
     end();
     discard();
     file_.close();
+    image_.clear();
+    checkedImage_.clear();
+    checked_ = false;
+    entries_.clear();
+    entriesRead_ = false;
     if (index_ != KfClosed) {
         kfSetStatus(0);
         kfClose(index_);
@@ -216,10 +395,19 @@ bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& r
     if (name.size() < key.size() || !equalNoCase(name.substr(0, key.size()), key)) {
         return false;
     }
-    // The index's empty entry (value 0) and entries of a damaged index that
-    // point outside the records are no topics.
+    // The index's empty entry (value 0) is no topic; an entry that points
+    // outside the records belongs to a damaged pair.
     record = static_cast<std::int32_t>(value);
-    return holds(record, utl::TopicRecordSize);
+    if (key.empty() && value == 0) {
+        return false;
+    }
+    if (!holds(record, utl::TopicRecordSize)) {
+        return fail(
+            format("The user topics file %s is damaged: the index entry of %s points at "
+                   "%u, outside its records (the file holds %lld bytes).",
+                   recordPath_.c_str(), key.c_str(), value, static_cast<long long>(fileSize())));
+    }
+    return true;
 }
 
 bool UserTopics::readChain(std::int32_t record, std::vector<std::int32_t>& nodes,
@@ -262,7 +450,15 @@ bool UserTopics::listTopics(StringList& topics) {
         topics.push_back(shownKey(key));
         rc = kfNext(index_, key, value);
     }
-    return true;
+    return rc > 0 || fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
+                                 kfErrorText()));
+}
+
+bool UserTopics::hasTopic(std::string_view name) {
+    Session session(*this, false);
+    std::string key;
+    std::int32_t record = 0;
+    return session.ok() && lookUp(name, key, record);
 }
 
 bool UserTopics::getVerses(std::string_view name, RefList& refs) {
@@ -280,8 +476,10 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
                            recordPath_.c_str(), key.c_str()));
     }
     int skipped = 0;
+    refs.reserve(values.size());
     for (const utl::VerseNode& v : values) {
-        if (v.ref.book < utl::BibleBooks) {
+        // A node of a damaged file may name no book, or chapter or verse 0.
+        if (v.ref.book < utl::BibleBooks && v.ref.chapter > 0 && v.ref.verse > 0) {
             refs.push_back(v.ref);
         } else {
             ++skipped;
@@ -293,7 +491,7 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
     }
     if (skipped > 0) {
         lastError_ = format(
-            "The user topics file %s is damaged: %d verse(s) of %s name no book "
+            "The user topics file %s is damaged: %d verse(s) of %s name no verse "
             "of the Bible and are left out.",
             recordPath_.c_str(), skipped, key.c_str());
     }
@@ -301,6 +499,26 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
 }
 
 // ---- changes ----
+
+bool UserTopics::findVerse(std::int32_t record, Reference stored, std::int32_t& node,
+                           std::int32_t& previous, bool& found) {
+    std::vector<std::int32_t> nodes;
+    std::vector<utl::VerseNode> values;
+    if (!readChain(record, nodes, values)) {
+        return false;
+    }
+    found = false;
+    previous = record;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (values[i].ref == stored) {
+            found = true;
+            node = nodes[i];
+            return true;
+        }
+        previous = nodes[i];
+    }
+    return true;
+}
 
 bool UserTopics::appendTopic(std::string_view name, std::int32_t& record) {
     std::string newKey = normalizeName(name);
@@ -325,6 +543,13 @@ bool UserTopics::appendVerse(const std::string& key, std::int32_t record, Refere
     const std::string damaged =
         format("The user topics file %s is damaged: the verses of %s cannot be changed.",
                recordPath_.c_str(), key.c_str());
+    std::int32_t held = 0, previous = 0;
+    if (!findVerse(record, ref, held, previous, verseWasHeld_)) {
+        return fail(damaged);
+    }
+    if (verseWasHeld_) {
+        return false;  // stored once, whoever else adds it at the same time
+    }
     std::int32_t node = 0;
     if (header_.freeHead > 0) {
         std::uint8_t bytes[utl::VerseNodeSize];
@@ -377,7 +602,7 @@ bool UserTopics::addTopic(std::string_view name) {
     if (lookUp(name, key, record)) {
         return true;
     }
-    if (!appendTopic(name, record)) {
+    if (!lastError_.empty() || !appendTopic(name, record)) {
         return false;
     }
     writeHeader();
@@ -403,6 +628,9 @@ bool UserTopics::addTopicAndVerse(std::string_view name, Reference ref) {
         return false;
     }
     if (!lookUp(name, key, record)) {
+        if (!lastError_.empty()) {
+            return false;
+        }
         key = normalizeName(name);
         if (!appendTopic(name, record)) {
             return false;
@@ -423,33 +651,18 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     if (!session.ok() || !lookUp(name, key, record)) {
         return false;
     }
-    const std::string damaged =
-        format("The user topics file %s is damaged: the verses of %s cannot be changed.",
-               recordPath_.c_str(), key.c_str());
-    std::uint8_t bytes[utl::TopicRecordSize];
-    if (!readAt(record, bytes, sizeof bytes)) {
-        return fail(damaged);
+    std::int32_t current = 0, previous = 0;
+    if (!findVerse(record, ref, current, previous, verseWasHeld_)) {
+        return fail(
+            format("The user topics file %s is damaged: the verses of %s cannot be changed.",
+                   recordPath_.c_str(), key.c_str()));
     }
-    std::int32_t previous = record;
-    std::int32_t current = utl::decodeTopicRecord(bytes).firstVerse;
-    std::int64_t steps = maxChainLength();
-    utl::VerseNode found;
-    while (true) {
-        if (current == 0) {
-            return true;  // the topic does not hold the verse
-        }
-        std::uint8_t node[utl::VerseNodeSize];
-        if (--steps < 0 || !holds(current, utl::VerseNodeSize) ||
-            !readAt(current, node, sizeof node)) {
-            return fail(damaged);
-        }
-        found = utl::decodeVerseNode(node);
-        if (found.ref == ref) {
-            break;
-        }
-        previous = current;
-        current = found.next;
+    if (!verseWasHeld_) {
+        return true;  // the topic does not hold the verse
     }
+    std::uint8_t node[utl::VerseNodeSize];
+    readAt(current, node, sizeof node);
+    utl::VerseNode found = utl::decodeVerseNode(node);
     std::uint8_t link[4];
     utl::putInt32(link, found.next);
     writeAt(previous, link, sizeof link);
@@ -458,6 +671,7 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     header_.freeHead = current;
     writeHeader();
 
+    std::uint8_t bytes[utl::TopicRecordSize];
     if (readAt(record, bytes, sizeof bytes)) {
         utl::TopicRecord topic = utl::decodeTopicRecord(bytes);
         if (topic.lastVerse == current) {

@@ -14,6 +14,7 @@
 // most 30 characters; each operation normalises the name it is given.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,16 +58,22 @@ class UserTopics final {
     // How long an operation waits for another program's change to end.
     static void setLockWait(int milliseconds);
 
-    // Creates both files with no topics (a fresh record file is 18 bytes).
-    // Never replaces a file that is there: false, with lastError() unchanged,
-    // when either file exists (an index left with no topics by a creation that
-    // was cut off is taken over), and false when the files cannot be made.
+    // Creates both files with no topics (a fresh record file is 18 bytes),
+    // under a lock on the directory, so that programs starting at once make one
+    // pair between them. True when the pair is there afterwards, made here or
+    // by another program (open() then says whether it is whole). Never replaces
+    // or changes a file that is there: false, with lastError() unchanged, when
+    // the index holds topics but the record file is missing (an index left with
+    // no topics by a creation that was cut off is taken over), and false when
+    // the files cannot be made.
     bool create(const std::string& baseName);
     // Opens both files, read-only when their directory cannot be written, and
-    // finishes or undoes a change that a crash cut off. False, with the reason
-    // in lastError(), when the pair is missing, damaged or locked; the files are
-    // then left as they are.
-    bool open(const std::string& baseName);
+    // finishes or undoes a change that a crash cut off; removes scratch files
+    // that killed runs left beside them. False, with the reason in lastError(),
+    // when the pair is missing, damaged or locked; the files are then left as
+    // they are. waitMs: how long to wait for another program's change to end
+    // (negative: as long as every operation waits).
+    bool open(const std::string& baseName, int waitMs = -1);
     // Closes both files; nothing when not open. Every change is on disk already.
     void close();
     // Whether the user topics can be used: both files open and intact.
@@ -75,6 +82,12 @@ class UserTopics final {
     // Why the last operation failed; empty after one that worked or that found
     // no such topic.
     const std::string& lastError() const { return lastError_; }
+    // Whether the last operation failed only because another program held the
+    // files for longer than the wait.
+    bool inUse() const { return inUse_; }
+    // Whether the topic of the last addVerse, addTopicAndVerse or deleteVerse
+    // held the verse when the change began.
+    bool verseWasHeld() const { return verseWasHeld_; }
 
     // The names of all topics in key order, trailing blanks removed.
     bool listTopics(StringList& topics);
@@ -85,12 +98,18 @@ class UserTopics final {
     // node whose book lies outside the Bible's 66 books is left out and named
     // in lastError().
     bool getVerses(std::string_view name, RefList& refs);
+    // Whether the topic exists; false with lastError() set when its entry is damaged.
+    bool hasTopic(std::string_view name);
     // Adds a topic without verses; true when it exists already (any case).
     bool addTopic(std::string_view name);
-    // Appends ref to an existing topic (no check for one it holds already).
+    // Appends ref to an existing topic. False, changing nothing, when the
+    // topic holds ref already (verseWasHeld(), lastError() empty): the check
+    // is part of the locked change, so two programs adding one verse at once
+    // store it once.
     bool addVerse(std::string_view name, Reference ref);
     // Adds the topic when it does not exist and appends ref to it, as one change:
     // after a failure or a crash there is neither a new topic nor the verse.
+    // False, changing nothing, when the topic holds ref already.
     bool addTopicAndVerse(std::string_view name, Reference ref);
     // Removes the first node of the topic holding ref; true also when there is none.
     bool deleteVerse(std::string_view name, Reference ref);
@@ -115,12 +134,22 @@ class UserTopics final {
     class Session;
 
     // Takes the lock (exclusive for a change), undoes a change cut off by a
-    // crash and reads the header afresh. False with lastError_ set.
-    bool begin(bool change);
+    // crash and reads the record file afresh; a change first checks that the
+    // structure it relies on is sound. False with lastError_ set.
+    bool begin(bool change, int waitMs);
     void end();
     bool recover();
     bool rollBack(const topics_journal::Journal& journal);
-    bool readHeader();
+    // Whether the files are in a state the journal's change could leave them in.
+    bool journalFits(const topics_journal::Journal& journal);
+    bool readRecordFile();
+    // Every entry of the index, read again only when another program changed it.
+    bool readEntries();
+    // Records and nodes within the records and apart from each other, every
+    // chain and the free list without shared nodes, endOffset past them all.
+    bool checkStructure();
+    bool damaged(const std::string& where);
+    void removeStaleScratch();
     // The writes of a topic record appended for name, under the normalised key.
     bool appendTopic(std::string_view name, std::int32_t& record);
     // The writes that append ref to the topic whose record is at record.
@@ -131,14 +160,20 @@ class UserTopics final {
     void writeAt(std::int64_t offset, const void* data, std::size_t n);
     void writeHeader();
     bool commit();
+    bool regionsOfChange(std::vector<topics_journal::Region>& regions);
     void discard();
 
     // The topic's stored key and the offset of its record; false when the
     // index holds no such topic or its entry points outside the record file.
     bool lookUp(std::string_view name, std::string& key, std::int32_t& record);
+    // The verse's node in the topic's chain and the record or node before it.
+    bool findVerse(std::int32_t record, Reference stored, std::int32_t& node,
+                   std::int32_t& previous, bool& found);
     // Whether the index holds exactly key, and its value.
     bool hasKey(const std::string& key, std::uint32_t& value);
     bool readAt(std::int64_t offset, void* data, std::size_t n);
+    // The bytes as the file holds them, without the pending change.
+    bool readStored(std::int64_t offset, void* data, std::size_t n);
     std::int64_t fileSize() const;
     // Offsets that a damaged file may hold are checked before use, so that no
     // walk leaves the file or runs for ever and nothing is written outside it.
@@ -152,6 +187,7 @@ class UserTopics final {
     bool fail(std::string message);
     bool failWrite(int error);
     bool failIndex();
+    bool failIndexRead();
     std::string where() const;
 
     std::string name_;
@@ -160,9 +196,20 @@ class UserTopics final {
     std::string journalPath_;
     utl::Header header_;
     std::int64_t recordSize_ = 0;
+    // The record file as read at the start of the operation: one read.
+    std::string image_;
+    // The index's entries and the state of both files when the structure was
+    // last found sound; a change on the same state need not check it again.
+    std::map<std::string, std::uint32_t> entries_;
+    bool entriesRead_ = false;
+    std::uint64_t indexVersion_ = 0;
+    std::string checkedImage_;
+    bool checked_ = false;
     bool isOpen_ = false;
     bool readOnly_ = false;
     bool locked_ = false;
+    bool inUse_ = false;
+    bool verseWasHeld_ = false;
     std::string lastError_;
     topics_io::File file_;
     KfHandle index_ = KfClosed;

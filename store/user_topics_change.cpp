@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "common/util.h"
 #include "store/user_topics.h"
@@ -20,7 +22,14 @@ namespace {
 
 // A change of another program takes milliseconds; this much waiting means it
 // is stuck or holds the files on purpose.
-int lockWaitMs = 5000;
+int waitForLockMs = 5000;
+
+// The record file is read whole at the start of each operation up to this
+// size; a file larger than any the store makes is read where it is needed.
+constexpr std::int64_t ImageLimit = std::int64_t{64} << 20;
+
+// Writes closer than this are written as one, with the bytes between them.
+constexpr std::int64_t SpanGap = 64;
 
 bool isNoSpace(int error) {
     return error == ENOSPC || error == EFBIG || error == EDQUOT;
@@ -46,13 +55,17 @@ std::string format(const char* fmt, ...) {
 
 bool exists(const std::string& path) {
     struct stat st = {};
-    return ::stat(path.c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+int lockWaitMs() {
+    return waitForLockMs;
 }
 
 }  // namespace topics_text
 
 void UserTopics::setLockWait(int milliseconds) {
-    lockWaitMs = milliseconds;
+    waitForLockMs = milliseconds;
 }
 
 // ---- messages ----
@@ -82,6 +95,12 @@ bool UserTopics::failWrite(int error) {
                        where().c_str(), std::strerror(error)));
 }
 
+bool UserTopics::failIndexRead() {
+    const char* reason = kfErrorText();
+    return fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
+                       *reason ? reason : "unknown error"));
+}
+
 bool UserTopics::failIndex() {
     const char* reason = kfErrorText();
     if (saysFull(reason)) {
@@ -93,9 +112,11 @@ bool UserTopics::failIndex() {
 
 // ---- the lock, the header and the journal ----
 
-bool UserTopics::begin(bool change) {
+bool UserTopics::begin(bool change, int waitMs) {
     kfSetStatus(0);
     lastError_.clear();
+    inUse_ = false;
+    verseWasHeld_ = false;
     if (!isOpen_) {
         return false;
     }
@@ -107,8 +128,9 @@ bool UserTopics::begin(bool change) {
     }
     bool exclusive = change;
     while (true) {
-        int rc = file_.lock(exclusive, lockWaitMs);
+        int rc = file_.lock(exclusive, waitMs < 0 ? waitForLockMs : waitMs);
         if (rc == EAGAIN) {
+            inUse_ = true;
             return fail(
                 format("The user topics in %s are in use by another program. Nothing was "
                        "changed; try again in a moment.",
@@ -133,7 +155,7 @@ bool UserTopics::begin(bool change) {
         }
         break;
     }
-    if (!readHeader()) {
+    if (!readRecordFile() || (change && !checkStructure())) {
         end();
         return false;
     }
@@ -141,28 +163,149 @@ bool UserTopics::begin(bool change) {
 }
 
 void UserTopics::end() {
+    if (index_ != KfClosed) {
+        kfFlush(index_);  // ends any read of the index this operation began
+    }
     if (locked_) {
         file_.unlock();
         locked_ = false;
     }
 }
 
-bool UserTopics::readHeader() {
+bool UserTopics::readRecordFile() {
     recordSize_ = file_.size();
-    std::uint8_t bytes[utl::HeaderSize];
     if (recordSize_ < 0) {
         return fail(format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
                            std::strerror(file_.error())));
     }
+    // One read for all that the operation needs.
+    image_.resize(static_cast<std::size_t>(std::min(recordSize_, ImageLimit)));
+    if (!file_.readAt(0, image_.data(), image_.size())) {
+        image_.clear();
+        return fail(format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
+                           std::strerror(file_.error())));
+    }
     if (recordSize_ < static_cast<std::int64_t>(utl::HeaderSize) ||
-        !file_.readAt(0, bytes, sizeof bytes) || utl::decodeHeader(bytes).magic != utl::Magic) {
+        utl::decodeHeader(reinterpret_cast<const std::uint8_t*>(image_.data())).magic !=
+            utl::Magic) {
         return fail(
             format("The user topics file %s is damaged: it is no user topics file. The "
                    "user topics are not available; their files are left as they are "
                    "in %s.",
                    recordPath_.c_str(), where().c_str()));
     }
-    header_ = utl::decodeHeader(bytes);
+    header_ = utl::decodeHeader(reinterpret_cast<const std::uint8_t*>(image_.data()));
+    return true;
+}
+
+bool UserTopics::readEntries() {
+    std::uint64_t version = 0;
+    if (kfVersion(index_, version) < 0) {
+        return failIndexRead();
+    }
+    if (entriesRead_ && version == indexVersion_) {
+        return true;  // nobody else changed the index: the entries in memory are its own
+    }
+    entries_.clear();
+    checked_ = false;
+    std::string key;
+    std::uint32_t value = 0;
+    int rc = kfFirst(index_, key, value);
+    while (rc == 0) {
+        entries_.emplace(key, value);
+        rc = kfNext(index_, key, value);
+    }
+    if (rc < 0) {
+        entries_.clear();
+        entriesRead_ = false;
+        return failIndexRead();
+    }
+    entriesRead_ = true;
+    indexVersion_ = version;
+    return true;
+}
+
+bool UserTopics::damaged(const std::string& where) {
+    return fail(
+        format("The user topics file %s is damaged: %s. Nothing was changed; the topics "
+               "that can be read are still there.",
+               recordPath_.c_str(), where.c_str()));
+}
+
+bool UserTopics::checkStructure() {
+    if (!readEntries()) {
+        return false;
+    }
+    if (checked_ && image_ == checkedImage_) {
+        return true;  // the files as this program last found them sound, or made them
+    }
+    const std::int64_t size = fileSize();
+    const std::int64_t end = header_.endOffset;
+    if (end < utl::DataStart || end > std::max<std::int64_t>(size, utl::DataStart)) {
+        return damaged(format("its end offset %lld lies outside the file of %lld bytes",
+                              static_cast<long long>(end), static_cast<long long>(size)));
+    }
+    // Every byte from DataStart to the end offset belongs to one record at most.
+    std::vector<std::uint8_t> taken(static_cast<std::size_t>(end - utl::DataStart));
+    auto claim = [&](std::int64_t at, std::size_t n) {
+        if (at < utl::DataStart || at + static_cast<std::int64_t>(n) > end) {
+            return false;
+        }
+        std::uint8_t* first = taken.data() + (at - utl::DataStart);
+        if (std::any_of(first, first + n, [](std::uint8_t b) { return b != 0; })) {
+            return false;
+        }
+        std::fill(first, first + n, std::uint8_t{1});
+        return true;
+    };
+    auto place = [&](std::int64_t at, std::size_t n) {
+        if (at < utl::DataStart) {
+            return format("%lld, in the header", static_cast<long long>(at));
+        }
+        if (at + static_cast<std::int64_t>(n) > end) {
+            return format("%lld, beyond the records that end at %lld", static_cast<long long>(at),
+                          static_cast<long long>(end));
+        }
+        return format("%lld, inside another record", static_cast<long long>(at));
+    };
+    for (const auto& [key, value] : entries_) {
+        if (key.empty() && value == 0) {
+            continue;  // the index's empty entry
+        }
+        if (!claim(value, utl::TopicRecordSize)) {
+            return damaged(format("the index entry of %s points at %s", key.c_str(),
+                                  place(value, utl::TopicRecordSize).c_str()));
+        }
+        std::uint8_t bytes[utl::TopicRecordSize];
+        readAt(value, bytes, sizeof bytes);
+        const utl::TopicRecord topic = utl::decodeTopicRecord(bytes);
+        std::int64_t at = topic.firstVerse, last = 0;
+        while (at != 0) {
+            std::uint8_t node[utl::VerseNodeSize];
+            if (!claim(at, utl::VerseNodeSize) || !readAt(at, node, sizeof node)) {
+                return damaged(format("a verse of %s lies at %s", key.c_str(),
+                                      place(at, utl::VerseNodeSize).c_str()));
+            }
+            last = at;
+            at = utl::decodeVerseNode(node).next;
+        }
+        if (topic.firstVerse != 0 && topic.lastVerse != last) {
+            return damaged(
+                format("the last verse of %s is recorded at %d, but its verses end "
+                       "at %lld",
+                       key.c_str(), topic.lastVerse, static_cast<long long>(last)));
+        }
+    }
+    for (std::int64_t at = header_.freeHead; at != 0;) {
+        std::uint8_t node[utl::VerseNodeSize];
+        if (!claim(at, utl::VerseNodeSize) || !readAt(at, node, sizeof node)) {
+            return damaged(format("a free node lies at %s (a verse still in use or no node)",
+                                  place(at, utl::VerseNodeSize).c_str()));
+        }
+        at = utl::decodeVerseNode(node).next;
+    }
+    checkedImage_ = image_;
+    checked_ = true;
     return true;
 }
 
@@ -174,11 +317,29 @@ bool UserTopics::recover() {
                    "are.",
                    where().c_str()));
     }
+    int error = 0;
+    auto removeJournal = [&] {
+        return (topics_io::removeFile(journalPath_, error) &&
+                topics_io::syncDirectoryOf(journalPath_, error)) ||
+               failWrite(error);
+    };
+    // Never through a link, never a FIFO or device: what is there under the
+    // journal's name and is not a regular file was never written by a change.
     topics_io::File journalFile;
-    if (!journalFile.open(journalPath_, O_RDONLY)) {
-        return journalFile.error() == ENOENT ||
-               fail(format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
+    if (!journalFile.open(journalPath_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK)) {
+        if (journalFile.error() == ENOENT) {
+            return true;
+        }
+        if (journalFile.error() == ELOOP) {
+            return removeJournal();
+        }
+        return fail(format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
                            std::strerror(journalFile.error())));
+    }
+    struct stat st = {};
+    if (::fstat(journalFile.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        journalFile.close();
+        return removeJournal();
     }
     std::int64_t size = journalFile.size();
     std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
@@ -189,31 +350,71 @@ bool UserTopics::recover() {
     journalFile.close();
     topics_journal::Journal journal;
     if (topics_journal::decode(bytes, journal)) {
+        if (!journalFits(journal)) {
+            return fail(
+                format("The user topics journal %s does not belong to %s: the file is not in a "
+                       "state its change could leave. The user topics are not available; their "
+                       "files are left as they are in %s.",
+                       journalPath_.c_str(), recordPath_.c_str(), where().c_str()));
+        }
         return rollBack(journal);
     }
     // Not whole: the change stopped while writing it, before touching the files.
-    int error = 0;
-    if (!topics_io::removeFile(journalPath_, error) ||
-        !topics_io::syncDirectoryOf(journalPath_, error)) {
-        return failWrite(error);
+    return removeJournal();
+}
+
+bool UserTopics::journalFits(const topics_journal::Journal& journal) {
+    const std::int64_t current = file_.size();
+    if (current < journal.recordSize) {
+        return false;  // a change only ever grows the file
+    }
+    if (journal.version == 1) {
+        // An earlier program's journal holds the old bytes only.
+        for (const topics_journal::Region& r : journal.regions) {
+            if (r.offset + static_cast<std::int64_t>(r.bytes.size()) > current) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (current > journal.sizeAfter) {
+        return false;
+    }
+    // Each byte the change writes within the old file holds its old or its new
+    // value (a write cut off or lost leaves the old one).
+    for (const topics_journal::Region& r : journal.regions) {
+        std::int64_t n =
+            std::min<std::int64_t>(static_cast<std::int64_t>(r.bytes.size()), current - r.offset);
+        if (n <= 0) {
+            continue;
+        }
+        std::string now(static_cast<std::size_t>(n), '\0');
+        if (!file_.readAt(r.offset, now.data(), now.size())) {
+            return false;
+        }
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (now[i] != r.bytes[i] && now[i] != r.after[i]) {
+                return false;
+            }
+        }
+    }
+    for (const topics_journal::Key& k : journal.keys) {
+        std::uint32_t value = 0;
+        bool present = hasKey(k.key, value);
+        bool before = present == k.present && (!present || value == k.value);
+        bool after = present == k.presentAfter && (!present || value == k.valueAfter);
+        if (!before && !after) {
+            return false;
+        }
     }
     return true;
 }
 
 bool UserTopics::rollBack(const topics_journal::Journal& journal) {
-    // A change only ever grows the file, so its old bytes lie within it; a
-    // journal that says otherwise belongs to some other file.
+    // Whatever this program knew of the files may be what is being undone.
+    checked_ = false;
+    entriesRead_ = false;
     std::int64_t current = file_.size();
-    bool fits = journal.recordSize <= current;
-    for (const topics_journal::Region& r : journal.regions) {
-        fits = fits && r.offset + static_cast<std::int64_t>(r.bytes.size()) <= current;
-    }
-    if (!fits) {
-        return fail(
-            format("The user topics journal %s does not belong to %s. The user topics are "
-                   "not available; their files are left as they are in %s.",
-                   journalPath_.c_str(), recordPath_.c_str(), where().c_str()));
-    }
     for (const topics_journal::Region& r : journal.regions) {
         if (!file_.writeAt(r.offset, r.bytes.data(), r.bytes.size())) {
             return failWrite(file_.error());
@@ -256,17 +457,26 @@ std::int64_t UserTopics::fileSize() const {
     return size;
 }
 
+bool UserTopics::readStored(std::int64_t offset, void* data, std::size_t n) {
+    auto* out = static_cast<char*>(data);
+    std::memset(out, 0, n);
+    std::int64_t fromFile = std::min(offset + static_cast<std::int64_t>(n), recordSize_) - offset;
+    if (fromFile <= 0) {
+        return true;
+    }
+    if (offset + fromFile <= static_cast<std::int64_t>(image_.size())) {
+        std::memcpy(out, image_.data() + offset, static_cast<std::size_t>(fromFile));
+        return true;
+    }
+    return file_.readAt(offset, out, static_cast<std::size_t>(fromFile));
+}
+
 bool UserTopics::readAt(std::int64_t offset, void* data, std::size_t n) {
     auto end = offset + static_cast<std::int64_t>(n);
-    if (offset < 0 || end > fileSize()) {
+    if (offset < 0 || end > fileSize() || !readStored(offset, data, n)) {
         return false;
     }
     auto* out = static_cast<char*>(data);
-    std::memset(out, 0, n);
-    std::int64_t fromFile = std::min(end, recordSize_) - offset;
-    if (fromFile > 0 && !file_.readAt(offset, out, static_cast<std::size_t>(fromFile))) {
-        return false;
-    }
     for (const Patch& p : writes_) {
         std::int64_t from = std::max(offset, p.offset);
         std::int64_t to = std::min(end, p.offset + static_cast<std::int64_t>(p.bytes.size()));
@@ -292,6 +502,48 @@ void UserTopics::discard() {
     indexOps_.clear();
 }
 
+// The change's writes as regions of the record file: writes that lie close
+// together become one region (with the bytes between them as they are), each
+// with the bytes before the change and after it.
+bool UserTopics::regionsOfChange(std::vector<topics_journal::Region>& regions) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    for (const Patch& p : writes_) {
+        spans.emplace_back(p.offset, p.offset + static_cast<std::int64_t>(p.bytes.size()));
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + SpanGap) {
+            merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    regions.clear();
+    for (const auto& [from, to] : merged) {
+        topics_journal::Region r;
+        r.offset = from;
+        r.after.assign(static_cast<std::size_t>(to - from), '\0');
+        std::int64_t old = std::max<std::int64_t>(std::min(to, recordSize_) - from, 0);
+        r.bytes.resize(static_cast<std::size_t>(old));
+        if (old > 0 && !readStored(from, r.bytes.data(), r.bytes.size())) {
+            return failWrite(file_.error());
+        }
+        std::copy(r.bytes.begin(), r.bytes.end(), r.after.begin());
+        regions.push_back(std::move(r));
+    }
+    // The writes in their order, each into its region.
+    for (const Patch& p : writes_) {
+        auto it = std::upper_bound(
+            regions.begin(), regions.end(), p.offset,
+            [](std::int64_t at, const topics_journal::Region& r) { return at < r.offset; });
+        topics_journal::Region& r = *std::prev(it);
+        std::copy(p.bytes.begin(), p.bytes.end(),
+                  r.after.begin() + static_cast<std::ptrdiff_t>(p.offset - r.offset));
+    }
+    return true;
+}
+
 // The order that makes a change whole: the journal of what it overwrites is on
 // disk before anything else is written; then the record file (synced), then the
 // index (committed); removing the journal is the moment the change is made.
@@ -299,38 +551,42 @@ bool UserTopics::commit() {
     if (writes_.empty() && indexOps_.empty()) {
         return true;
     }
+    // readAt() above reads the writes so far over the file; from here the
+    // change is in these regions.
+    const std::int64_t sizeAfter = fileSize();
     topics_journal::Journal journal;
     journal.recordSize = recordSize_;
-    for (const Patch& p : writes_) {
-        if (p.offset >= recordSize_) {
-            continue;
-        }
-        topics_journal::Region r;
-        r.offset = p.offset;
-        r.bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(p.bytes.size()), recordSize_ - p.offset)));
-        if (!file_.readAt(r.offset, r.bytes.data(), r.bytes.size())) {
-            return failWrite(file_.error());
-        }
-        journal.regions.push_back(std::move(r));
+    journal.sizeAfter = sizeAfter;
+    if (!regionsOfChange(journal.regions)) {
+        return false;
     }
+    std::map<std::string, std::pair<bool, std::uint32_t>> keysAfter;
     for (const IndexOp& op : indexOps_) {
-        bool seen = std::any_of(journal.keys.begin(), journal.keys.end(),
-                                [&](const topics_journal::Key& k) { return k.key == op.key; });
-        if (!seen) {
+        auto seen = std::find_if(journal.keys.begin(), journal.keys.end(),
+                                 [&](const topics_journal::Key& k) { return k.key == op.key; });
+        if (seen == journal.keys.end()) {
             topics_journal::Key k;
             k.key = op.key;
             k.present = hasKey(op.key, k.value);
             journal.keys.push_back(std::move(k));
+            seen = std::prev(journal.keys.end());
         }
+        seen->presentAfter = op.insert;
+        seen->valueAfter = op.insert ? op.value : 0;
     }
 
     int error = 0;
     {
         std::string bytes = topics_journal::encode(journal);
         topics_io::File journalFile;
-        if (!journalFile.open(journalPath_, O_WRONLY | O_CREAT | O_TRUNC)) {
-            return failWrite(journalFile.error());
+        // Made new, never through a link or into another file: a stale name
+        // there (no journal, or begin() would have undone it) is removed first.
+        if (!journalFile.create(journalPath_) && journalFile.error() == EEXIST &&
+            topics_io::removeFile(journalPath_, error)) {
+            journalFile.create(journalPath_);
+        }
+        if (!journalFile.isOpen()) {
+            return failWrite(error ? error : journalFile.error());
         }
         if (!journalFile.writeAt(0, bytes.data(), bytes.size()) || !journalFile.sync()) {
             error = journalFile.error();
@@ -346,18 +602,19 @@ bool UserTopics::commit() {
         return failWrite(error);
     }
 
-    for (const Patch& p : writes_) {
-        if (!file_.writeAt(p.offset, p.bytes.data(), p.bytes.size())) {
-            error = file_.error();
-            std::string reason = (failWrite(error), lastError_);
-            rollBack(journal);
-            return fail(reason);
-        }
-    }
-    if (!writes_.empty() && !file_.sync()) {
-        std::string reason = (failWrite(file_.error()), lastError_);
+    // The header (at 0) is written last.
+    auto undo = [&](std::string reason) {
         rollBack(journal);
         return fail(reason);
+    };
+    for (std::size_t n = journal.regions.size(), i = 0; i < n; ++i) {
+        const topics_journal::Region& r = journal.regions[(i + 1) % n];
+        if (!file_.writeAt(r.offset, r.after.data(), r.after.size())) {
+            return undo((failWrite(file_.error()), lastError_));
+        }
+    }
+    if (!journal.regions.empty() && !file_.sync()) {
+        return undo((failWrite(file_.error()), lastError_));
     }
     bool indexFailed = false;
     for (const IndexOp& op : indexOps_) {
@@ -369,20 +626,36 @@ bool UserTopics::commit() {
         }
     }
     if (indexFailed || (!indexOps_.empty() && kfFlush(index_) < 0)) {
-        std::string reason = (failIndex(), lastError_);
-        rollBack(journal);
-        return fail(reason);
+        return undo((failIndex(), lastError_));
     }
     if (!topics_io::removeFile(journalPath_, error)) {
-        std::string reason = (failWrite(error), lastError_);
-        rollBack(journal);
-        return fail(reason);
+        return undo((failWrite(error), lastError_));
     }
+    // What this program now knows of the files: their new state, sound as the
+    // state it changed was sound.
+    image_.resize(static_cast<std::size_t>(std::min(sizeAfter, ImageLimit)));
+    for (const topics_journal::Region& r : journal.regions) {
+        std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(r.after.size()),
+                                                ImageLimit - r.offset);
+        if (n > 0) {
+            std::memcpy(image_.data() + r.offset, r.after.data(), static_cast<std::size_t>(n));
+        }
+    }
+    recordSize_ = sizeAfter;
+    for (const IndexOp& op : indexOps_) {
+        if (op.insert) {
+            entries_[op.key] = op.value;
+        } else {
+            entries_.erase(op.key);
+        }
+    }
+    if (checked_) {
+        checkedImage_ = image_;
+    }
+    discard();
     if (!topics_io::syncDirectoryOf(journalPath_, error)) {
         // The change is made, but its end may not survive a power loss.
         return failWrite(error);
     }
-    recordSize_ = fileSize();
-    discard();
     return true;
 }

@@ -10,7 +10,10 @@ namespace topics_text {
 
 // printf-style formatting of a message text.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Whether a file of this name is there; a link counts, whatever it points at.
 bool exists(const std::string& path);
+// How long an operation waits for the lock (UserTopics::setLockWait).
+int lockWaitMs();
 
 }  // namespace topics_text
 
@@ -18,7 +21,8 @@ bool exists(const std::string& path);
 // committed, at the end of the scope.
 class UserTopics::Session {
   public:
-    Session(UserTopics& topics, bool change) : topics_(topics), ok_(topics.begin(change)) {}
+    Session(UserTopics& topics, bool change, int waitMs = -1)
+        : topics_(topics), ok_(topics.begin(change, waitMs)) {}
     ~Session() {
         topics_.discard();
         topics_.end();

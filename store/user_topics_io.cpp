@@ -15,6 +15,7 @@ namespace topics_io {
 namespace {
 
 FaultHook faultHook = nullptr;
+Observer observer = nullptr;
 
 // A lock held by another program is tried again this often while waiting.
 constexpr auto LockRetry = std::chrono::milliseconds(5);
@@ -31,15 +32,50 @@ void faultPoint() {
     }
 }
 
+void setObserver(Observer o) {
+    observer = o;
+}
+
+void observe(const Event& event) {
+    if (observer) {
+        observer(event);
+    }
+}
+
+namespace {
+
+void tell(Event::Kind kind, const std::string& path, std::int64_t offset = 0,
+          const void* data = nullptr, std::size_t n = 0) {
+    if (observer) {
+        Event e;
+        e.kind = kind;
+        e.path = path;
+        e.offset = offset;
+        if (data) {
+            e.bytes.assign(static_cast<const char*>(data), n);
+        }
+        observer(e);
+    }
+}
+
+}  // namespace
+
 File::~File() {
     close();
 }
 
 bool File::open(const std::string& path, int flags, int mode) {
     close();
+    path_ = path;
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     error_ = fd_ < 0 ? errno : 0;
     return fd_ >= 0;
+}
+
+bool File::create(const std::string& path, int mode) {
+    faultPoint();
+    tell(Event::Kind::Create, path);
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
 }
 
 void File::close() {
@@ -69,6 +105,7 @@ bool File::readAt(std::int64_t offset, void* data, std::size_t n) {
 
 bool File::writeAt(std::int64_t offset, const void* data, std::size_t n) {
     faultPoint();
+    tell(Event::Kind::Write, path_, offset, data, n);
     const auto* at = static_cast<const char*>(data);
     while (n > 0) {
         ssize_t put = ::pwrite(fd_, at, n, static_cast<off_t>(offset));
@@ -88,6 +125,7 @@ bool File::writeAt(std::int64_t offset, const void* data, std::size_t n) {
 
 bool File::sync() {
     faultPoint();
+    tell(Event::Kind::Sync, path_);
     if (::fsync(fd_) != 0) {
         error_ = errno;
         return false;
@@ -97,6 +135,7 @@ bool File::sync() {
 
 bool File::truncate(std::int64_t size) {
     faultPoint();
+    tell(Event::Kind::Truncate, path_, size);
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
         error_ = errno;
         return false;
@@ -147,6 +186,7 @@ bool syncDirectoryOf(const std::string& path, int& error) {
     std::string dir = path;
     replaceFileName(dir, ".");
     faultPoint();
+    tell(Event::Kind::SyncDirectory, dir);
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -160,6 +200,7 @@ bool syncDirectoryOf(const std::string& path, int& error) {
 
 bool removeFile(const std::string& path, int& error) {
     faultPoint();
+    tell(Event::Kind::Remove, path);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
         error = errno;
         return false;

@@ -15,6 +15,21 @@ using FaultHook = void (*)();
 void setFaultHook(FaultHook hook);
 void faultPoint();
 
+// What reaches the disk, for a test that plays a power loss: every write,
+// truncation, sync, creation and removal of a file and every sync of a
+// directory, told before it is made. The test's SQLite file layer tells those
+// of the index too.
+struct Event {
+    enum class Kind { Write, Truncate, Sync, Create, Remove, SyncDirectory };
+    Kind kind = Kind::Write;
+    std::string path;
+    std::int64_t offset = 0;  // a write's offset, a truncation's size
+    std::string bytes;        // a write's bytes
+};
+using Observer = void (*)(const Event& event);
+void setObserver(Observer observer);
+void observe(const Event& event);
+
 // An open file descriptor, closed with the object. Calls return false on
 // failure and leave the reason in error().
 class File {
@@ -26,6 +41,9 @@ class File {
 
     // flags as for open(2); O_CLOEXEC is added.
     bool open(const std::string& path, int flags, int mode = 0666);
+    // A new file that no other file or link had the name of (O_EXCL,
+    // O_NOFOLLOW), for writing.
+    bool create(const std::string& path, int mode = 0666);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -52,6 +70,7 @@ class File {
   private:
     int fd_ = -1;
     int error_ = 0;
+    std::string path_;
 };
 
 // Syncs the directory holding path, so that a file made or removed there stays

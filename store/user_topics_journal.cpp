@@ -6,7 +6,8 @@ namespace {
 
 // Stored at the start of every journal; must not change.
 constexpr char Magic[4] = {'V', 'U', 'T', 'J'};
-constexpr std::uint32_t Version = 1;
+constexpr std::uint32_t OldVersion = 1;
+constexpr std::uint32_t Version = 2;
 constexpr std::size_t FixedSize = 4 + 4 + 8 + 4 + 4;
 constexpr std::size_t ChecksumSize = 8;
 
@@ -59,19 +60,31 @@ class Reader {
 }  // namespace
 
 std::string encode(const Journal& journal) {
+    const bool old = journal.version == OldVersion;
     std::string out(Magic, sizeof Magic);
-    put(out, Version, 4);
+    put(out, old ? OldVersion : Version, 4);
     put(out, static_cast<std::uint64_t>(journal.recordSize), 8);
+    if (!old) {
+        put(out, static_cast<std::uint64_t>(journal.sizeAfter), 8);
+    }
     put(out, journal.regions.size(), 4);
     put(out, journal.keys.size(), 4);
     for (const Region& r : journal.regions) {
         put(out, static_cast<std::uint64_t>(r.offset), 8);
         put(out, r.bytes.size(), 4);
         out += r.bytes;
+        if (!old) {
+            put(out, r.after.size(), 4);
+            out += r.after;
+        }
     }
     for (const Key& k : journal.keys) {
         put(out, k.present ? 1 : 0, 1);
         put(out, k.value, 4);
+        if (!old) {
+            put(out, k.presentAfter ? 1 : 0, 1);
+            put(out, k.valueAfter, 4);
+        }
         put(out, k.key.size(), 4);
         out += k.key;
     }
@@ -91,36 +104,59 @@ bool decode(const std::string& bytes, Journal& journal) {
         return false;
     }
     Reader in(bytes, body);
-    std::uint64_t magic = 0, version = 0, size = 0, nRegions = 0, nKeys = 0;
-    if (!in.get(magic, 4) || !in.get(version, 4) || version != Version || !in.get(size, 8) ||
-        !in.get(nRegions, 4) || !in.get(nKeys, 4)) {
+    std::uint64_t magic = 0, version = 0, size = 0, sizeAfter = 0, nRegions = 0, nKeys = 0;
+    if (!in.get(magic, 4) || !in.get(version, 4) || (version != Version && version != OldVersion) ||
+        !in.get(size, 8)) {
+        return false;
+    }
+    const bool old = version == OldVersion;
+    if (!old && !in.get(sizeAfter, 8)) {
+        return false;
+    }
+    if (!in.get(nRegions, 4) || !in.get(nKeys, 4)) {
         return false;
     }
     Journal j;
+    j.version = static_cast<std::uint32_t>(version);
     j.recordSize = static_cast<std::int64_t>(size);
+    j.sizeAfter = old ? j.recordSize : static_cast<std::int64_t>(sizeAfter);
     for (std::uint64_t i = 0; i < nRegions; ++i) {
-        std::uint64_t offset = 0, n = 0;
+        std::uint64_t offset = 0, n = 0, nAfter = 0;
         Region r;
         if (!in.get(offset, 8) || !in.get(n, 4) || !in.take(r.bytes, n)) {
+            return false;
+        }
+        if (!old && (!in.get(nAfter, 4) || nAfter < n || !in.take(r.after, nAfter))) {
             return false;
         }
         r.offset = static_cast<std::int64_t>(offset);
         if (offset > size || n > size - offset) {
             return false;  // old bytes lie within the old file
         }
+        if (!old && (offset > sizeAfter || nAfter > sizeAfter - offset)) {
+            return false;  // and new ones within the new file
+        }
         j.regions.push_back(std::move(r));
     }
     for (std::uint64_t i = 0; i < nKeys; ++i) {
-        std::uint64_t present = 0, value = 0, n = 0;
+        std::uint64_t present = 0, value = 0, presentAfter = 0, valueAfter = 0, n = 0;
         Key k;
-        if (!in.get(present, 1) || !in.get(value, 4) || !in.get(n, 4) || !in.take(k.key, n)) {
+        if (!in.get(present, 1) || !in.get(value, 4)) {
+            return false;
+        }
+        if (!old && (!in.get(presentAfter, 1) || !in.get(valueAfter, 4))) {
+            return false;
+        }
+        if (!in.get(n, 4) || !in.take(k.key, n)) {
             return false;
         }
         k.present = present != 0;
         k.value = static_cast<std::uint32_t>(value);
+        k.presentAfter = presentAfter != 0;
+        k.valueAfter = static_cast<std::uint32_t>(valueAfter);
         j.keys.push_back(std::move(k));
     }
-    if (!in.done() || j.recordSize < 0) {
+    if (!in.done() || j.recordSize < 0 || j.sizeAfter < j.recordSize) {
         return false;
     }
     journal = std::move(j);
