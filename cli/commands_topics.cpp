@@ -62,9 +62,12 @@ int CliSession::mytopicCommand(Args args) {
     }
     bool reading = sub == "list" || sub == "show";
     if (reading ? !b->userTopics().isOpen() : b->userTopicsUnavailable()) {
-        say("The user topics in %s are not available: their files cannot be opened or their "
-            "directory cannot be written",
-            UserTopics::directory());
+        // Files held by another program are in use, nothing more.
+        if (!b->userTopics().inUse()) {
+            say("The user topics in %s are not available: their files cannot be opened or "
+                "their directory cannot be written",
+                UserTopics::directory());
+        }
         return storeFailed(b->userTopics());
     }
     if (sub == "list") {

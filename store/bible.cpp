@@ -204,9 +204,10 @@ void Bible::openUserTopics() {
     const std::string topicsBase = "velumi.unx";
     // The directory is made on first use; when it cannot be, opening says why.
     UserTopics::makeDirectory();
-    if (!userTopics_.open(topicsBase) && !UserTopics::topicsDirReadOnly() &&
-        userTopics_.create(topicsBase)) {
-        userTopics_.open(topicsBase);
+    // Files another program holds are in use, not missing: nothing is made then.
+    if (!userTopics_.open(topicsBase, userTopicsWaitMs_) && !userTopics_.inUse() &&
+        !UserTopics::topicsDirReadOnly() && userTopics_.create(topicsBase)) {
+        userTopics_.open(topicsBase, userTopicsWaitMs_);
     }
 }
 
@@ -302,6 +303,24 @@ void Bible::stepWait() {
 
 void Bible::endWait() {
     waitEnd();
+}
+
+int Bible::userTopicsWaitMs_ = -1;
+
+void Bible::setUserTopicsWait(int milliseconds) {
+    userTopicsWaitMs_ = milliseconds;
+}
+
+bool Bible::userTopicsInUse() const {
+    return userTopicsTried_ && !userTopics_.isOpen() && userTopics_.inUse();
+}
+
+bool Bible::retryUserTopics() {
+    if (userTopicsInUse()) {
+        userTopicsTried_ = false;
+        openUserTopics();
+    }
+    return userTopics_.isOpen();
 }
 
 bool Bible::userTopicsUnavailable() {

@@ -163,6 +163,16 @@ class Bible final {
     // True when the user topics are not open or were opened read-only.
     bool userTopicsUnavailable();
     UserTopics& userTopics();
+    // How long the user topics of every Bible made afterwards wait at open for
+    // another program's change to end (negative: as long as each change
+    // waits). A program that must not stall its start waits briefly and
+    // retries later.
+    static void setUserTopicsWait(int milliseconds);
+    // True when the user topics could not be opened only because another
+    // program held them.
+    bool userTopicsInUse() const;
+    // Opens the user topics again when they were in use; true when they are open.
+    bool retryUserTopics();
 
     // The verses of one word (wildcards allowed), over all books; not stored as
     // lastQuery(). Used by searchWords.
@@ -199,6 +209,7 @@ class Bible final {
     bool wordIndexTried_ = false;
     bool maskWordsRead_ = false;
     bool userTopicsTried_ = false;
+    static int userTopicsWaitMs_;
     int firstBook_ = 0;
     int lastBook_ = 0;
     KfHandle wordIndex_ = KfClosed;

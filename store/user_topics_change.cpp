@@ -226,10 +226,8 @@ bool UserTopics::readEntries() {
 }
 
 bool UserTopics::damaged(const std::string& where) {
-    return fail(
-        format("The user topics file %s is damaged: %s. Nothing was changed; the topics "
-               "that can be read are still there.",
-               recordPath_.c_str(), where.c_str()));
+    return fail(format("The user topics file %s is damaged: %s. Nothing was changed.",
+                       recordPath_.c_str(), where.c_str()));
 }
 
 bool UserTopics::checkStructure() {
@@ -260,20 +258,19 @@ bool UserTopics::checkStructure() {
     };
     auto place = [&](std::int64_t at, std::size_t n) {
         if (at < utl::DataStart) {
-            return format("%lld, in the header", static_cast<long long>(at));
+            return std::string("in the header");
         }
         if (at + static_cast<std::int64_t>(n) > end) {
-            return format("%lld, beyond the records that end at %lld", static_cast<long long>(at),
-                          static_cast<long long>(end));
+            return format("beyond the records that end at %lld", static_cast<long long>(end));
         }
-        return format("%lld, inside another record", static_cast<long long>(at));
+        return std::string("inside another record");
     };
     for (const auto& [key, value] : entries_) {
         if (key.empty() && value == 0) {
             continue;  // the index's empty entry
         }
         if (!claim(value, utl::TopicRecordSize)) {
-            return damaged(format("the index entry of %s points at %s", key.c_str(),
+            return damaged(format("the index entry of %s points at %u, %s", key.c_str(), value,
                                   place(value, utl::TopicRecordSize).c_str()));
         }
         std::uint8_t bytes[utl::TopicRecordSize];
@@ -283,7 +280,8 @@ bool UserTopics::checkStructure() {
         while (at != 0) {
             std::uint8_t node[utl::VerseNodeSize];
             if (!claim(at, utl::VerseNodeSize) || !readAt(at, node, sizeof node)) {
-                return damaged(format("a verse of %s lies at %s", key.c_str(),
+                return damaged(format("a verse of %s at %lld lies %s", key.c_str(),
+                                      static_cast<long long>(at),
                                       place(at, utl::VerseNodeSize).c_str()));
             }
             last = at;
@@ -299,7 +297,8 @@ bool UserTopics::checkStructure() {
     for (std::int64_t at = header_.freeHead; at != 0;) {
         std::uint8_t node[utl::VerseNodeSize];
         if (!claim(at, utl::VerseNodeSize) || !readAt(at, node, sizeof node)) {
-            return damaged(format("a free node lies at %s (a verse still in use or no node)",
+            return damaged(format("the free list's node at %lld lies %s",
+                                  static_cast<long long>(at),
                                   place(at, utl::VerseNodeSize).c_str()));
         }
         at = utl::decodeVerseNode(node).next;

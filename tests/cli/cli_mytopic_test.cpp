@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/cli/cli_fixture.h"
 
@@ -138,7 +142,8 @@ TEST_F(MyTopicTest, ThirtyCharacterNamesAreKeptWhole) {
 
 TEST_F(MyTopicTest, AChangeTheStoreRefusesEndsWithItsReasonNeverAdded) {
     ASSERT_EQ(topic({"add", "Light"}).status, 0);
-    // The free list's head points past the end of the record file.
+    // The free list's head points past the end of the record file: the change
+    // is refused before anything is written, and the message says where.
     std::string utl = topics_.file("velumi.UTL");
     std::string bytes = readBytes(utl);
     bytes[10] = '\x7F';
@@ -147,7 +152,8 @@ TEST_F(MyTopicTest, AChangeTheStoreRefusesEndsWithItsReasonNeverAdded) {
     CliRun r = topic({"addverse", "Light", "John 1:5"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "John 1:5 could not be added to Light\nThe user topics file " + utl +
-                         " is damaged: the verses of Light cannot be changed.\n");
+                         " is damaged: the free list's node at 32639 lies beyond the records "
+                         "that end at 1032. Nothing was changed.\n");
     EXPECT_EQ(readBytes(utl), bytes);
 }
 
@@ -182,6 +188,50 @@ TEST_F(MyTopicTest, AMissingTopicsDirectoryIsMadeAndAnUnusableOneIsNamed) {
     // The rest of the program works without them.
     EXPECT_EQ(runCli({"read", "Ruth 1:16"}, unusable).status, 0);
     EXPECT_THAT(runCli({"topics"}, unusable).lines(), Not(Contains("Grace")));
+}
+
+// Twelve programs started together on an empty topics directory: all make
+// their change, none fails to open the files, none loses another's topic.
+TEST_F(MyTopicTest, TwelveStartedTogetherOnAnEmptyDirectoryAllSucceed) {
+    constexpr int Programs = 12;
+    std::vector<CliRun> runs(Programs);
+    std::vector<std::thread> starts;
+    for (int i = 0; i < Programs; ++i) {
+        starts.emplace_back([&, i] {
+            runs[i] = topic({"addverse", "Topic " + std::to_string(i + 1), "John 3:16"}, true);
+        });
+    }
+    for (std::thread& t : starts) {
+        t.join();
+    }
+    for (int i = 0; i < Programs; ++i) {
+        EXPECT_EQ(runs[i].status, 0) << i << ": " << runs[i].err;
+        EXPECT_THAT(runs[i].err, Not(HasSubstr("cannot be opened"))) << i;
+    }
+    EXPECT_EQ(topic({"list"}).lines().size(), static_cast<std::size_t>(Programs));
+    EXPECT_EQ(topic({"show", "Topic 7"}).out, "John 3:16\n");
+}
+
+// Files held by another program for longer than the wait are in use: the
+// message says that and nothing else.
+TEST_F(MyTopicTest, TopicsHeldByAnotherProgramAreOnlyInUse) {
+    ASSERT_EQ(topic({"add", "Light"}).status, 0);
+    int fd = ::open(topics_.file("velumi.UTL").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"addverse", "Light", "John 1:5"}}) {
+        CliRun r = topic(args, true);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_THAT(r.err, HasSubstr("in use by another program"));
+        EXPECT_THAT(r.err, Not(HasSubstr("cannot be opened")));
+        EXPECT_THAT(r.err, Not(HasSubstr("damaged")));
+    }
+    ::close(fd);
+    EXPECT_EQ(topic({"addverse", "Light", "John 1:5"}, true).status, 0);
 }
 
 }  // namespace
