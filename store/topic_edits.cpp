@@ -53,6 +53,14 @@ Lookup lookUp(UserTopics& topics, const std::string& name, RefList& verses) {
     return topics.lastError().empty() ? Lookup::Missing : Lookup::Unreadable;
 }
 
+// The same without reading the topic's verses.
+Lookup topicLookUp(UserTopics& topics, const std::string& name) {
+    if (topics.hasTopic(name)) {
+        return Lookup::Found;
+    }
+    return topics.lastError().empty() ? Lookup::Missing : Lookup::Unreadable;
+}
+
 Outcome unreadable(const UserTopics& topics, Field field, const std::string& name) {
     return failed(topics, field, name + " could not be read from the user topics file");
 }
@@ -163,9 +171,11 @@ Outcome insertVerse(Bible& bible, MessageOwner owner, const std::string& topic, 
     if (tooLong(topic)) {
         return nameTooLong(Field::Topic, topic);
     }
+    // Whether the topic holds the verse is found inside the change itself, so
+    // that two programs adding it at once store it once, and a long topic is
+    // not read twice.
     UserTopics& topics = bible.userTopics();
-    RefList verses;
-    const Lookup found = lookUp(topics, topic, verses);
+    const Lookup found = topicLookUp(topics, topic);
     if (found == Lookup::Unreadable) {
         return unreadable(topics, Field::Topic, topic);
     }
@@ -174,19 +184,20 @@ Outcome insertVerse(Bible& bible, MessageOwner owner, const std::string& topic, 
         if (!ask("Add " + topic + " to the user topics file?")) {
             return cancelled(Field::Topic);
         }
-        // The new topic and its first verse are made together or not at all.
-        if (!topics.addTopicAndVerse(topic, ref)) {
-            return failed(topics, Field::Topic, refText + " could not be added to " + topic);
+    }
+    // A new topic and its first verse are made together or not at all.
+    if (found == Lookup::Found ? !topics.addVerse(topic, ref)
+                               : !topics.addTopicAndVerse(topic, ref)) {
+        if (topics.verseWasHeld()) {
+            return refused(Field::Book, refText + " already associated with " + topic);
         }
+        return failed(topics, found == Lookup::Found ? Field::Book : Field::Topic,
+                      refText + " could not be added to " + topic);
+    }
+    if (found == Lookup::Missing) {
         Outcome made = done(Field::Book, refText + " added.");
         made.madeTopic = true;
         return made;
-    }
-    if (std::find(verses.begin(), verses.end(), ref) != verses.end()) {
-        return refused(Field::Book, refText + " already associated with " + topic);
-    }
-    if (!topics.addVerse(topic, ref)) {
-        return failed(topics, Field::Book, refText + " could not be added to " + topic);
     }
     return done(Field::Book, refText + " added.");
 }
@@ -203,8 +214,7 @@ Outcome deleteVerse(Bible& bible, const std::string& topic, const std::string& r
         return refused(Field::References, quotedText(refText) + " is not a valid reference");
     }
     UserTopics& topics = bible.userTopics();
-    RefList verses;
-    switch (lookUp(topics, topic, verses)) {
+    switch (topicLookUp(topics, topic)) {
         case Lookup::Unreadable:
             return unreadable(topics, Field::Topic, topic);
         case Lookup::Missing:
@@ -213,11 +223,11 @@ Outcome deleteVerse(Bible& bible, const std::string& topic, const std::string& r
             break;
     }
     const std::string reference = formatReference(bible, ref);
-    if (std::find(verses.begin(), verses.end(), ref) == verses.end()) {
-        return refused(Field::References, reference + " is not associated with " + topic);
-    }
     if (!topics.deleteVerse(topic, ref)) {
         return failed(topics, Field::References, reference + " could not be deleted from " + topic);
+    }
+    if (!topics.verseWasHeld()) {
+        return refused(Field::References, reference + " is not associated with " + topic);
     }
     return done(Field::References, reference + " deleted.");
 }
