@@ -32,7 +32,7 @@ struct Reader {
     std::size_t fill = 0;
     std::uint64_t volumeSize = 0;
     std::uint64_t volumePos = 0;  // where the next read starts in the volume
-    std::uint64_t firstVolumeSize = 0;
+    bool mayEndHere = false;      // whether a volume may end in what is being read
     std::function<void()> onNewVolume;
     ReadFailure failure = ReadFailure::None;
 };
@@ -57,22 +57,46 @@ std::string directoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool openVolume() {
-    reader.fd = ::open(reader.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (reader.fd < 0) {
-        return false;
-    }
+// What opening the current volume found.
+enum class VolumeOpen { Opened, Missing, NotAFile };
+
+// Opens the current volume. Only a regular file is opened at all: a FIFO or a
+// device would block the read (or be changed by it), and a directory holds no
+// bytes of an archive.
+VolumeOpen openVolume() {
     struct stat st {};
+    if (::stat(reader.path.c_str(), &st) != 0) {
+        return VolumeOpen::Missing;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return VolumeOpen::NotAFile;
+    }
+    reader.fd = ::open(reader.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader.fd < 0) {
+        return VolumeOpen::Missing;
+    }
+    // The name may have been replaced between the two looks.
     if (::fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(reader.fd);
         reader.fd = -1;
-        return false;
+        return VolumeOpen::NotAFile;
     }
     reader.volumeSize = static_cast<std::uint64_t>(st.st_size);
     reader.volumePos = 0;
     reader.pos = 0;
     reader.fill = 0;
-    return true;
+    return VolumeOpen::Opened;
+}
+
+// Refuses a volume that is not a regular file, with its message.
+bool refuseNotAFile() {
+    beep();
+    showMessage(owner, InstallCaption, mb::Ok | mb::IconStop,
+                "%s is not a file, so it cannot be read as a volume of the archive. Please "
+                "tell the supplier of your Versalume media about it.",
+                reader.path.c_str());
+    reader.failure = ReadFailure::NotAFile;
+    return false;
 }
 
 void closeVolume() {
@@ -109,13 +133,19 @@ bool findVolume(const std::function<int()>& ask) {
         reader.failure = ReadFailure::Cancelled;
         return false;
     }
-    while (!openVolume()) {
+    for (;;) {
+        VolumeOpen opened = openVolume();
+        if (opened == VolumeOpen::Opened) {
+            return true;
+        }
+        if (opened == VolumeOpen::NotAFile) {
+            return refuseNotAFile();
+        }
         if (!retryDiskette(reader.diskette + 1)) {
             reader.failure = ReadFailure::Cancelled;
             return false;
         }
     }
-    return true;
 }
 
 int prompt(const char* format, int number) {
@@ -125,14 +155,35 @@ int prompt(const char* format, int number) {
     return answer == mb::IdCancel ? 0 : 1;
 }
 
-// Moves on to the next volume. A volume shorter than the first is the last
-// one: volumes are cut to one size, so needing more after it means the archive
-// was cut short, and there is no further diskette to ask for.
-bool nextVolume() {
-    if (reader.volumeSize < reader.firstVolumeSize) {
+// Opens the volume the path names now, asking for it (ask) when it is not
+// there. A volume without a byte is damaged: no archive is cut that way.
+bool enterVolume(const std::function<int()>& ask) {
+    VolumeOpen opened = openVolume();
+    if (opened == VolumeOpen::NotAFile) {
+        return refuseNotAFile();
+    }
+    // The volume before ended where the archive says no volume ends: it was
+    // cut short, and no further volume can mend that.
+    if (opened == VolumeOpen::Missing && reader.volume > 0 && !reader.mayEndHere) {
+        --reader.volume;
+        reader.path = volumePath(reader.path, reader.volume);  // the one cut short
         reader.failure = ReadFailure::Damaged;
         return false;
     }
+    if (opened == VolumeOpen::Missing && !findVolume(ask)) {
+        return false;
+    }
+    if (reader.volumeSize == 0) {
+        reader.failure = ReadFailure::Damaged;
+        return false;
+    }
+    return true;
+}
+
+// Moves on to the next volume. Volumes may be of any size (media made of
+// diskettes of different sizes hold volumes of different sizes): each is read
+// to its end.
+bool nextVolume() {
     closeVolume();
     if (reader.volume == INT_MAX) {
         reader.failure = ReadFailure::Damaged;
@@ -140,14 +191,10 @@ bool nextVolume() {
     }
     ++reader.volume;
     reader.path = volumePath(reader.path, reader.volume);
-    if (!openVolume()) {
-        ++reader.diskette;
-        if (!findVolume([] { return promptDiskette(reader.diskette); })) {
-            return false;
-        }
-    }
-    if (reader.volumeSize > reader.firstVolumeSize) {
-        reader.failure = ReadFailure::Damaged;
+    if (!enterVolume([] {
+            ++reader.diskette;
+            return promptDiskette(reader.diskette);
+        })) {
         return false;
     }
     if (reader.onNewVolume) {
@@ -253,10 +300,10 @@ int openArchive(const std::string& path, const char* mode, int promptFirst,
     }
     ++reader.volume;
     reader.path = volumePath(reader.path, reader.volume);
-    if (!openVolume() && !findVolume([] { return retryDiskette(reader.diskette + 1); })) {
+    reader.mayEndHere = false;
+    if (!enterVolume([] { return retryDiskette(reader.diskette + 1); })) {
         return 0;
     }
-    reader.firstVolumeSize = reader.volumeSize;
     return 1;
 }
 
@@ -305,6 +352,14 @@ void closeArchive() {
     closeVolume();
     reader.pos = 0;
     reader.fill = 0;
+}
+
+void setVolumeMayEndHere(bool mayEnd) {
+    reader.mayEndHere = mayEnd;
+}
+
+std::uint64_t archivePosition() {
+    return reader.volumePos - (reader.fill - reader.pos);
 }
 
 ReadFailure archiveFailure() {

@@ -18,6 +18,7 @@ enum class ReadFailure {
     Cancelled,      // the user cancelled a diskette prompt
     MissingVolume,  // a volume on a fixed disk is not there
     Damaged,        // the volumes do not hold what the archive says
+    NotAFile,       // a volume is a FIFO, a device or a directory
 };
 
 // A value of archiveGetByte that is no byte; the reader has failed.
@@ -52,6 +53,14 @@ int archiveRead(void* buffer, std::size_t count);
 // 0 (and Damaged) when the volume is shorter than that.
 int archiveSeek(std::uint32_t offset);
 void closeArchive();
+
+// Whether a volume may end inside what is read next, as far as the archive's
+// directory tells (false from openArchive on, while the directory is read). A
+// volume that ends where none may is cut short: when no next volume is found
+// the archive is damaged, and no diskette is asked for.
+void setVolumeMayEndHere(bool mayEnd);
+// Where the next byte comes from: its offset in the current volume.
+std::uint64_t archivePosition();
 
 ReadFailure archiveFailure();
 // The volume the reader stands in (for messages).

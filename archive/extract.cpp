@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,7 +29,15 @@ constexpr std::uint32_t ProgressStep = 10000;
 std::function<void()> progressHook;
 std::uint32_t done = 0;
 std::string beingWritten;
-std::vector<std::string> created;  // paths of every file of this installation, in order
+// A file written under a scratch name, waiting to replace the file of its name.
+struct PendingFile {
+    std::string scratch;  // full path
+    std::string place;    // full path
+    std::string name;
+};
+std::vector<PendingFile> pending;      // every file of this installation, in order
+std::vector<std::string> createdDirs;  // directory levels this installation made
+unsigned scratchCounter = 0;
 
 bool writeAll(int fd, const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -52,14 +62,14 @@ int stopWith(int code, const char* format, const std::string& name) {
 
 int notAnArchive(const std::string& path) {
     closeArchive();
-    deleteCreatedFiles();
+    discardInstallation();
     return stopWith(255, "File \"%s\" is not an archive\n", path);
 }
 
 int damaged() {
     std::string volume = currentVolumePath();
     closeArchive();
-    deleteCreatedFiles();
+    discardInstallation();
     return stopWith(255,
                     "The archive \"%s\" is damaged, so the installation cannot complete. Please "
                     "tell the supplier of your Versalume media about it.",
@@ -67,13 +77,19 @@ int damaged() {
 }
 
 // The end of a read that failed: a prompt cancelled or a volume missing ends
-// with 1 (its message was shown), anything else is a damaged archive.
+// with 1, a volume that is not a file with 255 (their messages were shown),
+// anything else is a damaged archive.
 int readFailed() {
     switch (archiveFailure()) {
         case ReadFailure::Cancelled:
         case ReadFailure::MissingVolume:
             closeArchive();
+            discardInstallation();
             return 1;
+        case ReadFailure::NotAFile:
+            closeArchive();
+            discardInstallation();
+            return 255;
         default:
             return damaged();
     }
@@ -81,6 +97,7 @@ int readFailed() {
 
 int diskFull(const char* text) {
     closeArchive();
+    discardInstallation();
     return stopWith(1, "%s", text);
 }
 
@@ -144,18 +161,20 @@ class OutputWriter final : public ByteSink {
 };
 
 // 0, or the exit code after the failure of one file.
-int extractFile(int dirFd, const std::string& targetDir, const ArchiveEntry& entry) {
-    const mode_t mode = isProgramFile(entry.fileName) ? 0777 : 0666;
-    // Never through a symbolic link: the file lands in the target and nowhere else.
-    UniqueFd out(::openat(dirFd, entry.fileName.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+int extractFile(const std::string& targetDir, const ArchiveEntry& entry) {
+    const unsigned mode = isProgramFile(entry.fileName) ? 0777 : 0666;
+    UniqueFd out(createPendingFile(targetDir, entry.fileName, mode));
     if (out.get() < 0) {
         closeArchive();
-        deleteCreatedFiles();
+        discardInstallation();
         return stopWith(255, "Unable to open output file \"%s\".", entry.fileName);
     }
-    created.push_back(targetDir + "/" + entry.fileName);
     beingWritten = entry.fileName;
+    // The data of the files follow each other: data that would begin before
+    // the end of what was read already belong to another file.
+    if (entry.dataOffset < archivePosition()) {
+        return damaged();
+    }
     if (!archiveSeek(entry.dataOffset)) {
         return readFailed();
     }
@@ -208,6 +227,19 @@ int extractFile(int dirFd, const std::string& targetDir, const ArchiveEntry& ent
     return 0;
 }
 
+// Whether a volume may end inside the data of entry i: inside the last file's,
+// inside a compressed file's (its length is not known), or where the next
+// file's data begin before this file's end, so that a volume ended between.
+// A stored file followed by one further on lies whole in one volume.
+bool volumeMayEndIn(const std::vector<ArchiveEntry>& entries, std::size_t i) {
+    const ArchiveEntry& entry = entries[i];
+    if (i + 1 == entries.size() || entry.compressed != 0) {
+        return true;
+    }
+    return entries[i + 1].dataOffset <
+           static_cast<std::uint64_t>(entry.dataOffset) + entry.fileSize;
+}
+
 }  // namespace
 
 void setProgressHook(std::function<void()> hook) {
@@ -239,8 +271,8 @@ void makeDirs(const std::string& path) {
         std::size_t slash = path.find('/', start);
         std::size_t end = slash == std::string::npos ? path.size() : slash;
         level = path.substr(0, end);
-        if (!level.empty()) {
-            ::mkdir(level.c_str(), 0777);  // levels that exist stay as they are
+        if (!level.empty() && ::mkdir(level.c_str(), 0777) == 0) {
+            createdDirs.push_back(level);  // levels that exist stay as they are
         }
         if (slash == std::string::npos) {
             break;
@@ -251,7 +283,6 @@ void makeDirs(const std::string& path) {
 
 int extractArchive(const std::string& archivePath, const std::string& targetDir) {
     makeDirs(targetDir);
-    UniqueFd dir(::open(targetDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!openArchive(archivePath, "rb", 0, updateProgress)) {
         return readFailed();
     }
@@ -280,8 +311,9 @@ int extractArchive(const std::string& archivePath, const std::string& targetDir)
             return notAnArchive(archivePath);
         }
     }
-    for (const ArchiveEntry& entry : entries) {
-        if (int code = extractFile(dir.get(), targetDir, entry); code != 0) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        setVolumeMayEndHere(volumeMayEndIn(entries, i));
+        if (int code = extractFile(targetDir, entries[i]); code != 0) {
             return code;
         }
     }
@@ -289,15 +321,72 @@ int extractArchive(const std::string& archivePath, const std::string& targetDir)
     return 0;
 }
 
-void deleteCreatedFiles() {
-    for (const std::string& path : created) {
-        ::unlink(path.c_str());
+int createPendingFile(const std::string& dir, const std::string& name, unsigned mode) {
+    const std::string place = dir + "/" + name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string scratch = dir + "/." + name + ".velumi-" + std::to_string(::getpid()) + "-" +
+                              std::to_string(++scratchCounter);
+        int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
+        if (fd >= 0) {
+            pending.push_back({scratch, place, name});
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
     }
-    created.clear();
+    return -1;
+}
+
+bool commitInstallation(std::string& failure) {
+    // A directory in the place of a file cannot be replaced; find it before
+    // anything moves.
+    for (const PendingFile& file : pending) {
+        struct stat st {};
+        if (::lstat(file.place.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            failure = file.place + " is a directory";
+            discardInstallation();
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (::rename(pending[i].scratch.c_str(), pending[i].place.c_str()) != 0) {
+            failure = pending[i].place + ": " + std::strerror(errno);
+            pending.erase(pending.begin(), pending.begin() + static_cast<long>(i));
+            createdDirs.clear();  // what moved stays, and the directories holding it
+            discardInstallation();
+            return false;
+        }
+    }
+    pending.clear();
+    createdDirs.clear();
+    return true;
+}
+
+std::vector<std::string> pendingNames() {
+    std::vector<std::string> names;
+    for (const PendingFile& file : pending) {
+        names.push_back(file.name);
+    }
+    return names;
+}
+
+void discardInstallation() {
+    for (const PendingFile& file : pending) {
+        ::unlink(file.scratch.c_str());
+    }
+    pending.clear();
+    // The deepest level first; a level that holds anything else stays.
+    for (auto level = createdDirs.rbegin(); level != createdDirs.rend(); ++level) {
+        ::rmdir(level->c_str());
+    }
+    createdDirs.clear();
 }
 
 void resetInstallation() {
-    created.clear();
+    pending.clear();
+    createdDirs.clear();
     done = 0;
     beingWritten.clear();
 }
@@ -306,6 +395,13 @@ void installExpansionFailureHook() {
     setLzwChainHook([] {
         std::fputs("Error during code expansion\n", stdout);
         std::fflush(stdout);
-        deleteCreatedFiles();
+        std::string volume = currentVolumePath();
+        closeArchive();
+        discardInstallation();
+        stopWith(255,
+                 "The archive \"%s\" is damaged, so the installation cannot complete. Please "
+                 "tell the supplier of your Versalume media about it.",
+                 volume);
+        std::exit(255);
     });
 }

@@ -61,7 +61,8 @@ int dirReadOnly(const std::string& path) {
 }
 
 int fileExists(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY);
+    // Without blocking: a FIFO under the name would otherwise wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
         return 1;

@@ -6,13 +6,17 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "archive/extract.h"
 #include "common/file_handles.h"
+#include "common/messages.h"
 #include "common/util.h"
 
 namespace {
@@ -39,6 +43,25 @@ std::string parentOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// A regular file opened for reading; null for anything else (a FIFO would
+// block the read).
+std::FILE* openRegularFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "r");
+    if (f == nullptr) {
+        ::close(fd);
+    }
+    return f;
+}
+
 }  // namespace
 
 std::array<Module, Modules.size()>& modules() {
@@ -62,7 +85,7 @@ bool readPackingList() {
         m.available = m.selected = false;
         m.size = m.info->size;
     }
-    UniqueFile list(std::fopen(joinPath(installerDir(), "packing.lst").c_str(), "r"));
+    UniqueFile list(openRegularFile(joinPath(installerDir(), "packing.lst")));
     if (list) {
         char chunk[PackingChunk + 1];
         while (std::fgets(chunk, sizeof chunk, list.get()) != nullptr) {
@@ -177,7 +200,14 @@ bool noProgramFiles(const std::string& dir) {
 }
 
 void removeProgramFiles(const std::string& dir) {
+    removeProgramFilesExcept(dir, {});
+}
+
+void removeProgramFilesExcept(const std::string& dir, const std::vector<std::string>& keep) {
     forEachInstallationFile([&](std::string_view name) {
+        if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
+            return;
+        }
         std::string path = joinPath(dir, std::string(name));
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -206,40 +236,88 @@ bool writeMarker(const std::string& dir) {
     return ::close(fd) == 0 && written;
 }
 
-int copyFile(const std::string& destination, const std::string& source) {
-    makeDirs(parentOf(destination));
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+CopyResult copyFile(const std::string& destination, const std::string& source,
+                    std::string& failure) {
+    const std::string dir = parentOf(destination);
+    makeDirs(dir);
+    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
-        return 1;
+        failure = source + ": " + lastErrorText();
+        return CopyResult::SourceMissing;
     }
-    int out =
-        ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0777);
-    if (out < 0) {
+    auto outcome = [&](int error, const std::string& what) {
+        failure = what + ": " + std::strerror(error);
+        bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+        return full ? CopyResult::DiskFull : CopyResult::Failed;
+    };
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return 2;
+        failure = source + " is not a file";
+        return CopyResult::SourceMissing;
+    }
+    const std::string name = destination.substr(destination.rfind('/') + 1);
+    int out = createPendingFile(dir, name, 0777);
+    if (out < 0) {
+        int error = errno;
+        ::close(in);
+        return outcome(error, destination);
     }
     char buffer[65536];
-    bool ok = true;
+    CopyResult result = CopyResult::Copied;
     for (;;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n <= 0) {
-            ok = ok && n == 0;
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            result = CopyResult::Failed;
+            failure = source + ": " + lastErrorText();
             break;
         }
-        for (ssize_t at = 0; at < n;) {
+        if (n == 0) {
+            break;
+        }
+        ssize_t at = 0;
+        while (at < n) {
             ssize_t w = ::write(out, buffer + at, static_cast<std::size_t>(n - at));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
             if (w <= 0) {
-                ok = false;
+                result = outcome(w < 0 ? errno : ENOSPC, destination);
                 break;
             }
             at += w;
         }
-        if (!ok) {
+        if (result != CopyResult::Copied) {
             break;
         }
     }
     ::close(in);
-    return (::close(out) == 0 && ok) ? 0 : 2;
+    if (::close(out) != 0 && result == CopyResult::Copied) {
+        result = outcome(errno, destination);
+    }
+    return result;
+}
+
+std::string fileInTheWay(const std::string& path) {
+    std::size_t end = 0;
+    while (end != std::string::npos) {
+        end = path.find('/', end + 1);
+        std::string level = path.substr(0, end);
+        struct stat st {};
+        if (level.empty() || ::stat(level.c_str(), &st) != 0) {
+            if (!level.empty() && errno == ENOTDIR) {
+                return level;
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            return level;
+        }
+    }
+    return {};
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {

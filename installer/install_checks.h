@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/modules.h"
 
@@ -49,16 +50,30 @@ std::string mountPointOf(const std::string& path);
 bool noProgramFiles(const std::string& dir);
 // Removes every program file from dir (read-only ones too); missing ones are skipped.
 void removeProgramFiles(const std::string& dir);
+// The same, but the files named in keep stay.
+void removeProgramFilesExcept(const std::string& dir, const std::vector<std::string>& keep);
+
+// The part of path that exists and is not a directory (path itself, or a
+// level above it), so that nothing can be installed there; empty when none is.
+std::string fileInTheWay(const std::string& path);
 
 inline constexpr const char* MarkerName = "VELUMI.SAF";
 void removeMarker(const std::string& dir);
 // The one byte "1"; false when it could not be written whole.
 bool writeMarker(const std::string& dir);
 
+enum class CopyResult {
+    Copied,
+    SourceMissing,  // the source cannot be opened
+    DiskFull,       // no room left for the copy (or its size limit reached)
+    Failed,         // any other failure to read or write; failure says which
+};
 // Copies source to destination, creating the destination's directory levels.
-// 0 copied; 1 the source cannot be read; 2 the destination cannot be written
-// (opened, written or closed).
-int copyFile(const std::string& destination, const std::string& source);
+// The copy is written as a file of the installation (createPendingFile) and
+// moves into place with it; on a failure it is removed. failure names what
+// failed and why.
+CopyResult copyFile(const std::string& destination, const std::string& source,
+                    std::string& failure);
 
 // The directory without leading and trailing spaces, a '/' unless it ends with
 // one, and the name.

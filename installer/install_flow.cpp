@@ -6,10 +6,10 @@
 #include <strings.h>
 #include <cstdlib>
 
-#include "common/util.h"
 #include "archive/archive_reader.h"
-#include "installer/desktop_menu.h"
 #include "archive/extract.h"
+#include "common/util.h"
+#include "installer/desktop_menu.h"
 #include "installer/install_checks.h"
 
 namespace {
@@ -83,6 +83,17 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
                target);
         return InstallRefused;
     }
+    if (std::string file = fileInTheWay(target); !file.empty()) {
+        if (file == target) {
+            refuse(frontEnd, "%s is a file, not a directory. Please select another directory",
+                   target);
+        } else {
+            std::string text = target + " cannot be made a directory, because " + file +
+                               " is a file. Please select another directory";
+            refuse(frontEnd, "%s", text);
+        }
+        return InstallRefused;
+    }
     if (strncasecmp(installerPath().c_str(), target.c_str(), target.size()) == 0) {
         refuse(frontEnd,
                "Please select a target directory different than the source installation "
@@ -103,12 +114,12 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
              "directory. Should the installation proceed anyway?")) {
         return InstallRefused;
     }
-    if (base && !noProgramFiles(target)) {
-        if (!ask(frontEnd, "Versalume already exists in directory %s. Overwrite?", target)) {
-            frontEnd.focusTarget();
-            return InstallRefused;
-        }
-        removeProgramFiles(target);
+    // The earlier installation makes way only once the new one is whole.
+    const bool replaceEarlier = base && !noProgramFiles(target);
+    if (replaceEarlier &&
+        !ask(frontEnd, "Versalume already exists in directory %s. Overwrite?", target)) {
+        frontEnd.focusTarget();
+        return InstallRefused;
     }
     std::uint64_t needed = 0;
     std::uint64_t available = 0;
@@ -123,21 +134,27 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
         return InstallRefused;
     }
 
-    // From here on the installation runs without further questions.
+    // From here on the installation runs without further questions. Every
+    // file is written under a scratch name; only when all of them are whole
+    // do they move into place, so a failed run leaves the target as it was.
     total = needed;
     resetInstallation();
     frontEnd.beginCopy();
     makeDirs(target);
-    removeMarker(target);
     for (const Module& m : rows) {
         if (!m.selected) {
             continue;
         }
         if (&m == &rows[0]) {
             const std::string source = joinPath(installerDir(), std::string(ReaderProgram));
-            int copied = copyFile(joinPath(target, std::string(ReaderProgram)), source);
-            if (copied == 1) {
+            std::string failure;
+            CopyResult copied =
+                copyFile(joinPath(target, std::string(ReaderProgram)), source, failure);
+            if (copied != CopyResult::Copied) {
+                discardInstallation();
                 frontEnd.endCopy();
+            }
+            if (copied == CopyResult::SourceMissing) {
                 showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
                             "The install program was unable to complete installation because "
                             "velumi was not found on the installation diskette. This probably "
@@ -145,11 +162,15 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
                             SupportSentence);
                 return 255;
             }
-            if (copied == 2) {
-                frontEnd.endCopy();
+            if (copied == CopyResult::DiskFull) {
                 showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
-                            "Disk full. Installation aborted.");
+                            "Disk full. Installation aborted. (%s)", failure.c_str());
                 return 1;
+            }
+            if (copied == CopyResult::Failed) {
+                showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
+                            "Unable to copy velumi (%s). Installation aborted.", failure.c_str());
+                return 255;
             }
             addBytesDone(static_cast<std::uint32_t>(fileSize(source)));
             updateProgress();
@@ -160,6 +181,19 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
             frontEnd.endCopy();
             return code;
         }
+    }
+    const std::vector<std::string> installed = pendingNames();
+    removeMarker(target);
+    std::string failure;
+    if (!commitInstallation(failure)) {
+        frontEnd.endCopy();
+        showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
+                    "Unable to put the installed files into place (%s). Installation aborted.",
+                    failure.c_str());
+        return 255;
+    }
+    if (replaceEarlier) {
+        removeProgramFilesExcept(target, installed);
     }
     if (!writeMarker(target)) {
         frontEnd.endCopy();

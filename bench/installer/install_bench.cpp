@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "common/messages.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
+#include "common/messages.h"
 #include "tools/pack/pack.h"
 
 namespace {
@@ -67,7 +67,8 @@ void BM_ExtractBaseModule(benchmark::State& state) {
         fs::remove_all(scratch("target"), ignored);
         resetInstallation();
         state.ResumeTiming();
-        if (extractArchive(first, scratch("target")) != 0) {
+        std::string failure;
+        if (extractArchive(first, scratch("target")) != 0 || !commitInstallation(failure)) {
             state.SkipWithError("extraction failed");
             break;
         }

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/messages.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
+#include "common/messages.h"
 #include "tools/pack/pack.h"
 
 namespace archivetest {
@@ -79,6 +79,17 @@ inline std::string readAll(const std::string& path) {
 inline bool exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Extracts the archive and, when that succeeds, moves its files into place as
+// an installation does once every module is read.
+inline int installArchive(const std::string& first, const std::string& target) {
+    int code = extractArchive(first, target);
+    std::string failure;
+    if (code == 0 && !commitInstallation(failure)) {
+        return 255;
+    }
+    return code;
 }
 
 struct Shown {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "common/lzw.h"
 #include "tests/archive/archive_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -45,7 +46,7 @@ TEST(ArchiveBytes, HandWrittenArchiveExtractsWithItsDate) {
                         entryBytes("empty", 0, 4 + 2 * 51 + 5, false) + "hello";
     writeVolumes(dir.path(), "vl12test", bytes, 1 << 20);
 
-    EXPECT_EQ(extractArchive(dir.file("vl12test.000"), dir.file("out")), 0);
+    EXPECT_EQ(installArchive(dir.file("vl12test.000"), dir.file("out")), 0);
     EXPECT_EQ(readAll(dir.file("out/hello.txt")), "hello");
     EXPECT_TRUE(exists(dir.file("out/empty")));
     EXPECT_EQ(readAll(dir.file("out/empty")), "");
@@ -123,7 +124,7 @@ TEST(ArchiveExtraction, TableOfArchivesExtractsEveryFile) {
         Prompts prompts;
         std::string stream = pack::archiveStream(c.files, c.volumeSize);
         std::string first = writeVolumes(dir.path(), "vl12test", stream, c.volumeSize);
-        ASSERT_EQ(extractArchive(first, dir.file("out")), 0);
+        ASSERT_EQ(installArchive(first, dir.file("out")), 0);
         std::uint32_t total = 0;
         for (const pack::PackedFile& f : c.files) {
             std::string back = readAll(dir.file("out/" + f.name));
@@ -151,7 +152,7 @@ TEST(ArchiveExtraction, CompressedFilesExpandToTheirBytes) {
     std::vector<pack::PackedFile> files{packed("a.txt", a), packed("b.txt", b)};
     ASSERT_TRUE(files[0].compressed && files[1].compressed);
     std::string first = writeVolumes(dir.path(), "vl12test", pack::archiveStream(files, 512), 512);
-    ASSERT_EQ(extractArchive(first, dir.file("out")), 0);
+    ASSERT_EQ(installArchive(first, dir.file("out")), 0);
     EXPECT_EQ(readAll(dir.file("out/a.txt")), a);
     EXPECT_EQ(readAll(dir.file("out/b.txt")), b);
 }
@@ -176,7 +177,7 @@ TEST(ArchiveExtraction, StoredFilesAreCopiedInChunksOf2048) {
         std::string first =
             writeVolumes(dir.path(), "vl12test",
                          pack::archiveStream({packed("s", noise(size), false)}, 1 << 20), 1 << 20);
-        ASSERT_EQ(extractArchive(first, dir.file("out")), 0);
+        ASSERT_EQ(installArchive(first, dir.file("out")), 0);
         EXPECT_EQ(seen, expected) << size;
     }
 }
@@ -189,7 +190,7 @@ TEST(ArchiveExtraction, ExpansionReportsProgressEvery10000Bytes) {
     setProgressHook([&] { seen.push_back(bytesDone()); });
     std::string first = writeVolumes(
         dir.path(), "vl12test", pack::archiveStream({packed("t", text(35000))}, 1 << 20), 1 << 20);
-    ASSERT_EQ(extractArchive(first, dir.file("out")), 0);
+    ASSERT_EQ(installArchive(first, dir.file("out")), 0);
     EXPECT_THAT(seen, ElementsAre(10000, 20000, 30000));
 }
 
@@ -223,7 +224,7 @@ TEST(ArchiveMedia, VolumesOnOneMediumReadWithoutPrompt) {
     Prompts prompts;
     int newVolumes = 0;
     setProgressHook([&] { ++newVolumes; });
-    ASSERT_EQ(extractArchive(media.first, media.dir.file("out")), 0);
+    ASSERT_EQ(installArchive(media.first, media.dir.file("out")), 0);
     EXPECT_EQ(readAll(media.dir.file("out/f.bin")), media.bytes);
     EXPECT_TRUE(prompts.shown.empty());
 }
@@ -238,7 +239,7 @@ TEST(ArchiveMedia, MissingVolumeOnRemovableMediaAsksForTheNextDiskette) {
         media.insert(2);  // the second diskette holds the rest
         return mb::IdOk;
     });
-    ASSERT_EQ(extractArchive(media.first, media.dir.file("out")), 0);
+    ASSERT_EQ(installArchive(media.first, media.dir.file("out")), 0);
     EXPECT_EQ(readAll(media.dir.file("out/f.bin")), media.bytes);
     EXPECT_THAT(prompts.texts(),
                 ElementsAre("Please insert \"Test Module\" diskette number 2 into the disk drive",
@@ -262,7 +263,7 @@ TEST(ArchiveMedia, EachChangeOfDisketteCountsOn) {
         media.insert(2);
         return mb::IdOk;
     });
-    ASSERT_EQ(extractArchive(media.first, media.dir.file("out")), 0);
+    ASSERT_EQ(installArchive(media.first, media.dir.file("out")), 0);
     EXPECT_THAT(prompts.texts(),
                 ElementsAre(HasSubstr("diskette number 2"), HasSubstr("diskette number 3")));
 }
@@ -277,19 +278,19 @@ TEST(ArchiveMedia, FirstVolumeMissingAsksForDiskette1) {
         media.insert(2);
         return mb::IdOk;
     });
-    ASSERT_EQ(extractArchive(media.first, media.dir.file("out")), 0);
+    ASSERT_EQ(installArchive(media.first, media.dir.file("out")), 0);
     EXPECT_THAT(prompts.texts(),
                 ElementsAre("Please insert \"Test Module\" diskette number 1 into the disk drive"));
 }
 
-TEST(ArchiveMedia, CancelAtThePromptEndsWith1AndKeepsTheFiles) {
+TEST(ArchiveMedia, CancelAtThePromptEndsWith1AndRemovesWhatWasWritten) {
     MediaFixture media(1);
     Installation installation(true);
     Prompts prompts;
     prompts.then([] { return mb::IdCancel; });
     EXPECT_EQ(extractArchive(media.first, media.dir.file("out")), 1);
     EXPECT_EQ(prompts.shown.size(), 1u);
-    EXPECT_TRUE(exists(media.dir.file("out/f.bin")));
+    EXPECT_FALSE(exists(media.dir.file("out")));
 }
 
 TEST(ArchiveMedia, MissingVolumeOnAFixedDiskEndsWith1WithoutPrompt) {
@@ -305,7 +306,189 @@ TEST(ArchiveMedia, MissingVolumeOnAFixedDiskEndsWith1WithoutPrompt) {
                     HasSubstr("I'm sorry but " + volumePath(media.first, missing) +
                               " seems to be missing and therefore the installation cannot "
                               "complete."));
+        EXPECT_FALSE(exists(media.dir.file("out")));  // the target it made is gone again
     }
+}
+
+// The archive's stream cut at the given sizes, the last volume taking the rest.
+std::string writeMixedVolumes(const std::string& dir, const std::string& stream,
+                              const std::vector<std::size_t>& sizes) {
+    const std::string first = dir + "/vl12test.000";
+    std::size_t at = 0;
+    for (std::size_t n = 0; at < stream.size(); ++n) {
+        std::size_t size = n < sizes.size() ? sizes[n] : stream.size() - at;
+        std::ofstream(volumePath(first, static_cast<int>(n)), std::ios::binary)
+            << stream.substr(at, size);
+        at += size;
+    }
+    return first;
+}
+
+// The archive of stored files for volumes of the given sizes (the last size
+// repeats): each file's offset counts from the volume that holds the last byte
+// read before it, as the format has it.
+std::string streamForVolumes(const std::vector<pack::PackedFile>& files,
+                             const std::vector<std::size_t>& sizes) {
+    auto sizeOf = [&](std::size_t n) { return n < sizes.size() ? sizes[n] : sizes.back(); };
+    auto volumeStart = [&](std::size_t pos) {
+        std::size_t start = 0;
+        for (std::size_t n = 0; start + sizeOf(n) <= pos; ++n) {
+            start += sizeOf(n);
+        }
+        return start;
+    };
+    std::size_t pos = 4 + 51 * files.size();
+    std::size_t standIn = volumeStart(pos - 1);
+    std::string directory;
+    std::string data;
+    for (const pack::PackedFile& file : files) {
+        ArchiveEntry entry;
+        entry.fileName = file.name;
+        entry.fileSize = file.size;
+        entry.compressed = file.compressed ? 1 : 0;
+        entry.dataOffset = static_cast<std::uint32_t>(pos - standIn);
+        directory += encodeEntry(entry);
+        data += file.data;
+        pos += file.data.size();
+        if (!file.data.empty()) {
+            standIn = volumeStart(pos - 1);
+        }
+    }
+    return encodeHeader(static_cast<int>(files.size())) + directory + data;
+}
+
+TEST(ArchiveMedia, VolumesOfDifferentSizesInstall) {
+    const std::vector<pack::PackedFile> files{packed("a.bin", noise(2500), false),
+                                              packed("b.txt", text(6000)),
+                                              packed("c.bin", noise(1800), false)};
+    for (const std::vector<std::size_t>& sizes :
+         std::vector<std::vector<std::size_t>>{{1000, 3000, 500, 1457}, {5000, 700}}) {
+        for (bool disks : {false, true}) {
+            SCOPED_TRACE(std::to_string(sizes.size()) + (disks ? " on diskettes" : " together"));
+            TempDir dir;
+            Installation installation(disks);
+            Prompts prompts;
+            std::string first =
+                writeMixedVolumes(dir.path(), streamForVolumes(files, sizes), sizes);
+            // One diskette per volume: each is put in when asked for.
+            int volumes = 0;
+            while (exists(volumePath(first, volumes))) {
+                ++volumes;
+            }
+            std::filesystem::create_directories(dir.file("aside"));
+            for (int n = 1; disks && n < volumes; ++n) {
+                std::filesystem::rename(volumePath(first, n),
+                                        dir.file("aside/" + std::to_string(n)));
+                prompts.then([&, n] {
+                    std::filesystem::rename(dir.file("aside/" + std::to_string(n)),
+                                            volumePath(first, n));
+                    return mb::IdOk;
+                });
+            }
+            ASSERT_EQ(installArchive(first, dir.file("out")), 0)
+                << testing::PrintToString(prompts.texts());
+            EXPECT_EQ(readAll(dir.file("out/a.bin")), noise(2500));
+            EXPECT_EQ(readAll(dir.file("out/b.txt")), text(6000));
+            EXPECT_EQ(readAll(dir.file("out/c.bin")), noise(1800));
+            EXPECT_EQ(prompts.shown.size(), disks ? static_cast<std::size_t>(volumes - 1) : 0u);
+        }
+    }
+}
+
+TEST(ArchiveMedia, AVolumeThatIsNoFileIsRefusedWithoutReadingIt) {
+    for (const char* kind : {"fifo", "directory"}) {
+        SCOPED_TRACE(kind);
+        MediaFixture media(3);
+        Installation installation;
+        Prompts prompts;
+        const std::string second = volumePath(media.first, 1);
+        std::filesystem::remove(second);
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(second.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directories(second);
+        }
+        EXPECT_EQ(extractArchive(media.first, media.dir.file("out")), 255);
+        ASSERT_EQ(prompts.shown.size(), 1u);
+        EXPECT_EQ(prompts.shown[0].text,
+                  second +
+                      " is not a file, so it cannot be read as a volume of the archive. Please "
+                      "tell the supplier of your Versalume media about it.");
+        EXPECT_EQ(prompts.shown[0].style, Stop);
+        EXPECT_FALSE(exists(media.dir.file("out")));
+    }
+}
+
+TEST(ArchiveMedia, AnEmptyOrCutFirstVolumeIsDamagedNotMissing) {
+    // A module of one volume: nothing beside it to go on with.
+    const std::string stream = pack::archiveStream(
+        {packed("a.bin", noise(3000), false), packed("b", "b", false)}, 1 << 20);
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{60}, std::size_t{2000}}) {
+        SCOPED_TRACE(cut);
+        TempDir dir;
+        Installation installation;
+        Prompts prompts;
+        std::string first = writeVolumes(dir.path(), "vl12test", stream.substr(0, cut), 1 << 20);
+        if (cut == 0) {
+            std::ofstream(first, std::ios::binary);
+        }
+        EXPECT_EQ(extractArchive(first, dir.file("out")), 255);
+        EXPECT_THAT(prompts.texts(),
+                    ElementsAre(HasSubstr("The archive \"" + first + "\" is damaged")));
+        EXPECT_FALSE(exists(dir.file("out")));
+    }
+}
+
+TEST(ArchiveMedia, ALastVolumeCutShortAsksForMoreOrIsMissing) {
+    // Volumes may be of any size, so what a short last volume lacks may lie
+    // on a further diskette.
+    for (bool removable : {true, false}) {
+        SCOPED_TRACE(removable);
+        MediaFixture media(3);
+        std::filesystem::resize_file(volumePath(media.first, 2), 10);
+        Installation installation(removable);
+        Prompts prompts;
+        EXPECT_EQ(extractArchive(media.first, media.dir.file("out")), 1);
+        EXPECT_THAT(prompts.texts(),
+                    ElementsAre(HasSubstr(removable ? "diskette number 2"
+                                                    : volumePath(media.first, 3) +
+                                                          " seems to be missing")));
+        EXPECT_FALSE(exists(media.dir.file("out")));
+    }
+}
+
+TEST(ArchiveMedia, AChainTooLongIsDamagedMediaAndRemovesWhatWasWritten) {
+    TempDir dir;
+    std::string first = writeVolumes(
+        dir.path(), "vl12test",
+        pack::archiveStream({packed("a.txt", "aaa"), packed("t.txt", text(20000))}, 1 << 20),
+        1 << 20);
+    // A stream that repeats one byte builds a chain a code longer each time.
+    {
+        std::string stream;
+        std::string bytes(9000000, 'x');
+        MemorySource source(bytes.data(), bytes.size());
+        StringSink sink(stream);
+        lzwCompress(source, sink);
+        pack::PackedFile runaway;
+        runaway.name = "r";
+        runaway.size = static_cast<std::uint32_t>(bytes.size());
+        runaway.compressed = true;
+        runaway.data = stream;
+        std::string archive = pack::archiveStream({packed("a.txt", "aaa"), runaway}, 1 << 20);
+        std::filesystem::remove(first);
+        first = writeVolumes(dir.path(), "vl12test", archive, 1 << 30);
+    }
+    EXPECT_EXIT(
+        {
+            showMessagesOnStderr();
+            setRemovableTest([](const std::string&) { return false; });
+            installExpansionFailureHook();
+            extractArchive(first, dir.file("out"));
+            std::exit(0);
+        },
+        testing::ExitedWithCode(255), HasSubstr("is damaged"));
+    EXPECT_FALSE(exists(dir.file("out")));
 }
 
 // ---- bad archives ----
@@ -329,7 +512,7 @@ TEST(ArchiveSafety, NamesThatAreNotBareFileNamesMakeNoArchive) {
         EXPECT_EQ(prompts.shown[0].text, "File \"" + first + "\" is not an archive\n");
         EXPECT_EQ(prompts.shown[0].caption, "Versalume 1.2 Installation");
         EXPECT_EQ(prompts.shown[0].style, Stop);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.file("out/t")));
+        EXPECT_FALSE(exists(dir.file("out")));
         EXPECT_FALSE(exists(dir.file("out/x")));
         EXPECT_FALSE(exists("/etc/x"));
     }
@@ -342,16 +525,33 @@ TEST(ArchiveSafety, FileThatCannotBeCreatedDeletesWhatWasMade) {
     TempDir dir;
     Installation installation;
     Prompts prompts;
-    std::filesystem::create_directories(dir.file("out/b.txt"));
+    dir.write("file", "");
     std::string first = writeVolumes(
         dir.path(), "vl12test",
         pack::archiveStream({packed("a.txt", "aaa"), packed("b.txt", "bbb")}, 1 << 20), 1 << 20);
-    EXPECT_EQ(extractArchive(first, dir.file("out")), 255);
-    EXPECT_THAT(prompts.texts(), ElementsAre("Unable to open output file \"b.txt\"."));
-    EXPECT_FALSE(exists(dir.file("out/a.txt")));
+    EXPECT_EQ(extractArchive(first, dir.file("file/out")), 255);
+    EXPECT_THAT(prompts.texts(), ElementsAre("Unable to open output file \"a.txt\"."));
+    EXPECT_EQ(readAll(dir.file("file")), "");
 }
 
-TEST(ArchiveSafety, SymbolicLinkInTheTargetIsNotFollowed) {
+TEST(ArchiveSafety, ADirectoryInAFilesPlaceMovesNothingIntoPlace) {
+    TempDir dir;
+    Installation installation;
+    Prompts prompts;
+    std::filesystem::create_directories(dir.file("out/b.txt"));
+    dir.write("out/a.txt", "old");
+    std::string first = writeVolumes(
+        dir.path(), "vl12test",
+        pack::archiveStream({packed("a.txt", "aaa"), packed("b.txt", "bbb")}, 1 << 20), 1 << 20);
+    ASSERT_EQ(extractArchive(first, dir.file("out")), 0);
+    std::string failure;
+    EXPECT_FALSE(commitInstallation(failure));
+    EXPECT_EQ(failure, dir.file("out/b.txt") + " is a directory");
+    EXPECT_EQ(readAll(dir.file("out/a.txt")), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")), {}), 2);
+}
+
+TEST(ArchiveSafety, SymbolicLinkInTheTargetIsReplacedNotFollowed) {
     TempDir dir;
     Installation installation;
     Prompts prompts;
@@ -360,11 +560,13 @@ TEST(ArchiveSafety, SymbolicLinkInTheTargetIsNotFollowed) {
     std::filesystem::create_symlink(dir.file("outside"), dir.file("out/a.txt"));
     std::string first = writeVolumes(
         dir.path(), "vl12test", pack::archiveStream({packed("a.txt", "new")}, 1 << 20), 1 << 20);
-    EXPECT_EQ(extractArchive(first, dir.file("out")), 255);
+    EXPECT_EQ(installArchive(first, dir.file("out")), 0);
     EXPECT_EQ(readAll(dir.file("outside")), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("out/a.txt")));
+    EXPECT_EQ(readAll(dir.file("out/a.txt")), "new");
 }
 
-TEST(ArchiveSafety, NotAnArchiveDeletesTheFilesOfEarlierModules) {
+TEST(ArchiveSafety, NotAnArchiveRemovesTheFilesOfEarlierModules) {
     TempDir dir;
     Installation installation;
     Prompts prompts;
@@ -393,14 +595,9 @@ TEST(ArchiveSafety, DamagedArchivesEndCleanly) {
          "is not an archive"},
         {"offset past its volume", [](std::string& s) { s[4 + 45 + 1] = 0x30; }, nullptr, 255,
          "is damaged"},
-        {"stored size larger than the data", [](std::string& s) { s[4 + 51 + 26 + 1] = 0x30; },
-         nullptr, 255, "is damaged"},
-        {"last volume truncated", nullptr,
-         [](const std::string& first) { std::filesystem::resize_file(volumePath(first, 3), 10); },
-         255, "is damaged"},
-        {"middle volume truncated", nullptr,
-         [](const std::string& first) { std::filesystem::resize_file(volumePath(first, 1), 900); },
-         255, "is damaged"},
+        {"declared size larger than the expanded data",
+         [](std::string& s) { s[4 + 26 + 1] = 0x30; }, nullptr, 255, "is damaged"},
+
         {"first volume truncated", nullptr,
          [](const std::string& first) { std::filesystem::resize_file(first, 500); }, 255,
          "is damaged"},
@@ -427,7 +624,7 @@ TEST(ArchiveSafety, DamagedArchivesEndCleanly) {
         ASSERT_EQ(prompts.shown.size(), 1u);
         EXPECT_THAT(prompts.shown[0].text, HasSubstr(c.text));
         EXPECT_EQ(prompts.shown[0].style, Stop);
-        EXPECT_TRUE(std::filesystem::is_empty(dir.file("out")));
+        EXPECT_FALSE(exists(dir.file("out")));
     }
 }
 
@@ -445,8 +642,8 @@ TEST(ArchiveSafety, EveryFlippedByteEndsCleanly) {
         int code = extractArchive(first, dir.file("out"));
         EXPECT_TRUE(code == 0 || code == 1 || code == 255) << at;
         EXPECT_LE(prompts.shown.size(), 1u) << at;
-        if (code == 255) {
-            EXPECT_TRUE(std::filesystem::is_empty(dir.file("out"))) << at;
+        if (code != 0) {
+            EXPECT_FALSE(exists(dir.file("out"))) << at;
         }
         for (const auto& item : std::filesystem::directory_iterator(dir.path())) {
             std::string name = item.path().filename().string();
@@ -474,7 +671,7 @@ TEST(ArchiveDiskFull, StoredFileEndsWithTheMessageAnd1) {
                      pack::archiveStream({packed("n.bin", noise(20000), false)}, 1 << 20), 1 << 20);
     EXPECT_EXIT(extractWithFileSizeLimit(first, dir.file("out"), 5000), testing::ExitedWithCode(1),
                 literally("<Versalume 1.2 Installation|16|Disk full. Installation aborted.>"));
-    EXPECT_TRUE(exists(dir.file("out/n.bin")));  // files already written stay
+    EXPECT_FALSE(exists(dir.file("out")));  // what the installation made is gone again
 }
 
 TEST(ArchiveDiskFull, ExpansionEndsWithTheMessageWithoutFullStop) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -97,18 +98,45 @@ TEST_F(EndToEnd, MissingVolumeOnAFixedDiskEndsWith1) {
     EXPECT_THAT(errors(), HasSubstr("I'm sorry but " + media() +
                                     "/vl12base.003 seems to be missing and therefore the "
                                     "installation cannot complete."));
-    EXPECT_FALSE(exists(target + "/VELUMI.SAF"));
+    EXPECT_FALSE(exists(target));
 }
 
-TEST_F(EndToEnd, DiskFullEndsWith1) {
-    const std::string target = dir.file("inst");
-    // Files may grow to 2 MB only; the signal that would end the program is ignored.
-    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; XDG_DATA_HOME='" + dir.file("xdg") + "' '" +
-                  media() + "/installer' --target '" + target + "' --no-menu 2>'" +
-                  dir.file("err.log") + "' >/dev/null"),
+TEST_F(EndToEnd, DiskFullEndsWith1AndLeavesNothingBehind) {
+    // Files may grow to 2 MB only; the signal that would end the program is
+    // ignored. The reader program is larger, so the base module stops while
+    // it is copied; the translations alone stop inside an archive.
+    for (const char* modules : {"base", "darby"}) {
+        SCOPED_TRACE(modules);
+        const std::string target = dir.file("new/inst");
+        EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; XDG_DATA_HOME='" + dir.file("xdg") + "' '" +
+                      media() + "/installer' --target '" + target + "' --modules " + modules +
+                      " --yes --no-menu 2>'" + dir.file("err.log") + "' >/dev/null"),
+                  1);
+        EXPECT_THAT(errors(), HasSubstr("Disk full. Installation aborted"));
+        EXPECT_FALSE(exists(dir.file("new")));
+    }
+    EXPECT_THAT(errors(), ::testing::Not(HasSubstr("velumi was not found")));
+}
+
+TEST_F(EndToEnd, DiskFullWhileCopyingTheReaderNamesTheFailure) {
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; '" + media() + "/installer' --target '" +
+                  dir.file("inst") + "' --modules base --no-menu 2>'" + dir.file("err.log") +
+                  "' >/dev/null"),
               1);
-    EXPECT_THAT(errors(), HasSubstr("Disk full. Installation aborted"));
-    EXPECT_FALSE(exists(target + "/VELUMI.SAF"));
+    EXPECT_THAT(errors(), HasSubstr("Disk full. Installation aborted. (" + dir.file("inst") +
+                                    "/velumi: File too large)"));
+}
+
+TEST_F(EndToEnd, AFifoInPlaceOfAVolumeIsRefusedNotWaitedFor) {
+    fs::remove(media() + "/vl12base.002");
+    ASSERT_EQ(::mkfifo((media() + "/vl12base.002").c_str(), 0600), 0);
+    const std::string target = dir.file("inst");
+    EXPECT_EQ(run("timeout 60 '" + media() + "/installer' --target '" + target + "' --no-menu 2>'" +
+                  dir.file("err.log") + "' >/dev/null </dev/null"),
+              255);
+    EXPECT_THAT(errors(), HasSubstr(media() + "/vl12base.002 is not a file, so it cannot be read "
+                                              "as a volume of the archive."));
+    EXPECT_FALSE(exists(target));
 }
 
 TEST_F(EndToEnd, NothingToInstallEndsWith1) {

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #include "installer/desktop_menu.h"
@@ -361,6 +363,122 @@ TEST_F(InstallDialogTest, MissingProgramFileEndsWith255WithoutMarker) {
                                                        "diskette")));
     EXPECT_EQ(recorder.last().style, mb::Ok | mb::IconStop);
     EXPECT_FALSE(exists(target + "/VELUMI.SAF"));
+}
+
+// Every entry of a directory with its bytes (links by their targets), for
+// comparing a target before and after a run.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(dir)) {
+        return files;
+    }
+    for (const auto& item : fs::directory_iterator(dir)) {
+        const std::string name = item.path().filename().string();
+        files[name] = item.is_symlink() ? "-> " + fs::read_symlink(item.path()).string()
+                                        : readAll(item.path().string());
+    }
+    return files;
+}
+
+// A copy of the real media, for a test to damage.
+std::string copyOfMedia(const TempDir& dir) {
+    const std::string media = dir.file("copy");
+    fs::copy(realMedia(), media);
+    return media;
+}
+
+TEST_F(InstallDialogTest, AFailedRunLeavesTheEarlierInstallationAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<int> modules;  // the boxes checked for the second run
+        std::function<void(const std::string& media)> damage;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"the base module with a volume missing",
+         {0},
+         [](const std::string& m) { fs::remove(m + "/vl12base.001"); },
+         1,
+         "seems to be missing"},
+        {"a translation that is not an archive",
+         {2},
+         [](const std::string& m) {
+             std::string bytes = readAll(m + "/vl12drby.000");
+             bytes[0] = 'X';
+             std::ofstream(m + "/vl12drby.000", std::ios::binary) << bytes;
+         },
+         255,
+         "is not an archive"},
+        {"every module, the last one's first volume empty",
+         {0, 1, 2, 3},
+         [](const std::string& m) { fs::resize_file(m + "/vl12yngs.000", 0); },
+         255,
+         "is damaged"},
+    };
+    const std::string target = dir.file("target");
+    {
+        MessageRecorder recorder;
+        auto dialog = open();
+        dialog->setMenuWanted(false);
+        install(*dialog, target);
+        ASSERT_EQ(dialog->exitCode(), 0);
+    }
+    const auto before = snapshot(target);
+    ASSERT_EQ(before.at("VELUMI.SAF"), "1");
+    ASSERT_TRUE(before.count("youngs.ref"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir media;
+        const std::string copy = copyOfMedia(media);
+        c.damage(copy);
+        useMedia(copy);
+        MessageRecorder recorder({mb::IdYes});
+        auto dialog = open();
+        dialog->setMenuWanted(false);
+        for (std::size_t m = 0; m < Modules.size(); ++m) {
+            bool wanted = std::find(c.modules.begin(), c.modules.end(), static_cast<int>(m)) !=
+                          c.modules.end();
+            if (dialog->isChecked(Modules[m].controlId) != wanted) {
+                click(*dialog, Modules[m].controlId);
+            }
+        }
+        install(*dialog, target);
+        EXPECT_EQ(dialog->exitCode(), c.code);
+        EXPECT_THAT(recorder.last().text, HasSubstr(c.message));
+        EXPECT_TRUE(snapshot(target) == before) << "the target changed";
+    }
+}
+
+TEST_F(InstallDialogTest, AFailedFirstRunLeavesNothingBehind) {
+    TempDir media;
+    const std::string copy = copyOfMedia(media);
+    fs::remove(copy + "/vl12base.002");
+    useMedia(copy);
+    const std::string target = dir.file("new/velumi");
+    MessageRecorder recorder;
+    auto dialog = open();
+    install(*dialog, target);
+    EXPECT_EQ(dialog->exitCode(), 1);
+    EXPECT_FALSE(exists(dir.file("new")));  // not even the directories it made
+}
+
+TEST_F(InstallDialogTest, ATargetThatIsOrLiesUnderAFileSaysSo) {
+    dir.write("afile", "mine");
+    for (const std::string& target : {dir.file("afile"), dir.file("afile/velumi")}) {
+        SCOPED_TRACE(target);
+        MessageRecorder recorder;
+        auto dialog = open();
+        install(*dialog, target);
+        EXPECT_EQ(dialog->exitCode(), 0);  // the dialog stays open for another try
+        ASSERT_EQ(recorder.messages().size(), 1u);
+        EXPECT_EQ(recorder.last().style, Exclamation);
+        EXPECT_EQ(recorder.last().text,
+                  target == dir.file("afile")
+                      ? target + " is a file, not a directory. Please select another directory"
+                      : target + " cannot be made a directory, because " + dir.file("afile") +
+                            " is a file. Please select another directory");
+        EXPECT_EQ(readAll(dir.file("afile")), "mine");
+    }
 }
 
 }  // namespace

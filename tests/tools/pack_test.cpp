@@ -64,7 +64,7 @@ TEST(Pack, InstalledDataSetRoundTripsByteForByte) {
     std::string packing = readAll(dir.file("media/packing.lst"));
     for (std::size_t m = 0; m < Modules.size(); ++m) {
         SCOPED_TRACE(Modules[m].archive);
-        ASSERT_EQ(extractArchive(dir.file("media/" + std::string(Modules[m].archive)),
+        ASSERT_EQ(installArchive(dir.file("media/" + std::string(Modules[m].archive)),
                                  dir.file("installed")),
                   0);
         std::uint64_t size = m == 0 ? fs::file_size(Data + "/velumi") : 0;
@@ -128,7 +128,7 @@ TEST(Pack, DisksHoldOneVolumeOfEachModuleAndInstallByPrompts) {
             return mb::IdOk;
         });
     }
-    ASSERT_EQ(extractArchive(drive + "/vl12base.000", dir.file("installed")), 0);
+    ASSERT_EQ(installArchive(drive + "/vl12base.000", dir.file("installed")), 0);
     std::vector<std::string> expected;
     for (int disk = 2; disk <= disks; ++disk) {
         expected.push_back("Please insert \"Test Module\" diskette number " + std::to_string(disk) +
@@ -154,6 +154,33 @@ TEST(Pack, MissingFilesAreNamed) {
     EXPECT_THAT(err, HasSubstr("in no module, so not packed: notes.txt pictures/\n"));
     EXPECT_EQ(packInto({"--out", dir.file("media"), dir.file("nothing")}, &err), 1);
     EXPECT_EQ(packInto({"--volume-size", "0", "--out", dir.file("m"), dir.file("from")}), 2);
+}
+
+TEST(Pack, LinksPlantedInTheOutputDirectoryAreReplacedNotWrittenThrough) {
+    TempDir dir;
+    smallInstall(dir);
+    dir.write("victim", "keep");
+    fs::create_directories(dir.file("media"));
+    for (const char* name : {"packing.lst", "velumi", "installer"}) {
+        fs::create_symlink(dir.file("victim"), dir.file(std::string("media/") + name));
+    }
+    fs::create_directories(dir.file("elsewhere"));
+    fs::create_symlink(dir.file("elsewhere"), dir.file("media/disk1"));
+    // Without --disks the links give way to the media's own files.
+    ASSERT_EQ(packInto({"--out", dir.file("media"), dir.file("from")}), 0);
+    EXPECT_EQ(readAll(dir.file("victim")), "keep");
+    for (const char* name : {"packing.lst", "velumi", "installer"}) {
+        EXPECT_FALSE(fs::is_symlink(dir.file(std::string("media/") + name))) << name;
+    }
+    EXPECT_THAT(readAll(dir.file("media/packing.lst")), HasSubstr("\"Base Module\""));
+    // With --disks a link in a disk's place leads nowhere.
+    std::string err;
+    EXPECT_EQ(packInto({"--disks", "--out", dir.file("media"), dir.file("from")}, &err), 1);
+    EXPECT_THAT(err, HasSubstr(dir.file("media/disk1") + " is not a directory"));
+    EXPECT_TRUE(fs::is_empty(dir.file("elsewhere")));
+    for (const auto& item : fs::directory_iterator(dir.file("media"))) {
+        EXPECT_EQ(item.path().filename().string().find(".velumi-pack"), std::string::npos);
+    }
 }
 
 TEST(Pack, FilesAreStoredWhenCompressionCannotServe) {

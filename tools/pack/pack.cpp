@@ -1,10 +1,13 @@
 #include "tools/pack/pack.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -38,11 +41,47 @@ bool readFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes dir/name whole or not at all, and never through a link planted under
+// that name: the bytes go to a scratch file of its own (created exclusively,
+// never through a link), which then replaces whatever the name was.
+bool writeFile(const std::string& dir, const std::string& name, const std::string& bytes,
+               mode_t mode = 0644) {
+    static unsigned counter = 0;
+    std::string scratch;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        scratch = dir + "/." + name + ".velumi-pack-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(++counter);
+        fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(scratch.c_str(), (dir + "/" + name).c_str()) == 0;
+    if (!ok) {
+        ::unlink(scratch.c_str());
+    }
+    return ok;
 }
 
 // Counts the bytes the expander takes, so that a stream is kept exactly as far
@@ -92,7 +131,7 @@ void removeOldMedia(const std::string& out) {
     std::vector<fs::path> dirs{out};
     for (const auto& item : fs::directory_iterator(out, ec)) {
         std::string name = item.path().filename().string();
-        if (item.is_directory() && name.rfind("disk", 0) == 0) {
+        if (item.is_directory() && !item.is_symlink() && name.rfind("disk", 0) == 0) {
             dirs.push_back(item.path());
         }
     }
@@ -118,6 +157,11 @@ bool checkArchive(const std::string& firstVolume, const std::string& scratch,
     setRemovableTest([](const std::string&) { return false; });
     resetInstallation();
     int code = extractArchive(firstVolume, scratch);
+    std::string failure;
+    if (code == 0 && !commitInstallation(failure)) {
+        err << "velumi-pack: " << failure << "\n";
+        code = 255;
+    }
     setRemovableTest(nullptr);
     resetInstallation();
     if (code != 0) {
@@ -147,12 +191,11 @@ bool copyProgram(const std::string& name, const std::string& from, const std::st
             << programDir() << "\n";
         return false;
     }
-    std::string path = target + "/" + name;
-    if (!writeFile(path, bytes)) {
-        err << "velumi-pack: cannot write " << path << "\n";
+    if (!writeFile(target, name, bytes, 0755)) {
+        err << "velumi-pack: cannot write " << target << "/" << name << ": " << std::strerror(errno)
+            << "\n";
         return false;
     }
-    ::chmod(path.c_str(), 0755);
     return true;
 }
 
@@ -337,7 +380,8 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         int count = 0;
         for (std::uint64_t at = 0; at < stream.size(); at += options.volumeSize, ++count) {
             std::string path = volumePath(first, count);
-            if (!writeFile(path, stream.substr(at, options.volumeSize))) {
+            if (!writeFile(staging, fs::path(path).filename().string(),
+                           stream.substr(at, options.volumeSize))) {
                 err << "velumi-pack: cannot write " << path << "\n";
                 return 1;
             }
@@ -366,24 +410,43 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    removeOldMedia(options.out);
+    // A disk directory is made here or is one already: a link in its place
+    // would lead the media somewhere else.
     auto placeOf = [&](int volume) {
         if (!options.disks) {
             return options.out;
         }
         std::string dir = options.out + "/disk" + std::to_string(volume + 1);
-        fs::create_directories(dir, ec);
+        ::mkdir(dir.c_str(), 0777);
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            err << "velumi-pack: " << dir << " is not a directory, so no volume goes there\n";
+            return std::string();
+        }
         return dir;
     };
+    for (const auto& entry : volumes) {
+        if (placeOf(entry.second).empty()) {
+            return 1;
+        }
+    }
+    removeOldMedia(options.out);
     for (const auto& [name, volume] : volumes) {
-        fs::rename(staging + "/" + name, placeOf(volume) + "/" + name, ec);
+        std::string place = placeOf(volume);
+        if (place.empty()) {
+            return 1;
+        }
+        fs::rename(staging + "/" + name, place + "/" + name, ec);
         if (ec) {
             err << "velumi-pack: cannot move " << name << " into place: " << ec.message() << "\n";
             return 1;
         }
     }
     const std::string firstDisk = placeOf(0);
-    if (!writeFile(firstDisk + "/packing.lst", packingList)) {
+    if (firstDisk.empty()) {
+        return 1;
+    }
+    if (!writeFile(firstDisk, "packing.lst", packingList)) {
         err << "velumi-pack: cannot write " << firstDisk << "/packing.lst\n";
         return 1;
     }
