@@ -10,6 +10,7 @@
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/damaged_files.h"
 #include "store/reference_checks.h"
 #include "store/reference_parser.h"
 #include "store/reference_text.h"
@@ -353,6 +354,9 @@ int CliSession::defineCommand(Args args) {
         return usage(*current_);
     }
     BibleDictionary& dic = dictionary();
+    if (!dic.isOpen() && dic.isDamaged()) {
+        return status::Damaged;  // said when it was opened
+    }
     if (!dic.isOpen()) {
         showMessage(mainOwner(), MessageCaption, mb::Ok,
                     "Easton's 1897 dictionary was not found and therefore has not been opened. "
@@ -361,6 +365,9 @@ int CliSession::defineCommand(Args args) {
         return status::Nothing;
     }
     const std::string& entry = dic.lookup(word);
+    if (entry.empty() && damageMetInThisAction()) {
+        return status::Damaged;
+    }
     if (entry.empty()) {
         squeezeSpaces(word);
         showMessage(mainOwner(), MessageCaption, mb::Ok, "\"%s\" was not found in the dictionary",

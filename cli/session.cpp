@@ -4,6 +4,7 @@
 #include "common/program_path.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/damaged_files.h"
 #include "store/reference_checks.h"
 #include "store/version_choice.h"
 
@@ -65,7 +66,10 @@ int CliSession::run(Args words) {
     for (const Command& command : commands()) {
         if (words[0] == command.name) {
             current_ = &command;
-            return (this->*command.handler)(words.subspan(1));
+            beginDamageAction();
+            int result = (this->*command.handler)(words.subspan(1));
+            // A damaged data file was named on the way: the answer cannot be trusted.
+            return damageMetInThisAction() ? status::Damaged : result;
         }
     }
     err_ << "velumi-cli: unknown command \"" << quotedText(words[0]) << "\"\n";

@@ -23,7 +23,7 @@ namespace status {
 inline constexpr int Found = 0;    // succeeded and found something
 inline constexpr int Nothing = 1;  // found nothing, or the input was refused
 inline constexpr int Usage = 2;    // the command line is wrong or a reference cannot be read
-inline constexpr int Damaged = 3;  // a data file is damaged (the store's failed check)
+inline constexpr int Damaged = 3;  // a data file is damaged (and was named)
 }  // namespace status
 
 using Args = std::span<const std::string>;

@@ -1,6 +1,7 @@
 #include "reader/reader_app.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "common/messages.h"
 #include "common/program_path.h"
@@ -11,6 +12,7 @@
 #include "reader/main_window_template.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/damaged_files.h"
 #include "store/version_choice.h"
 
 namespace {
@@ -33,6 +35,10 @@ ScreenMetrics currentScreenMetrics() {
 ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication> platform)
     : args_(std::move(args)), platform_(std::move(platform)) {
     installFocusFrameStyle();
+    // A damaged data file is named once per command: the next command begins
+    // when the reader is back in its event loop.
+    beginDamageAction();
+    setDamageShownHook([] { QTimer::singleShot(0, [] { beginDamageAction(); }); });
     chooseVersion();
     moduleFileName_ = programPath();
     dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");

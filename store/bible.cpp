@@ -1,5 +1,7 @@
 #include "store/bible.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -7,6 +9,7 @@
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "common/wait.h"
+#include "store/damaged_files.h"
 #include "store/store_errors.h"
 #include "store/store_state.h"
 #include "store/version_choice.h"
@@ -19,15 +22,28 @@ using store_state::state;
 // them, so they take no locks and need no probe for locking.
 constexpr int IndexMode = KfReadOnly;
 
-// What a fatal message says of an index that exists but cannot be read.
-std::string damagedText(const std::string& path) {
+// What is wrong with an index that exists but cannot be read, from the
+// keyed-file library's text ("<path> is not a keyed file: ...").
+std::string damageOf(const std::string& path) {
     std::string text = kfErrorText();
-    if (fileExists(path) != 1 || text.find(path) != std::string::npos) {
-        return text;
+    for (const std::string& lead : {path + " is ", path + ": "}) {
+        if (text.rfind(lead, 0) == 0) {
+            return text.substr(lead.size());
+        }
     }
-    return path + " is damaged or unreadable: " + text;
+    return text;
 }
 
+// What a fatal message says of an index that exists but cannot be read.
+std::string damagedText(const std::string& path) {
+    if (fileExists(path) != 1) {
+        return kfErrorText();
+    }
+    return path + " is damaged: " + damageOf(path);
+}
+
+// The first line of name.nam that is no comment. A file without any line, or
+// whose name is blank, is damaged; one of comments only names nothing.
 std::string displayNameFrom(const std::string& path, const std::string& fallback) {
     std::FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
@@ -35,7 +51,12 @@ std::string displayNameFrom(const std::string& path, const std::string& fallback
     }
     std::string line;
     bool found = readLine(line, 80, f);
+    bool empty = !found && std::ftell(f) <= 0;
     std::fclose(f);
+    if (empty || (found && trimmedLength(line) == 0)) {
+        reportDamagedFile(path, empty ? "it is empty" : "the name it holds is blank");
+        return fallback;
+    }
     return found ? line : fallback;
 }
 
@@ -89,6 +110,9 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
         showVersionNotOpened(mainOwner(), name);
         std::exit(1);
     }
+    struct stat st {};
+    textFileSize_ =
+        ::fstat(fileno(textFile_.get()), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 
     if (kfOpen(chapterIndex_, versionPath_ + ".vnx", IndexMode) != 0) {
         fatalMessage(err::Bible, err::ChapterIndexOpen, damagedText(versionPath_ + ".vnx"));
@@ -154,9 +178,9 @@ bool Bible::openWordIndex() {
         // A missing word index makes the version a commentary; one that is
         // there but cannot be read is a failure of that file.
         if (fileExists(path) == 1) {
-            showMessage(mainOwner(), MessageCaption, mb::Ok,
-                        "%s, so word and phrase searches are unavailable in this version",
-                        damagedText(path).c_str());
+            reportDamagedFile(path, damageOf(path) +
+                                        ", so word and phrase searches are unavailable in this "
+                                        "version");
         }
         kfSetStatus(0);
         return false;
@@ -187,6 +211,9 @@ void Bible::openTopicIndex() {
     namespace err = store_errors;
     const std::string dir = programDir() + "/";
     readList(topicNameList_, dir + "velumi.tnm", TopicKeyLength, TopicListItems);
+    if (topicNameList_.empty()) {
+        reportDamagedFile(dir + "velumi.tnm", "it holds no topic names");
+    }
     if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", IndexMode) != 0) {
         fatalMessage(err::Bible, err::TopicIndexOpen, damagedText(dir + "velumi.tnx"));
     }

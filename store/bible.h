@@ -188,12 +188,16 @@ class Bible final {
     void requireBook(Reference ref) const;
     void keepIncluded(RefList& refs);
     void storeLastQuery(const RefList& refs);
-    // Expands ref's chapter through sink into buffer; false when the version
-    // has no such chapter.
-    bool expandChapter(std::string& buffer, Reference ref, ByteSink& sink);
+    // Expands ref's chapter through sink into buffer; false when the
+    // version has no such chapter or its text is damaged (said once). The
+    // sink may stop the expansion early and says so in sinkStopped; verses
+    // gets the chapter key's verse count.
+    bool expandChapter(std::string& buffer, Reference ref, ByteSink& sink, const bool& sinkStopped,
+                       int& verses);
     // The chapter text into buffer as far as the lines of verses reach (the
     // whole text when one of them is missing).
-    bool getVerseLines(std::string& buffer, Reference ref, std::span<const std::uint8_t> verses);
+    bool getVerseLines(std::string& buffer, Reference ref, std::span<const std::uint8_t> verses,
+                       int& verseCount);
     // Moves the candidates whose verse text holds phraseCopy (punctuation
     // removed) to the front of refs; returns their number.
     std::size_t keepVersesHolding(RefList& refs, const std::string& phraseCopy);
@@ -219,6 +223,7 @@ class Bible final {
     File wordRefsFile_;
     File topicRefsFile_;
     File textFile_;
+    std::uint64_t textFileSize_ = 0;
     StringList bookNameList_;
     StringList topicNameList_;
     StringList userTopicNameList_;

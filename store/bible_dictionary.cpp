@@ -1,18 +1,36 @@
 #include "store/bible_dictionary.h"
 
+#include <sys/stat.h>
+
 #include "common/lzw.h"
+#include "common/messages.h"
 #include "common/program_path.h"
 #include "common/util.h"
+#include "store/damaged_files.h"
 
-BibleDictionary::BibleDictionary(const std::string& path) {
+BibleDictionary::BibleDictionary(const std::string& path) : path_(path) {
     theDefinition_.reserve(MaxDefinition);
     dicFile_.reset(std::fopen((path + ".dic").c_str(), "rb"));
     if (!dicFile_) {
         return;
     }
+    struct stat st {};
+    dicSize_ =
+        ::fstat(fileno(dicFile_.get()), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     // Read-only and immutable: no locks, so no probe for them.
     int mode = KfReadOnly;
     if (kfOpen(index_, path + ".dnx", mode) != 0) {
+        // Missing files make the dictionary unavailable without a word; an
+        // index that is there but cannot be read is damaged.
+        if (fileExists(path + ".dnx") == 1) {
+            std::string text = kfErrorText();
+            const std::string lead = path + ".dnx is ";
+            if (text.rfind(lead, 0) == 0) {
+                text = text.substr(lead.size());
+            }
+            reportDamagedFile(path + ".dnx", text + ", so the dictionary is unavailable");
+            damaged_ = true;
+        }
         index_ = KfClosed;
         dicFile_.reset();
         return;
@@ -41,20 +59,34 @@ const std::string& BibleDictionary::lookup(std::string_view word) {
     std::string key = normalizeEntry(word);
     const std::string wanted = key;
     std::uint32_t value = 0;
-    if (kfFind(index_, key, value, KfFindAtLeast) != 0 ||
-        key.substr(0, static_cast<std::size_t>(trimmedLength(key))) != wanted) {
+    int rc = kfFind(index_, key, value, KfFindAtLeast);
+    if (rc < 0) {
+        reportDamagedFile(path_ + ".dnx", std::string("a word cannot be looked up in it: ") + kfErrorText());
         return theDefinition_;
     }
-    if (std::fseek(dicFile_.get(), static_cast<long>(value), SEEK_SET) == 0) {
-        FileSource source(dicFile_.get());
-        StringSink sink(theDefinition_, MaxDefinition);
-        lzwExpand(source, sink);
-        lzwRelease();
+    if (rc != 0 || key.substr(0, static_cast<std::size_t>(trimmedLength(key))) != wanted) {
+        return theDefinition_;
     }
-    // The entry ends at its terminator; one that never writes it is cut so
-    // that text and terminator fit the definition buffer.
+    auto damaged = [&](const char* what) {
+        theDefinition_.clear();
+        reportDamagedFile(path_ + ".dic", "the entry " + quotedText(wanted) + " " + what);
+    };
+    if (value >= dicSize_ || std::fseek(dicFile_.get(), static_cast<long>(value), SEEK_SET) != 0) {
+        damaged("lies past its end");
+        return theDefinition_;
+    }
+    setLzwChainHook([&] { damaged("cannot be expanded"); });
+    FileSource source(dicFile_.get());
+    StringSink sink(theDefinition_, MaxDefinition);
+    const bool whole = lzwExpand(source, sink) == 257 && lzwError() == 0;
+    setLzwChainHook(nullptr);
+    lzwRelease();
+    // The entry ends at its terminator, after its head word's line.
     std::size_t end = theDefinition_.find('\0');
-    theDefinition_.resize(
-        end != std::string::npos ? end : std::min(theDefinition_.size(), MaxDefinition - 1));
+    if (!whole || end == std::string::npos || end == 0) {
+        damaged(whole && end == 0 ? "is empty" : "cannot be expanded");
+        return theDefinition_;
+    }
+    theDefinition_.resize(end);
     return theDefinition_;
 }

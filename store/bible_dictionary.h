@@ -3,6 +3,7 @@
 // by the normalised word in path.dnx. Without the files the dictionary is
 // simply unavailable (isOpen() false) and every lookup gives the empty text.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,13 +28,18 @@ class BibleDictionary final {
     static std::string normalizeEntry(std::string_view word);
 
     bool isOpen() const { return dicFile_ != nullptr; }
+    // True when the files are there but the index cannot be read (said once).
+    bool isDamaged() const { return damaged_; }
     // The entry of word: head word, line feed, definition lines joined by line
     // feeds; the empty text when there is none. Only the exact normalised word
     // is found ('Abra' does not find ABRAHAM). Valid until the next lookup.
     const std::string& lookup(std::string_view word);
 
   private:
+    std::string path_;
     UniqueFile dicFile_;
+    std::uint64_t dicSize_ = 0;
+    bool damaged_ = false;
     KfHandle index_ = KfClosed;
     std::string theDefinition_;
 };

@@ -39,7 +39,8 @@ std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCop
             continue;
         }
         stepWait();
-        if (!getVerseLines(chapter, at, verses)) {
+        int verseCount = 0;
+        if (!getVerseLines(chapter, at, verses, verseCount)) {
             first = end;
             continue;
         }

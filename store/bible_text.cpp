@@ -9,6 +9,7 @@
 #include "common/lzw.h"
 #include "common/messages.h"
 #include "store/bible.h"
+#include "store/damaged_files.h"
 #include "store/store_errors.h"
 
 namespace {
@@ -49,6 +50,9 @@ class VerseLinesSink final : public ByteSink {
     }
 
     bool put(const std::uint8_t* data, std::size_t n) override {
+        if (stopped_) {
+            return false;
+        }
         std::size_t room = MaxChapterBytes > out_.size() ? MaxChapterBytes - out_.size() : 0;
         std::size_t taken = std::min(n, room);
         const char* bytes = reinterpret_cast<const char*>(data);
@@ -67,10 +71,15 @@ class VerseLinesSink final : public ByteSink {
             ++p;
         }
         if (nul || missing_ == 0) {
+            stopped_ = true;
             return false;
         }
         return taken == n;
     }
+
+    // True once the sink stopped the expansion itself: the text ended, or
+    // every line wanted is complete.
+    const bool& stopped() const { return stopped_; }
 
     // Small blocks let the expansion stop soon after the last line needed.
     std::size_t blockSize() const override { return 256; }
@@ -109,7 +118,31 @@ class VerseLinesSink final : public ByteSink {
     std::array<bool, 256> wanted_{};
     int missing_ = 0;
     std::size_t lineStart_ = 0;
+    bool stopped_ = false;
 };
+
+// Whether text holds a line for verse: "<verse> text", or the number alone
+// for a verse the work leaves out; the first line stands for verses 0 and 1.
+bool hasVerseLine(std::string_view text, int verse) {
+    if (verse <= 1) {
+        return !text.empty();
+    }
+    const std::string number = "\n" + std::to_string(verse);
+    for (std::size_t at = text.find(number); at != std::string_view::npos;
+         at = text.find(number, at + 1)) {
+        std::size_t after = at + number.size();
+        if (after == text.size() || text[after] == ' ' || text[after] == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A chapter's text holds the line of its last verse (the key's count); a
+// commentary chapter holds some text.
+bool chapterTextIsWhole(std::string_view text, int verses) {
+    return verses == NoVerses ? !text.empty() : hasVerseLine(text, verses);
+}
 
 }  // namespace
 
@@ -176,10 +209,12 @@ int Bible::verseCount(Reference ref) {
     return n == NoVerses ? 0 : n;
 }
 
-bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink) {
+bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink,
+                          const bool& sinkStopped, int& verses) {
     requireBook(ref);
     stepWait();
     buffer.clear();
+    verses = 0;
     std::string key = chapterKey(ref.book, ref.chapter, 1);
     std::uint32_t value = 0;
     int rc = kfFind(chapterIndex_, key, value, KfFindAtLeast);
@@ -189,27 +224,49 @@ bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink) {
     if (rc > 0 || keyByte(key, 0) != ref.book || keyByte(key, 1) != ref.chapter) {
         return false;
     }
-    if (std::fseek(textFile_.get(), static_cast<long>(value), SEEK_SET) != 0) {
-        return true;  // an offset past the file: the chapter reads as empty
+    verses = keyByte(key, 2);
+    const std::string path = versionPath_ + ".ref";
+    auto damaged = [&](const char* what) {
+        buffer.clear();
+        reportDamagedFile(
+            path, "the text of " + bookName(ref) + " " + std::to_string(ref.chapter) + " " + what);
+        return false;
+    };
+    if (value >= textFileSize_ ||
+        std::fseek(textFile_.get(), static_cast<long>(value), SEEK_SET) != 0) {
+        return damaged("lies past its end");
     }
+    // A stream whose strings run too long ends the program; it says first
+    // which file it was.
+    setLzwChainHook([&] { damaged("cannot be expanded"); });
     FileSource source(textFile_.get());
-    lzwExpand(source, sink);
-    // The text ends at its terminator; a damaged stream that never writes one
-    // is cut so that text and terminator fit the chapter buffer.
-    std::size_t end = buffer.find('\0');
-    buffer.resize(end != std::string::npos ? end : std::min(buffer.size(), MaxChapterBytes - 1));
+    const int end = lzwExpand(source, sink);
+    setLzwChainHook(nullptr);
+    const bool whole = end == 257 && lzwError() == 0;
+    std::size_t nul = buffer.find('\0');
+    if (!sinkStopped && (!whole || nul == std::string::npos)) {
+        return damaged(nul == std::string::npos && whole ? "has no end" : "cannot be expanded");
+    }
+    // The text ends at its terminator; a stream stopped early may not have
+    // reached it.
+    buffer.resize(nul != std::string::npos ? nul : std::min(buffer.size(), MaxChapterBytes - 1));
+    if (!sinkStopped && !chapterTextIsWhole(buffer, verses)) {
+        return damaged("does not hold its verses");
+    }
     return true;
 }
 
 bool Bible::getChapter(std::string& buffer, Reference ref) {
     StringSink sink(buffer, MaxChapterBytes);
-    return expandChapter(buffer, ref, sink);
+    const bool never = false;
+    int verses = 0;
+    return expandChapter(buffer, ref, sink, never, verses);
 }
 
-bool Bible::getVerseLines(std::string& buffer, Reference ref,
-                          std::span<const std::uint8_t> verses) {
+bool Bible::getVerseLines(std::string& buffer, Reference ref, std::span<const std::uint8_t> verses,
+                          int& verseCount) {
     VerseLinesSink sink(buffer, verses);
-    return expandChapter(buffer, ref, sink);
+    return expandChapter(buffer, ref, sink, sink.stopped(), verseCount);
 }
 
 std::optional<std::string_view> verseLine(std::string_view chapter, int verse) {
@@ -261,11 +318,18 @@ bool Bible::getVerse(std::string& buffer, Reference ref) {
     }
     stepWait();
     const std::uint8_t verse = ref.verse;
-    if (!getVerseLines(chapterText_, ref, std::span(&verse, 1))) {
+    int verses = 0;
+    if (!getVerseLines(chapterText_, ref, std::span(&verse, 1), verses)) {
         return false;
     }
     std::optional<std::string_view> line = verseLine(chapterText_, ref.verse);
     if (!line) {
+        // A verse the chapter counts has its line, if only its number.
+        if (verses != NoVerses && ref.verse <= verses && !hasVerseLine(chapterText_, ref.verse)) {
+            reportDamagedFile(versionPath_ + ".ref",
+                              "the text of " + bookName(ref) + " " + std::to_string(ref.chapter) +
+                                  " has no line for verse " + std::to_string(ref.verse));
+        }
         return false;
     }
     chapterText_.resize(static_cast<std::size_t>(line->data() - chapterText_.data()) +

@@ -1,6 +1,7 @@
 #include "store/reference_checks.h"
 
 #include "store/bible.h"
+#include "store/damaged_files.h"
 #include "store/reference_text.h"
 
 int typedNumber(std::string_view text) {
@@ -62,11 +63,17 @@ void showUnreadableReference(MessageOwner owner, std::string_view typed,
 }
 
 void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref) {
+    if (damageMetInThisAction()) {
+        return;  // the chapter is there, but its file is damaged, as was said
+    }
     showMessage(owner, MessageCaption, mb::Ok, "%s does not have %s", bible.displayName().c_str(),
                 formatChapter(bible, ref).c_str());
 }
 
 void showVerseLeftOut(Bible& bible, MessageOwner owner, Reference ref) {
+    if (damageMetInThisAction()) {
+        return;
+    }
     showMessage(owner, MessageCaption, mb::Ok, "%s leaves out %s", bible.displayName().c_str(),
                 formatReference(bible, ref).c_str());
 }

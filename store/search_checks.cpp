@@ -2,6 +2,7 @@
 
 #include "common/wildcard.h"
 #include "store/bible.h"
+#include "store/damaged_files.h"
 
 bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word) {
     if (!bible.isMasked(word)) {
@@ -83,6 +84,9 @@ std::string searchDescription(const StringList& words, const std::vector<int>& o
 }
 
 void showNoVersesFound(MessageOwner owner, const std::string& description, Wording wording) {
+    if (damageMetInThisAction()) {
+        return;  // what was searched is damaged, as was said
+    }
     showMessage(owner, MessageCaption, mb::Ok,
                 wording == Wording::Reader
                     ? "I'm sorry but no verses were found containing \"%s\". Try different words "
@@ -95,6 +99,9 @@ void showNoVersesFound(MessageOwner owner, const std::string& description, Wordi
 }
 
 void showNoPhrasesFound(MessageOwner owner, const std::string& phrase, Wording wording) {
+    if (damageMetInThisAction()) {
+        return;  // what was searched is damaged, as was said
+    }
     showMessage(owner, MessageCaption, mb::Ok,
                 wording == Wording::Reader
                     ? "I'm sorry but no phrases were found containing \"%s\". Try different "
@@ -107,6 +114,9 @@ void showNoPhrasesFound(MessageOwner owner, const std::string& phrase, Wording w
 }
 
 void showNoTopicsFound(MessageOwner owner, const std::string& topic, Wording wording) {
+    if (damageMetInThisAction()) {
+        return;  // what was searched is damaged, as was said
+    }
     showMessage(owner, MessageCaption, mb::Ok,
                 wording == Wording::Reader
                     ? "I'm sorry but no topics were found on \"%s\". Try setting the search menu "

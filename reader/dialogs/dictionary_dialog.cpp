@@ -1,5 +1,7 @@
 #include "reader/dialogs/dictionary_dialog.h"
 
+#include "store/damaged_files.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -45,8 +47,8 @@ DialogTemplate dictionaryTemplate() {
 void showNotInDictionary(QWidget* owner, std::string word) {
     squeezeSpaces(word);
     stripPunctuation(word);
-    showMessage(messageOwner(owner), MessageCaption, mb::Ok, "\"%s\" was not found in the dictionary",
-                word.c_str());
+    showMessage(messageOwner(owner), MessageCaption, mb::Ok,
+                "\"%s\" was not found in the dictionary", word.c_str());
 }
 
 DictionaryDialog::DictionaryDialog(MainWindow& parent, BibleDictionary& dictionary,
@@ -136,7 +138,7 @@ void DictionaryDialog::lookUp(long from) {
         entry_ = dictionary_.lookup(word);
         if (!entry_.empty()) {
             showEntry();
-        } else {
+        } else if (!damageMetInThisAction()) {  // a damaged entry was named already
             showNotInDictionary(this, word);
         }
     }

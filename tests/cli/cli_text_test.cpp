@@ -305,10 +305,10 @@ TEST_F(CliTest, DamagedFilesAreReportedAsDamagedByName) {
         {"kjv.wnx",
          100,
          {"search", "love"},
-         1,
-         "%s/kjv.wnx is not a keyed file: database disk image is malformed, so word and phrase "
-         "searches are unavailable in this version"},
-        {"kjv.wnx", 100, {"phrase", "in the beginning"}, 1, "%s/kjv.wnx is not a keyed file"},
+         3,
+         "%s/kjv.wnx is damaged: not a keyed file: database disk image is malformed, so word and "
+         "phrase searches are unavailable in this version"},
+        {"kjv.wnx", 100, {"phrase", "in the beginning"}, 3, "%s/kjv.wnx is damaged: not a keyed"},
     };
     for (const Case& c : cases) {
         DamagedDataSet damaged;
@@ -324,6 +324,72 @@ TEST_F(CliTest, DamagedFilesAreReportedAsDamagedByName) {
         EXPECT_THAT(r.err, ::testing::Not(HasSubstr("No such file"))) << c.file;
         EXPECT_THAT(r.err, ::testing::Not(HasSubstr("commentary"))) << c.file;
     }
+}
+
+TEST_F(CliTest, AnEmptiedDataFileIsDamagedNeverEmptyTextOrAMissingVerse) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> command;
+        const char* message;
+        const char* notSaid;  // the words for what is not there
+    } cases[] = {
+        {"kjv.ref",
+         {"read", "John 3:16"},
+         "%s/kjv.ref is damaged: the text of John 3 lies past "
+         "its end",
+         "leaves out"},
+        {"kjv.ref",
+         {"read", "John 3"},
+         "%s/kjv.ref is damaged: the text of John 3",
+         "does not have"},
+        {"kjv.ref", {"read", "John 3:16-18"}, "%s/kjv.ref is damaged", "leaves out"},
+        {"kjv.ref", {"phrase", "in the beginning"}, "%s/kjv.ref is damaged", "were found"},
+        {"kjv.nam", {"versions"}, "%s/kjv.nam is damaged: it is empty", nullptr},
+        {"velumi.tnm", {"topics"}, "%s/velumi.tnm is damaged: it holds no topic names", nullptr},
+        {"eastons.dic",
+         {"define", "Abraham"},
+         "%s/eastons.dic is damaged: the entry ABRAHAM lies "
+         "past its end",
+         "was not found"},
+        {"eastons.dnx",
+         {"define", "Abraham"},
+         "%s/eastons.dnx is damaged: not a keyed file",
+         "was not found"},
+        {"kjv.wnx", {"search", "love"}, "%s/kjv.wnx is damaged: not a keyed file", "were found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.command[0]);
+        DamagedDataSet damaged;
+        damaged.truncate(c.file, 0);
+        std::vector<std::string> args{"--dir", damaged.path()};
+        args.insert(args.end(), c.command.begin(), c.command.end());
+        CliRun r = runCli(args, topics_.path());
+        std::string message = c.message;
+        message.replace(message.find("%s"), 2, damaged.path());
+        EXPECT_EQ(r.status, 3);
+        EXPECT_THAT(r.err, HasSubstr(message));
+        if (c.notSaid) {
+            EXPECT_THAT(r.err, ::testing::Not(HasSubstr(c.notSaid)));
+            EXPECT_EQ(r.out, "");
+        }
+    }
+}
+
+TEST_F(CliTest, ACutTextFileStillServesWhatItHolds) {
+    DamagedDataSet damaged;
+    damaged.truncate("kjv.ref", std::filesystem::file_size(dataDir() / "kjv.ref") / 2);
+    CliRun early = runCli({"--dir", damaged.path(), "read", "Genesis 1:1"}, topics_.path());
+    EXPECT_EQ(early.status, 0);
+    EXPECT_EQ(early.out, "Genesis 1:1 In the beginning God created the heaven and the earth.\n");
+    CliRun late = runCli({"--dir", damaged.path(), "read", "Revelation 22:21"}, topics_.path());
+    EXPECT_EQ(late.status, 3);
+    EXPECT_EQ(late.err, damaged.path() +
+                            "/kjv.ref is damaged: the text of Revelation 22 lies past its end\n");
+    // A session names the file for every command that meets it.
+    CliRun session = runCli({"--dir", damaged.path()}, topics_.path(),
+                            "read Revelation 22:21\nread Revelation 22:20\nread Genesis 1:2\n");
+    EXPECT_EQ(std::count(session.err.begin(), session.err.end(), '\n'), 2);
+    EXPECT_THAT(session.out, HasSubstr("Genesis 1:2 And the earth"));
 }
 
 TEST_F(CliTest, HelpPrintsTheUsage) {

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <filesystem>
 
 #include "platform/message_box.h"
 #include "platform/text_form.h"
@@ -259,6 +260,30 @@ TEST(FixtureChapters, AChapterTheVersionLacksResetsTheWindow) {
     EXPECT_FALSE(s.isEnabled(mw::RadioFound));
     Reference current;
     EXPECT_FALSE(s.window().getCurrentReference(current));
+}
+
+TEST(DamagedText, AnEmptiedTextFileIsNamedAndTheReaderGoesOn) {
+    FixtureDataSet data({smallBible("kjv", "Authorized Version")});
+    std::filesystem::resize_file(data.dir() + "/kjv.ref", 0);
+    MessageRecorder recorder;
+    ReaderSession s(data.dir());
+    s.goTo("Genesis", 1, 3);
+    ASSERT_FALSE(recorder.empty());
+    EXPECT_EQ(recorder.last().text,
+              data.dir() + "/kjv.ref is damaged: the text of Genesis 1 lies past its end");
+    EXPECT_EQ(recorder.last().style, mb::Ok | mb::IconExclamation);
+    EXPECT_EQ(s.paneText(), "");
+    // Each command that meets the damage says so; none says a chapter is missing.
+    processEvents();
+    recorder.clear();
+    s.goTo("Exodus", 2, 1);
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_EQ(recorder.last().text,
+              data.dir() + "/kjv.ref is damaged: the text of Exodus 2 lies past its end");
+    for (const auto& m : recorder.messages()) {
+        EXPECT_EQ(m.text.find("does not have"), std::string::npos);
+    }
+    EXPECT_TRUE(s.window().isVisible());
 }
 
 }  // namespace

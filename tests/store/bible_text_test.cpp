@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "common/keyed_file.h"
 #include "common/lzw.h"
 #include "store/bible.h"
+#include "store/damaged_files.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -183,7 +186,7 @@ std::uint32_t chapterOffset(const std::string& vnx, Reference r) {
     return value;
 }
 
-TEST_F(BibleTextTest, OverlongChapterStreamIsCutToTheChapterBuffer) {
+TEST_F(BibleTextTest, OverlongChapterStreamIsDamaged) {
     // A stream that never writes the terminator and expands beyond the buffer.
     std::string huge(70000, 'a');
     std::string stream;
@@ -195,26 +198,64 @@ TEST_F(BibleTextTest, OverlongChapterStreamIsCutToTheChapterBuffer) {
     std::uint32_t at = chapterOffset(dataPath("tiny.vnx"), ref(66, 22, 1));
     storetest::writeFile(dataPath("tiny.ref"), ref_.substr(0, at) + stream);
 
+    MessageRecorder recorder;
     Bible tiny("tiny");
     std::string text;
-    ASSERT_TRUE(tiny.getChapter(text, ref(66, 22, 1)));
-    EXPECT_EQ(text, std::string(64999, 'a'));
+    EXPECT_FALSE(tiny.getChapter(text, ref(66, 22, 1)));
+    EXPECT_EQ(text, "");
     EXPECT_FALSE(tiny.getVerse(text, ref(66, 22, 2)));
+    ASSERT_EQ(recorder.messages().size(), 1u);  // once for the whole action
+    EXPECT_EQ(recorder.last().text,
+              dataPath("tiny.ref") + " is damaged: the text of Revelation 22 cannot be expanded");
     // Chapters before it are untouched.
     ASSERT_TRUE(tiny.getVerse(text, ref(1, 1, 1)));
     EXPECT_EQ(text.substr(0, 14), "Genesis 1:1 In");
 }
 
-TEST_F(BibleTextTest, ChapterOffsetPastTheEndReadsAsEmpty) {
+TEST_F(BibleTextTest, DamagedChapterTextsAreNamedNeverReadAsEmpty) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& ref, std::uint32_t at)> damage;
+        const char* said;
+    } cases[] = {
+        {"cut before the chapter",
+         [](const std::string& bytes, std::uint32_t at) { return bytes.substr(0, at); },
+         "lies past its end"},
+        {"cut inside the chapter",
+         [](const std::string& bytes, std::uint32_t at) { return bytes.substr(0, at + 5); },
+         "cannot be expanded"},
+        {"a stream of nothing but its terminator",
+         [](const std::string& bytes, std::uint32_t at) {
+             std::string stream;
+             MemorySource source("", 1);
+             StringSink sink(stream);
+             lzwCompress(source, sink);
+             return bytes.substr(0, at) + stream;
+         },
+         "does not hold its verses"},
+    };
+    const std::string sound = storetest::readFile(dataPath("tiny.ref"));
     tiny_.reset();
-    std::string bytes = storetest::readFile(dataPath("tiny.ref"));
-    std::uint32_t at = chapterOffset(dataPath("tiny.vnx"), ref(66, 22, 1));
-    storetest::writeFile(dataPath("tiny.ref"), bytes.substr(0, at));
-    Bible tiny("tiny");
-    std::string text = "stale";
-    EXPECT_TRUE(tiny.getChapter(text, ref(66, 22, 1)));
-    EXPECT_EQ(text, "");
-    EXPECT_FALSE(tiny.getVerse(text, ref(66, 22, 21)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint32_t at = chapterOffset(dataPath("tiny.vnx"), ref(66, 22, 1));
+        storetest::writeFile(dataPath("tiny.ref"), c.damage(sound, at));
+        beginDamageAction();
+        MessageRecorder recorder;
+        Bible tiny("tiny");
+        std::string text = "stale";
+        EXPECT_FALSE(tiny.getChapter(text, ref(66, 22, 1)));
+        EXPECT_EQ(text, "");
+        EXPECT_FALSE(tiny.getVerse(text, ref(66, 22, 21)));
+        EXPECT_TRUE(damageMetInThisAction());
+        ASSERT_EQ(recorder.messages().size(), 1u);
+        EXPECT_EQ(recorder.last().text,
+                  dataPath("tiny.ref") + " is damaged: the text of Revelation 22 " + c.said);
+        // What the file still holds reads as before.
+        ASSERT_TRUE(tiny.getVerse(text, ref(1, 1, 1)));
+        EXPECT_EQ(text.substr(0, 14), "Genesis 1:1 In");
+    }
+    storetest::writeFile(dataPath("tiny.ref"), sound);
 }
 
 TEST(VerseLines, OnePassFindsTheLinesThatVerseLineFinds) {

@@ -8,7 +8,9 @@
 #include "common/lzw.h"
 #include "common/program_path.h"
 #include "store/bible_dictionary.h"
+#include "store/damaged_files.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ TEST_F(DictionaryTest, MissingFilesMakeTheDictionaryUnavailable) {
 
 namespace {
 
-TEST_F(DictionaryTest, OverlongEntryIsCutToTheDefinitionBuffer) {
+TEST_F(DictionaryTest, OverlongEntryIsDamaged) {
     KfHandle h = KfClosed;
     ASSERT_EQ(kfOpen(h, base() + ".dnx", KfReadOnly), 0);
     std::string key = "ABRAHAM";
@@ -93,8 +95,14 @@ TEST_F(DictionaryTest, OverlongEntryIsCutToTheDefinitionBuffer) {
     std::string dic = storetest::readFile(base() + ".dic");
     storetest::writeFile(base() + ".dic", dic.substr(0, at) + stream);
 
+    beginDamageAction();
+    MessageRecorder recorder;
     BibleDictionary dictionary(base());
-    EXPECT_EQ(dictionary.lookup("Abraham"), std::string(63999, 'a'));
+    EXPECT_EQ(dictionary.lookup("Abraham"), "");
+    EXPECT_TRUE(damageMetInThisAction());
+    ASSERT_EQ(recorder.messages().size(), 1u);
+    EXPECT_EQ(recorder.last().text,
+              base() + ".dic is damaged: the entry ABRAHAM cannot be expanded");
 }
 
 }  // namespace
