@@ -10,6 +10,7 @@
 
 #include "common/messages.h"
 #include "common/util.h"
+#include "installer/install_checks.h"
 #include "platform/text_form.h"
 
 // The BOOK image lives in the platform library's resources, registered by hand
@@ -17,6 +18,7 @@
 static void registerImages() {
     static const bool done = [] {
         Q_INIT_RESOURCE(platform);
+        Q_INIT_RESOURCE(desktop_icons);
         return true;
     }();
     (void)done;
@@ -27,6 +29,19 @@ namespace {
 constexpr int CommandSeconds = 10;
 constexpr const char* Vendor = "velumi-";
 constexpr const char* IconName = "velumi-book";
+// The sizes of the icon theme's pictures of the icon.
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// What the reader's entry says of it beside its name.
+constexpr const char* ReaderFields =
+    "GenericName=Bible Reader\n"
+    "Comment=Read and search the Bible, keep your own topics and look words up in Easton's "
+    "dictionary\n"
+    "Categories=Education;Spirituality;\n"
+    "Keywords=Bible;Scripture;Verse;Concordance;Topic;Dictionary;KJV;Darby;Commentary;\n"
+    "StartupWMClass=velumi\n";
+constexpr const char* ManualFields =
+    "Comment=How to install and use Versalume\n"
+    "Categories=Education;Spirituality;\n";
 
 struct Item {
     std::string path;
@@ -101,10 +116,67 @@ bool writeText(const QString& path, const std::string& text) {
            file.flush();
 }
 
+bool isDocument(const std::string& path) {
+    return path.size() > 5 && lowerCase(path.substr(path.size() - 5)) == ".html";
+}
+
+// One argument of an Exec line: quoted, with the characters that are special
+// inside quotes escaped, then written as a desktop entry's string value.
+std::string execArgument(const std::string& arg) {
+    std::string quoted = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    quoted += '"';
+    std::string value;
+    for (char c : quoted) {
+        value += c == '\\' ? "\\\\" : c == '%' ? "%%" : std::string(1, c);
+    }
+    return value;
+}
+
 // A program is started; any other file (the manual) is opened with its viewer.
 std::string execLine(const std::string& path) {
-    const bool document = path.size() > 5 && lowerCase(path.substr(path.size() - 5)) == ".html";
-    return document ? "xdg-open " + path : path;
+    return isDocument(path) ? "xdg-open " + execArgument(path) : execArgument(path);
+}
+
+std::string entryText(const Item& item) {
+    return "[Desktop Entry]\nType=Application\nName=" + item.title + "\n" +
+           (isDocument(item.path) ? ManualFields : ReaderFields) + "Exec=" + execLine(item.path) +
+           "\nIcon=" + IconName + "\nTerminal=false\n";
+}
+
+// The user's own icon theme directory for the icon at size.
+QString iconDir(int size) {
+    return xdgDir("XDG_DATA_HOME", "/.local/share") +
+           QStringLiteral("/icons/hicolor/%1x%1/apps/").arg(size);
+}
+
+QString iconFile(int size) {
+    return iconDir(size) + QLatin1String(IconName) + QStringLiteral(".png");
+}
+
+// The icon theme's pictures of the icon, readable by all (mode 0644) as the
+// theme's files are, in the user's own icon directory.
+void installIcons() {
+    for (int size : IconSizes) {
+        QFile picture(QStringLiteral(":/velumi/icons/%1.png").arg(size));
+        if (!QDir().mkpath(iconDir(size)) || !picture.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray bytes = picture.readAll();
+        QFile::remove(iconFile(size));
+        if (writeText(iconFile(size), bytes.toStdString())) {
+            QFile::setPermissions(iconFile(size), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther);
+        }
+    }
+    runTool(program("xdg-icon-resource"),
+            {QStringLiteral("forceupdate"), QStringLiteral("--mode"), QStringLiteral("user")});
 }
 
 bool installMenu() {
@@ -114,12 +186,7 @@ bool installMenu() {
     }
     const QString dir = scratch.path() + QLatin1Char('/');
     registerImages();
-    const QString icon = dir + QStringLiteral("%1.png").arg(QLatin1String(IconName));
-    if (QFile::copy(QStringLiteral(":/velumi/BOOK"), icon)) {
-        runTool(program("xdg-icon-resource"),
-                {QStringLiteral("install"), QStringLiteral("--mode"), QStringLiteral("user"),
-                 QStringLiteral("--size"), QStringLiteral("32"), icon, QLatin1String(IconName)});
-    }
+    installIcons();
     const std::string group = fileNameOf(channel.group) + ".directory";
     QStringList args{QStringLiteral("install"), QStringLiteral("--mode"), QStringLiteral("user"),
                      dir + QString::fromStdString(group)};
@@ -129,10 +196,7 @@ bool installMenu() {
     }
     for (const Item& item : channel.items) {
         args << dir + QString::fromStdString(fileNameOf(item.title) + ".desktop");
-        std::string entry = "[Desktop Entry]\nType=Application\nName=" + item.title +
-                            "\nExec=" + execLine(item.path) + "\nIcon=" + IconName +
-                            "\nTerminal=false\n";
-        if (!writeText(args.back(), entry)) {
+        if (!writeText(args.back(), entryText(item))) {
             return false;
         }
     }
@@ -204,4 +268,36 @@ const std::vector<std::string>& progmanCommands() {
 
 void setDesktopMenuProgram(const std::string& path) {
     menuProgram = path;
+}
+
+std::string desktopEntryText(const std::string& path, const std::string& title) {
+    return entryText({path, title});
+}
+
+bool removeMenu(const std::string& target, const std::string& group,
+                const std::vector<std::string>& titles) {
+    const QString applications =
+        xdgDir("XDG_DATA_HOME", "/.local/share") + QStringLiteral("/applications/");
+    const std::string reader = joinPath(target, "velumi");
+    QFile entry(applications + QString::fromStdString(fileNameOf(titles.front()) + ".desktop"));
+    if (!entry.open(QIODevice::ReadOnly)) {
+        return true;  // no menu group
+    }
+    const std::string text = entry.readAll().toStdString();
+    entry.close();
+    if (text.find("\nExec=" + execLine(reader) + "\n") == std::string::npos) {
+        return true;  // the group of another installation
+    }
+    QStringList args{QStringLiteral("uninstall"), QStringLiteral("--mode"), QStringLiteral("user"),
+                     QString::fromStdString(fileNameOf(group) + ".directory")};
+    for (const std::string& title : titles) {
+        args << QString::fromStdString(fileNameOf(title) + ".desktop");
+    }
+    const bool removed = runTool(program("xdg-desktop-menu"), args);
+    for (int size : IconSizes) {
+        QFile::remove(iconFile(size));
+    }
+    runTool(program("xdg-icon-resource"),
+            {QStringLiteral("forceupdate"), QStringLiteral("--mode"), QStringLiteral("user")});
+    return removed;
 }

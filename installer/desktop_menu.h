@@ -26,5 +26,20 @@ bool ddeExecute(const std::string& command, int seconds);
 // The commands of the last conversation, as sent.
 const std::vector<std::string>& progmanCommands();
 
+// The group and item titles the installer uses.
+inline constexpr const char* MenuGroup = "Versalume";
+inline constexpr const char* ReaderTitle = "Versalume";
+inline constexpr const char* ManualTitle = "Manual";
+
+// The desktop entry written for an item: the reader's with its generic name,
+// comment, categories, keywords and window class; the path quoted in Exec.
+std::string desktopEntryText(const std::string& path, const std::string& title);
+
+// Removes the group and its items (the titles, the reader's first) and the
+// icon when the reader's entry starts the program in target; true when there
+// was nothing of target's to remove or it was removed.
+bool removeMenu(const std::string& target, const std::string& group,
+                const std::vector<std::string>& titles);
+
 // The stand-in's program (tests point it at a missing one); empty: found on PATH.
 void setDesktopMenuProgram(const std::string& program);

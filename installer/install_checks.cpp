@@ -136,29 +136,71 @@ bool checkSpace(const std::string& dir, std::uint64_t& needed, std::uint64_t& av
 bool validDirectory(const std::string& name) {
     std::string dir = name;
     stripTrailing(' ', stripLeading(' ', dir));
-    if (dir.empty() || dir.size() > 79 || dir[0] != '/' || dir.find("//") != std::string::npos) {
+    if (dir.empty() || dir[0] != '/' || dir.size() >= PATH_MAX) {
         return false;
     }
-    for (char c : dir) {
-        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && c != '/' && c != '.' && c != '-' && c != '_') {
-            return false;
-        }
-    }
-    std::size_t start = 1;
-    while (start <= dir.size()) {
+    bool anyPart = false;
+    std::size_t start = 0;
+    while (start < dir.size()) {
         std::size_t slash = dir.find('/', start);
         std::string part = dir.substr(start, slash == std::string::npos ? slash : slash - start);
-        if (part == "." || part == "..") {
+        if (part == "." || part == ".." || part.size() > NAME_MAX) {
             return false;
         }
+        for (char c : part) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                return false;
+            }
+        }
+        anyPart = anyPart || !part.empty();
         if (slash == std::string::npos) {
             break;
         }
         start = slash + 1;
     }
-    return dir.size() > 1;
+    return anyPart;
+}
+
+bool holdsInstaller(const std::string& target) {
+    // dir lies in or below ancestor, comparing whole parts.
+    auto within = [](const std::string& dir, std::string ancestor) {
+        while (ancestor.size() > 1 && ancestor.back() == '/') {
+            ancestor.pop_back();
+        }
+        return dir == ancestor || ancestor == "/" || dir.rfind(ancestor + "/", 0) == 0;
+    };
+    std::string plain;
+    for (char c : target) {
+        if (c != '/' || plain.empty() || plain.back() != '/') {
+            plain += c;
+        }
+    }
+    const std::string media = installerDir();
+    if (within(media, plain)) {
+        return true;
+    }
+    char resolvedMedia[PATH_MAX];
+    char resolvedTarget[PATH_MAX];
+    return ::realpath(media.c_str(), resolvedMedia) != nullptr &&
+           ::realpath(plain.c_str(), resolvedTarget) != nullptr &&
+           within(resolvedMedia, resolvedTarget);
+}
+
+std::string readableSize(std::uint64_t bytes) {
+    if (bytes < 1000) {
+        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    }
+    const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1000;
+    std::size_t unit = 0;
+    // 999.96 kB would print as "1000.0 kB": it is 1.0 MB.
+    while (value >= 999.95 && unit + 1 < std::size(units)) {
+        value /= 1000;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    return text;
 }
 
 std::string nearestExistingDir(const std::string& path) {

@@ -37,9 +37,19 @@ bool readPackingList();
 // free space cannot be had (both 0) or is less than needed.
 bool checkSpace(const std::string& dir, std::uint64_t& needed, std::uint64_t& available);
 
-// An absolute path of at most 79 characters of ASCII letters, digits, '/', '.',
-// '-' and '_', without "//" and without a part "." or "..".
+// An absolute path that the file system can hold: any characters but control
+// characters (spaces and letters beyond ASCII included), at most PATH_MAX - 1
+// bytes and NAME_MAX a part, no part "." or "..", not the root itself.
+// Leading and trailing spaces do not count; repeated '/' count as one.
 bool validDirectory(const std::string& dir);
+
+// Whether target is the directory the installer runs from or one above it,
+// compared part by part ("/x/med" is not above "/x/media"), also once links
+// are followed.
+bool holdsInstaller(const std::string& target);
+
+// A size as people read it: "512 bytes", "42.6 MB", "1.2 GB" (powers of 1000).
+std::string readableSize(std::uint64_t bytes);
 
 // The nearest directory of path that exists (path itself, or a parent).
 std::string nearestExistingDir(const std::string& path);

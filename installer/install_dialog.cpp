@@ -1,13 +1,16 @@
 #include "installer/install_dialog.h"
 
+#include <climits>
+
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "common/util.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
+#include "common/util.h"
 #include "installer/install_checks.h"
 #include "platform/cursors.h"
 #include "winbits/window_helpers.h"
@@ -71,10 +74,11 @@ void InstallDialog::setupWindow() {
     bar_->setPalette(palette);
     bar_->setGeometry(0, 0, 0, 0);
     bar_->show();
-    setTextLimit(id::Target, 79);
+    // Any path the file system can hold.
+    setTextLimit(id::Target, PATH_MAX - 1);
 
     centerWindow(*this);
-    setControlText(id::Target, defaultTarget());
+    setTarget(defaultTarget());
     if (!readPackingList()) {
         showMessage(this, InstallCaption, mb::Ok | mb::IconExclamation,
                     "Nothing was found to install. This probably shouldn't be the case. Please "
@@ -103,7 +107,7 @@ void InstallDialog::updateSpace() {
         any = any || m.selected;
     }
     enableControl(id::Install, any);
-    const std::string target = controlText(id::Target);
+    const std::string target = this->target();
     if (trimmedLength(target) == 0) {
         setControlText(id::Needed, "");
         setControlText(id::Available, "");
@@ -112,8 +116,20 @@ void InstallDialog::updateSpace() {
     std::uint64_t needed = 0;
     std::uint64_t available = 0;
     checkSpace(target, needed, available);
-    setControlText(id::Needed, std::to_string(needed));
-    setControlText(id::Available, std::to_string(available));
+    // The exact figure, and beside it the size as people read it.
+    setControlText(id::Needed, std::to_string(needed) + " (" + readableSize(needed) + ")");
+    setControlText(id::Available, std::to_string(available) + " (" + readableSize(available) + ")");
+}
+
+std::string InstallDialog::target() const {
+    auto* edit = qobject_cast<QLineEdit*>(control(id::Target));
+    return edit ? QFile::encodeName(edit->text()).toStdString() : std::string();
+}
+
+void InstallDialog::setTarget(const std::string& path) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control(id::Target))) {
+        edit->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+    }
 }
 
 void InstallDialog::command(int which) {
@@ -151,7 +167,7 @@ void InstallDialog::install() {
     for (Module& m : modules()) {
         m.selected = isChecked(m.info->controlId);
     }
-    const int code = runInstall(*this, controlText(id::Target));
+    const int code = runInstall(*this, target());
     if (code == InstallRefused) {
         return;
     }

@@ -42,6 +42,9 @@ class InstallDialog final : public Dialog, private InstallFrontEnd {
     int exitCode() const { return exitCode_; }
     // Leaves the desktop menu alone (unattended runs and tests choose).
     void setMenuWanted(bool wanted) { menuWanted_ = wanted; }
+    // The target field as the file system's bytes (UTF-8), whatever letters it holds.
+    std::string target() const;
+    void setTarget(const std::string& path);
     // The filled part of the progress bar, in the frame's coordinates.
     QRect progressBar() const;
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <strings.h>
 #include <cstdlib>
 
 #include "archive/archive_reader.h"
@@ -37,9 +36,9 @@ std::uint64_t fileSize(const std::string& path) {
 
 void makeMenu(InstallFrontEnd& frontEnd, const std::string& target) {
     if (frontEnd.menuWanted() && progmanOpen(frontEnd.window())) {
-        progmanCreateGroup("Versalume");
-        progmanAddItem(joinPath(target, "velumi"), "Versalume");
-        progmanAddItem(joinPath(target, "velumi.html"), "Manual");
+        progmanCreateGroup(MenuGroup);
+        progmanAddItem(joinPath(target, "velumi"), ReaderTitle);
+        progmanAddItem(joinPath(target, "velumi.html"), ManualTitle);
         if (progmanClose()) {
             return;
         }
@@ -77,10 +76,12 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
     stripTrailing('/', stripLeading(' ', stripTrailing(' ', target)));
 
     if (!validDirectory(target)) {
-        refuse(frontEnd,
-               "%s is an invalid directory name.  Enter it as <drive>:\\<directory>. For "
-               "example: c:\\velumi",
-               target);
+        const std::string example = defaultTarget();
+        showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconExclamation,
+                    "%s is not a valid directory name. Enter the whole path of a directory, "
+                    "beginning with /. For example: %s",
+                    target.c_str(), example.c_str());
+        frontEnd.focusTarget();
         return InstallRefused;
     }
     if (std::string file = fileInTheWay(target); !file.empty()) {
@@ -94,7 +95,7 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
         }
         return InstallRefused;
     }
-    if (strncasecmp(installerPath().c_str(), target.c_str(), target.size()) == 0) {
+    if (holdsInstaller(target)) {
         refuse(frontEnd,
                "Please select a target directory different than the source installation "
                "directory");

@@ -10,19 +10,29 @@
 #include <memory>
 #include <sstream>
 
-#include "common/program_path.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
+#include "common/program_path.h"
 #include "installer/install_checks.h"
 #include "installer/install_dialog.h"
 #include "installer/install_flow.h"
+#include "installer/uninstall.h"
 #include "platform/message_box.h"
 
 namespace {
 
 const char* const Usage =
     "usage: installer                     the install dialog\n"
-    "       installer --target DIR [--modules base,weymouth,darby,youngs] [--yes] [--no-menu]\n";
+    "       installer --target DIR [--modules base,weymouth,darby,youngs] [--yes] [--no-menu]\n"
+    "       installer --uninstall --target DIR [--yes]\n"
+    "\n"
+    "Installs Versalume from the media this program lies on, or removes the\n"
+    "installation in DIR (never the topics files kept there).\n"
+    "  --target DIR   the directory to install into or remove from\n"
+    "  --modules LIST the modules to install (at first all on the media)\n"
+    "  --yes          answer Yes to the questions (without it: No)\n"
+    "  --no-menu      leave the desktop's applications menu alone\n"
+    "  --uninstall    remove the installation in DIR, its menu group and icon\n";
 
 const char* const ModuleNames[] = {"base", "weymouth", "darby", "youngs"};
 
@@ -31,6 +41,7 @@ struct Unattended {
     std::string modules;
     bool yes = false;
     bool noMenu = false;
+    bool uninstall = false;
 };
 
 class TerminalFrontEnd final : public InstallFrontEnd {
@@ -134,9 +145,16 @@ int runUnattended(int argc, char** argv, const Unattended& options) {
     return code == InstallRefused ? 1 : code;
 }
 
+int runRemoval(int argc, char** argv, const Unattended& options) {
+    QCoreApplication app(argc, argv);
+    installTerminalSink(options.yes);
+    TerminalFrontEnd frontEnd(true);
+    return runUninstall(frontEnd, options.target);
+}
+
 int runDialog(int argc, char** argv, bool noMenu) {
     QApplication app(argc, argv);
-    installGuiMessageSink();
+    installGuiMessageSink(MessageText::Utf8);
     setBeepHook([] { QApplication::beep(); });
     InstallDialog dialog;
     dialog.setMenuWanted(!noMenu);
@@ -170,10 +188,19 @@ int main(int argc, char** argv) {
             options.yes = true;
         } else if (arg == "--no-menu") {
             options.noMenu = true;
+        } else if (arg == "--uninstall") {
+            options.uninstall = true;
         } else {
             std::fprintf(stderr, "installer: unknown argument %s\n%s", arg.c_str(), Usage);
             return 2;
         }
+    }
+    if (options.uninstall) {
+        if (!unattended) {
+            std::fprintf(stderr, "installer: --uninstall needs --target DIR\n%s", Usage);
+            return 2;
+        }
+        return runRemoval(argc, argv, options);
     }
     if (unattended) {
         return runUnattended(argc, argv, options);

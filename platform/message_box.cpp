@@ -44,6 +44,10 @@ bool isOkCancel(int style) {
 }  // namespace
 
 int showMessageBox(QWidget* owner, const std::string& caption, int style, const std::string& text) {
+    return showQtMessageBox(owner, toQt(caption), style, toLineFeeds(text));
+}
+
+int showQtMessageBox(QWidget* owner, const QString& caption, int style, const QString& text) {
     const bool question = isQuestion(style);
     const bool okCancel = isOkCancel(style);
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
@@ -52,7 +56,7 @@ int showMessageBox(QWidget* owner, const std::string& caption, int style, const 
     } else if (okCancel) {
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
     }
-    QMessageBox box(iconOf(style), toQt(caption), toLineFeeds(text), buttons, owner);
+    QMessageBox box(iconOf(style), caption, text, buttons, owner);
     box.setWindowIcon(bookIcon());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality((style & mb::SystemModal) || !owner ? Qt::ApplicationModal
@@ -73,7 +77,16 @@ int showMessageBox(QWidget* owner, const std::string& caption, int style, const 
     return chosen == QMessageBox::Yes ? mb::IdYes : mb::IdNo;
 }
 
-void installGuiMessageSink() {
+void installGuiMessageSink(MessageText form) {
+    if (form == MessageText::Utf8) {
+        setMessageSink(
+            [](MessageOwner owner, const std::string& caption, int style, const std::string& text) {
+                return showQtMessageBox(
+                    ownerWindow(owner), QString::fromUtf8(caption), style,
+                    QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+            });
+        return;
+    }
     setMessageSink(
         [](MessageOwner owner, const std::string& caption, int style, const std::string& text) {
             return showMessageBox(ownerWindow(owner), caption, style, text);

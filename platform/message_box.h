@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 
+class QString;
 class QWidget;
 
 // The owner handle of a window, and back.
@@ -22,5 +23,12 @@ inline QWidget* ownerWindow(MessageOwner owner) {
 // mb::IdOk, mb::IdCancel, mb::IdYes or mb::IdNo (closing a Yes/No box without a choice: No).
 int showMessageBox(QWidget* owner, const std::string& caption, int style, const std::string& text);
 
+// The same for texts that are Qt's already.
+int showQtMessageBox(QWidget* owner, const QString& caption, int style, const QString& text);
+
+// How the texts of a program's messages are written: Latin-1 (the reader, whose
+// texts are the store's), or UTF-8 (the installer, whose messages name paths
+// as the file system writes them).
+enum class MessageText { Latin1, Utf8 };
 // Makes showMessageBox the message sink of the process.
-void installGuiMessageSink();
+void installGuiMessageSink(MessageText form = MessageText::Latin1);

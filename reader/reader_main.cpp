@@ -49,6 +49,9 @@ int readerMain(int argc, char** argv) {
 
     auto platform = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(AppTitle);
+    // The desktop entry the window belongs to (its class is the program's name,
+    // "velumi", which the entries name as StartupWMClass).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.versalume.velumi"));
     if (!installMessageLog()) {
         installGuiMessageSink();
     }

@@ -3,8 +3,11 @@
 frames of the busy cursor (an open book whose right page turns over to the
 left), and book.png, the window icon (a closed book). Each is 32 by 32 and is
 drawn again at two and three times that (book@2x.png, book_1@3x.png, ...) for
-high-density screens. Standard library only; run it from this directory to
-remake the files."""
+high-density screens. The icon is also drawn for the desktop's icon theme at
+16, 24, 32, 48, 64, 128 and 256 pixels (desktop/icons/NxN/velumi-book.png), there
+smoothed: drawn four times larger and averaged down, its lines never thinner
+than one pixel. Standard library only; run it from this directory to remake the
+files."""
 
 import struct
 import zlib
@@ -22,14 +25,15 @@ GOLD = (220, 180, 60, 255)
 class Picture:
     """Pixels of one picture at a scale; drawing takes logical coordinates."""
 
-    def __init__(self, scale):
+    def __init__(self, scale, pen=None):
         self.scale = scale
+        self.pen = pen or scale  # a line's width in pixels
         self.side = SIZE * scale
         self.rows = [[(0, 0, 0, 0)] * self.side for _ in range(self.side)]
 
 
-def blank(scale):
-    return Picture(scale)
+def blank(scale, pen=None):
+    return Picture(scale, pen)
 
 
 def fill_polygon(img, points, colour):
@@ -52,16 +56,17 @@ def fill_polygon(img, points, colour):
 
 
 def line(img, p, q, colour):
-    """A line one logical pixel wide: at scale s, an s by s pen."""
+    """A line one logical pixel wide: at scale s, an s by s pen (or wider)."""
     s = img.scale
+    w = img.pen
     (x0, y0), (x1, y1) = p, q
     steps = int(max(abs(x1 - x0), abs(y1 - y0)) * 2 * s) + 1
     for i in range(steps + 1):
         t = i / steps
         x = int(round((x0 + (x1 - x0) * t) * s))
         y = int(round((y0 + (y1 - y0) * t) * s))
-        for dy in range(s):
-            for dx in range(s):
+        for dy in range(w):
+            for dx in range(w):
                 if 0 <= x + dx < img.side and 0 <= y + dy < img.side:
                     img.rows[y + dy][x + dx] = colour
 
@@ -101,8 +106,8 @@ def wait_frame(k, scale):
     return img
 
 
-def icon(scale):
-    img = blank(scale)
+def icon(scale, pen=None):
+    img = blank(scale, pen)
     pages = [(7, 5), (27, 5), (27, 29), (7, 29)]
     fill_polygon(img, pages, PAGE)
     outline(img, pages, INK)
@@ -113,6 +118,33 @@ def icon(scale):
     fill_polygon(img, [(14, 9), (17, 9), (17, 21), (14, 21)], GOLD)  # a cross
     fill_polygon(img, [(11, 12), (20, 12), (20, 15), (11, 15)], GOLD)
     return img
+
+
+THEME_SIZES = (16, 24, 32, 48, 64, 128, 256)
+SMOOTHING = 4
+
+
+def theme_icon(side):
+    """The icon at side pixels: drawn SMOOTHING times larger, then each block of
+    SMOOTHING by SMOOTHING pixels averaged (colours weighted by their opacity)."""
+    big = icon(side * SMOOTHING // SIZE, pen=max(side * SMOOTHING // SIZE, SMOOTHING))
+    out = Picture(1)
+    out.side = side
+    out.rows = []
+    n = SMOOTHING * SMOOTHING
+    for y in range(side):
+        row = []
+        for x in range(side):
+            block = [big.rows[y * SMOOTHING + dy][x * SMOOTHING + dx]
+                     for dy in range(SMOOTHING) for dx in range(SMOOTHING)]
+            alpha = sum(px[3] for px in block)
+            if alpha == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            row.append(tuple(round(sum(px[c] * px[3] for px in block) / alpha)
+                             for c in range(3)) + (round(alpha / n),))
+        out.rows.append(row)
+    return out
 
 
 def write_png(path, img):
@@ -134,3 +166,8 @@ if __name__ == "__main__":
         for k in range(5):
             write_png(f"book_{k + 1}{suffix}.png", wait_frame(k, scale))
         write_png(f"book{suffix}.png", icon(scale))
+    import os
+    for side in THEME_SIZES:
+        folder = f"../../desktop/icons/{side}x{side}"
+        os.makedirs(folder, exist_ok=True)
+        write_png(f"{folder}/velumi-book.png", theme_icon(side))

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "tests/archive/archive_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -82,10 +85,10 @@ TEST_F(EndToEnd, UnattendedRunsEndWithTheDialogsExitCodes) {
     EXPECT_EQ(install("--target '" + target + "' --modules base,darby --yes --no-menu"), 0);
     EXPECT_TRUE(exists(target + "/darby.ref"));
 
-    for (const std::string& bad :
-         std::vector<std::string>{"relative", "/" + std::string(79, 'a')}) {
+    for (const std::string& bad : std::vector<std::string>{"relative", dir.file("a/../b")}) {
         EXPECT_EQ(install("--target " + bad + " --no-menu"), 1);
-        EXPECT_THAT(errors(), HasSubstr(bad + " is an invalid directory name."));
+        EXPECT_THAT(errors(), HasSubstr(bad + " is not a valid directory name. Enter the whole "
+                                              "path of a directory, beginning with /."));
         EXPECT_FALSE(exists(bad));
     }
     EXPECT_EQ(install("--target '" + target + "' --modules psalms"), 1);
@@ -137,6 +140,59 @@ TEST_F(EndToEnd, AFifoInPlaceOfAVolumeIsRefusedNotWaitedFor) {
     EXPECT_THAT(errors(), HasSubstr(media() + "/vl12base.002 is not a file, so it cannot be read "
                                               "as a volume of the archive."));
     EXPECT_FALSE(exists(target));
+}
+
+TEST_F(EndToEnd, UninstallRemovesWhatTheInstallationPutThereAndKeepsTheUserTopics) {
+    // A long path with a space and a letter beyond ASCII.
+    const std::string parent = dir.file("My Bible \xC3\xA9/" + std::string(90, 'x'));
+    const std::string target = parent + "/velumi";
+    ASSERT_EQ(install("--target '" + target + "'"), 0) << errors();
+    const std::string entry = dir.file("xdg/data/applications/velumi-versalume.desktop");
+    const std::string icon = dir.file("xdg/data/icons/hicolor/48x48/apps/velumi-book.png");
+    ASSERT_TRUE(exists(entry));
+    ASSERT_TRUE(exists(icon));
+    // The user keeps topics beside the installation, and a file of their own.
+    ASSERT_EQ(run("cd / && VELUMI='" + target + "' '" + target +
+                  "/velumi-cli' mytopic add Grace >/dev/null"),
+              0);
+    std::ofstream(target + "/notes.txt") << "mine";
+    const std::string topics = readAll(target + "/velumi.UTL");
+
+    const std::string uninstall = "--uninstall --target '" + target + "'";
+    EXPECT_EQ(install(uninstall), 1) << "answered No without --yes";
+    EXPECT_THAT(errors(), HasSubstr("Remove Versalume from " + target + "?"));
+    EXPECT_TRUE(exists(target + "/kjv.ref"));
+
+    EXPECT_EQ(install(uninstall + " --yes"), 0) << errors();
+    std::vector<std::string> left;
+    for (const auto& file : fs::directory_iterator(target)) {
+        left.push_back(file.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "velumi.UTL", "velumi.UTX"}));
+    EXPECT_EQ(readAll(target + "/velumi.UTL"), topics);
+    EXPECT_FALSE(exists(entry));
+    EXPECT_FALSE(exists(dir.file("xdg/data/desktop-directories/velumi-versalume.directory")));
+    EXPECT_FALSE(exists(icon));
+
+    EXPECT_EQ(install(uninstall + " --yes"), 1);
+    EXPECT_THAT(errors(), HasSubstr("No installation of Versalume was found in " + target));
+
+    // Without anything of the user's left, the directory goes too.
+    const std::string plain = dir.file("plain");
+    ASSERT_EQ(install("--target '" + plain + "' --no-menu"), 0) << errors();
+    EXPECT_EQ(install("--uninstall --target '" + plain + "' --yes"), 0) << errors();
+    EXPECT_FALSE(exists(plain));
+}
+
+TEST_F(EndToEnd, UninstallLeavesTheMenuOfAnotherInstallation) {
+    const std::string first = dir.file("first");
+    const std::string second = dir.file("second");
+    ASSERT_EQ(install("--target '" + first + "' --modules base --no-menu"), 0) << errors();
+    ASSERT_EQ(install("--target '" + second + "' --modules base"), 0) << errors();
+    EXPECT_EQ(install("--uninstall --target '" + first + "' --yes"), 0) << errors();
+    EXPECT_TRUE(exists(dir.file("xdg/data/applications/velumi-versalume.desktop")));
+    EXPECT_TRUE(exists(second + "/velumi"));
 }
 
 TEST_F(EndToEnd, NothingToInstallEndsWith1) {

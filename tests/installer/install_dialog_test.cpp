@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ class InstallDialogTest : public testing::Test {
         QCoreApplication::processEvents();
     }
     void install(InstallDialog& dialog, const std::string& target) {
-        dialog.setControlText(id::Target, target);
+        dialog.setTarget(target);
         dialog.sendCommand(id::Install);
     }
 
@@ -144,22 +145,41 @@ TEST_F(InstallDialogTest, BoxesRefreshTheFiguresThroughThePostedMessageTypingDoe
         click(*dialog, box);
     }
     EXPECT_FALSE(dialog->button(id::Install)->isEnabled());
-    EXPECT_EQ(dialog->controlText(id::Needed), "0");
+    EXPECT_EQ(dialog->controlText(id::Needed), "0 (0 bytes)");
     click(*dialog, 121);
     EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
-    EXPECT_EQ(dialog->controlText(id::Needed), std::to_string(modules()[1].size));
+    const std::string weymouth =
+        std::to_string(modules()[1].size) + " (" + readableSize(modules()[1].size) + ")";
+    EXPECT_EQ(dialog->controlText(id::Needed), weymouth);
+    EXPECT_THAT(dialog->controlText(id::Available),
+                testing::MatchesRegex("[0-9]+ \\([0-9.]+ .B\\)"));
 
     dialog->setControlText(id::Target, "   ");
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialog->controlText(id::Needed), std::to_string(modules()[1].size));
+    EXPECT_EQ(dialog->controlText(id::Needed), weymouth);
     click(*dialog, 122);
     EXPECT_EQ(dialog->controlText(id::Needed), "");
     EXPECT_EQ(dialog->controlText(id::Available), "");
 }
 
-TEST_F(InstallDialogTest, InvalidDirectoryNamesAreRefused) {
-    for (const std::string& target : std::vector<std::string>{
-             "/", "relative/dir", "/my dir", "/a/../b", "/a/./b", "/a//b", "/caf\xe9"}) {
+TEST(ReadableSize, SizesAreShownAsPeopleReadThem) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0 bytes"},          {1, "1 byte"},
+        {999, "999 bytes"},      {1000, "1.0 kB"},
+        {42600000, "42.6 MB"},   {8811571, "8.8 MB"},
+        {999949999, "999.9 MB"}, {999950000, "1.0 GB"},
+        {1200000000, "1.2 GB"},  {5000000000000, "5.0 TB"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(readableSize(bytes), text) << bytes;
+    }
+}
+
+TEST_F(InstallDialogTest, InvalidDirectoryNamesAreRefusedWithTheLinuxMessage) {
+    const std::string tooLongPart = "/opt/" + std::string(256, 'a');
+    for (const std::string& target :
+         std::vector<std::string>{"/", "relative/dir", "~/velumi", "/a/../b", "/a/./b", "/a/..",
+                                  "/tab\there", tooLongPart}) {
         SCOPED_TRACE(target);
         MessageRecorder recorder;
         auto dialog = open();
@@ -168,34 +188,55 @@ TEST_F(InstallDialogTest, InvalidDirectoryNamesAreRefused) {
         ASSERT_EQ(recorder.messages().size(), 1u);
         EXPECT_EQ(recorder.last().text,
                   shown +
-                      " is an invalid directory name.  Enter it as <drive>:\\<directory>. For "
-                      "example: c:\\velumi");
+                      " is not a valid directory name. Enter the whole path of a directory, "
+                      "beginning with /. For example: " +
+                      std::string(std::getenv("HOME")) + "/velumi");
         EXPECT_EQ(recorder.last().style, Exclamation);
         EXPECT_EQ(recorder.last().caption, "Versalume 1.2 Installation");
         EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
     }
-    EXPECT_TRUE(validDirectory("/opt/velumi"));
-    EXPECT_TRUE(validDirectory("/" + std::string(78, 'a')));
-    // The field takes 79 characters; a longer name (from the command line) is refused.
-    EXPECT_FALSE(validDirectory("/" + std::string(79, 'a')));
+    // Whatever the file system can hold: spaces, letters beyond ASCII, long names.
+    for (const std::string& target : {std::string("/opt/velumi"), std::string("/home/ann/My Bible"),
+                                      std::string("/home/ann/caf\xC3\xA9"), std::string("/a//b"),
+                                      "/" + std::string(255, 'a') + "/" + std::string(200, 'b')}) {
+        EXPECT_TRUE(validDirectory(target)) << target;
+    }
+    // The field takes a long path whole.
     auto dialog = open();
-    dialog->setControlText(id::Target, "/" + std::string(90, 'a'));
-    EXPECT_EQ(dialog->controlText(id::Target).size(), 79u);
+    dialog->setTarget("/" + std::string(300, 'a'));
+    EXPECT_EQ(dialog->target().size(), 301u);
 }
 
-TEST_F(InstallDialogTest, TheInstallersOwnDirectoryIsRefused) {
-    for (std::string target :
-         {realMedia(), realMedia() + "/", fs::path(realMedia()).parent_path().string()}) {
-        for (char& c : target) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
+TEST_F(InstallDialogTest, TheInstallersOwnDirectoryIsRefusedPartByPart) {
+    const std::string media = realMedia();
+    const std::string parent = fs::path(media).parent_path().string();
+    for (const std::string& target :
+         std::vector<std::string>{media, media + "/", parent, parent + "//media", "/"}) {
         SCOPED_TRACE(target);
-        MessageRecorder recorder;
-        auto dialog = open();
-        install(*dialog, target);
-        EXPECT_THAT(texts(recorder), ElementsAre("Please select a target directory different "
-                                                 "than the source installation directory"));
+        EXPECT_TRUE(holdsInstaller(target));
     }
+    // A link to the media is the media.
+    fs::create_directory_symlink(media, dir.file("link"));
+    EXPECT_TRUE(holdsInstaller(dir.file("link")));
+    // A name that only begins like the media's directory is another directory.
+    for (const std::string& target : std::vector<std::string>{media.substr(0, media.size() - 2),
+                                                              media + "-copy", media + "/inside"}) {
+        SCOPED_TRACE(target);
+        EXPECT_FALSE(holdsInstaller(target));
+    }
+    MessageRecorder recorder;
+    auto dialog = open();
+    install(*dialog, media);
+    EXPECT_THAT(texts(recorder), ElementsAre("Please select a target directory different "
+                                             "than the source installation directory"));
+    // The media lie in ".../media"; ".../med" is installed into.
+    MessageRecorder second;
+    auto again = open();
+    again->setMenuWanted(false);
+    install(*again, media.substr(0, media.size() - 2));
+    EXPECT_EQ(again->exitCode(), 0) << testing::PrintToString(texts(second));
+    EXPECT_TRUE(exists(media.substr(0, media.size() - 2) + "/VELUMI.SAF"));
+    fs::remove_all(media.substr(0, media.size() - 2));
 }
 
 TEST_F(InstallDialogTest, TranslationsAloneIntoAnEmptyDirectoryAskFirst) {
@@ -272,9 +313,11 @@ TEST_F(InstallDialogTest, NotEnoughSpaceShowsTheMegabytesNeeded) {
 }
 
 TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
-    const std::string target = dir.file("opt/velumi");
+    // A path with a space and a letter beyond ASCII, as the file system writes it.
+    const std::string target = dir.file("opt/My Bible \xC3\xA9/velumi");
     fs::create_directories(target);
-    dir.write("opt/velumi/VELUMI.SAF", "x");  // an earlier marker, without other files
+    dir.write("opt/My Bible \xC3\xA9/velumi/VELUMI.SAF", "x");  // an earlier marker alone
+    const mode_t oldMask = ::umask(022);
     MessageRecorder recorder;
     auto dialog = open();
     std::vector<int> widths;
@@ -304,16 +347,34 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
                 ElementsAre("[createGroup(Versalume)]", "[ShowGroup(Versalume,1)]",
                             "[addItem(" + target + "/velumi,\"Versalume\",,0)]",
                             "[addItem(" + target + "/velumi.html,\"Manual\",,0)]"));
-    std::string reader = readAll(xdg.file("data/applications/velumi-versalume.desktop"));
-    EXPECT_THAT(reader, HasSubstr("Exec=" + target + "/velumi\n"));
+    const std::string entry = xdg.file("data/applications/velumi-versalume.desktop");
+    std::string reader = readAll(entry);
+    EXPECT_THAT(reader, HasSubstr("Exec=\"" + target + "/velumi\"\n"));
     EXPECT_THAT(reader, HasSubstr("Icon=velumi-book\n"));
-    EXPECT_THAT(readAll(xdg.file("data/applications/velumi-manual.desktop")),
-                HasSubstr("Exec=xdg-open " + target + "/velumi.html\n"));
+    EXPECT_THAT(reader, HasSubstr("GenericName=Bible Reader\n"));
+    EXPECT_THAT(reader, HasSubstr("StartupWMClass=velumi\n"));
+    EXPECT_THAT(reader, HasSubstr("Categories=Education;Spirituality;\n"));
+    const std::string manual = xdg.file("data/applications/velumi-manual.desktop");
+    EXPECT_THAT(readAll(manual), HasSubstr("Exec=xdg-open \"" + target + "/velumi.html\"\n"));
+    EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' '" + manual + "'").c_str()), 0);
     EXPECT_THAT(readAll(xdg.file("data/desktop-directories/velumi-versalume.directory")),
                 HasSubstr("Name=Versalume\n"));
     EXPECT_THAT(readAll(xdg.file("config/menus/applications-merged/user-velumi-versalume.menu")),
                 HasSubstr("<Filename>velumi-manual.desktop</Filename>"));
-    EXPECT_TRUE(exists(xdg.file("data/icons/hicolor/32x32/apps/velumi-book.png")));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string icon = xdg.file("data/icons/hicolor/" + std::to_string(size) + "x" +
+                                          std::to_string(size) + "/apps/velumi-book.png");
+        ASSERT_TRUE(exists(icon)) << icon;
+        EXPECT_EQ(readAll(icon),
+                  readAll(std::string(VELUMI_SOURCE_DIR) + "/desktop/icons/" +
+                          std::to_string(size) + "x" + std::to_string(size) + "/velumi-book.png"))
+            << size;
+        EXPECT_EQ(fs::status(icon).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::others_read)
+            << size;
+    }
+    ::umask(oldMask);
 
     const int full = dialog->control(id::ProgressFrame)->contentsRect().width() - 2 - 2;
     ASSERT_FALSE(widths.empty());
@@ -326,6 +387,27 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
     // Once everything is copied the bar is full and the status names the last file.
     EXPECT_EQ(dialog->progressBar().width(), full);
     EXPECT_EQ(dialog->controlText(id::Status), "Copying youngs.bnm");
+}
+
+TEST(DesktopEntry, ThePathIsQuotedSoThatAnyDirectoryStartsTheProgram) {
+    struct Case {
+        std::string path;
+        std::string exec;  // as the entry's file holds it
+    };
+    const Case cases[] = {
+        {"/opt/velumi/velumi", "Exec=\"/opt/velumi/velumi\""},
+        {"/home/ann/My Bible \xC3\xA9/velumi", "Exec=\"/home/ann/My Bible \xC3\xA9/velumi\""},
+        {"/home/a \"b\" $c `d` \\e 100%/velumi",
+         "Exec=\"/home/a \\\\\"b\\\\\" \\\\$c \\\\`d\\\\` \\\\\\\\e 100%%/velumi\""},
+        {"/home/ann/My Bible/velumi.html", "Exec=xdg-open \"/home/ann/My Bible/velumi.html\""},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string text = desktopEntryText(c.path, "Versalume");
+        EXPECT_THAT(text, HasSubstr("\n" + c.exec + "\n")) << c.path;
+        const std::string file = dir.write("velumi-versalume.desktop", text);
+        EXPECT_EQ(std::system(("desktop-file-validate '" + file + "'").c_str()), 0) << text;
+    }
 }
 
 TEST_F(InstallDialogTest, WithoutTheMenuProgramTheManualWayIsShown) {

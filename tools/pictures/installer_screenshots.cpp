@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             grabScreen("installer-copying.png");
         }
     });
-    dialog.setControlText(id::Target, argv[2]);
+    dialog.setTarget(argv[2]);
     settle();
     dialog.sendCommand(id::Install);
 
