@@ -128,16 +128,16 @@ int CliSession::searchCommand(Args typed) {
 
     RefList refs;
     b->beginWait();
-    b->searchWords(refs, words, ops, flags.within);
+    const std::size_t found = b->searchWords(refs, words, ops, flags.within);
     b->endWait();
     if (refs.empty()) {
         showNoVersesFound(mainOwner(), description, Wording::Terminal);
         return status::Nothing;
     }
     printReferences(refs, flags.text);
-    if (refs.size() >= MaxReference) {
+    if (fillsFoundList(found)) {
         // A list holds 8000 references at most; the rest were not kept.
-        showReferencesAtLimit(mainOwner(), static_cast<int>(refs.size()), description);
+        showReferencesAtLimit(mainOwner(), found, description);
     }
     return status::Found;
 }
@@ -168,6 +168,9 @@ int CliSession::phraseCommand(Args args) {
         return status::Nothing;
     }
     printReferences(refs, flags.text);
+    if (fillsFoundList(b->lastFound())) {
+        showReferencesAtLimit(mainOwner(), b->lastFound(), phrase);
+    }
     return status::Found;
 }
 

@@ -112,14 +112,22 @@ class Bible final {
     // ---- searches; each keeps only the books isBookIncluded() passes ----
 
     // Verses holding words[0] op[0] words[1] op[1] ...; words may hold
-    // wildcards. With withinLast only verses also in lastQuery() are kept. A
-    // non-empty result becomes lastQuery().
-    void searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
-                     bool withinLast);
+    // wildcards. With withinLast only verses also in lastQuery() are kept. The
+    // words are combined in full and the range applied before the list is cut,
+    // so refs holds the first MaxReference verses of the range; the number
+    // found there is returned (and kept as lastFound()). A non-empty result
+    // becomes lastQuery().
+    std::size_t searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                            bool withinLast);
     // Verses holding the phrase (narrowed by its indexed words, then checked in
-    // the verse texts). With 500 candidates or more the user is asked first.
-    // False when none; a non-empty result becomes lastQuery().
+    // the verse texts; a phrase of left-out words only is looked for, as whole
+    // words, in every verse of the range). With 500 candidates or more the user
+    // is asked first. False when none; refs holds the first MaxReference found,
+    // lastFound() how many were found; a non-empty result becomes lastQuery().
     bool searchPhrase(RefList& refs, const std::string& phrase, bool withinLast);
+    // How many verses the last word or phrase search found in the range; more
+    // than MaxReference when its list had to be cut.
+    std::size_t lastFound() const { return lastFound_; }
     // Verses of the built-in topic and of the user's topic of that name, merged.
     // False when none; a non-empty result becomes lastQuery().
     bool searchTopic(RefList& refs, const std::string& topic, bool withinLast);
@@ -188,6 +196,17 @@ class Bible final {
     void requireBook(Reference ref) const;
     void keepIncluded(RefList& refs);
     void storeLastQuery(const RefList& refs);
+    // The words combined, kept to the range (and to lastQuery() with
+    // withinLast), without a limit on their number.
+    void combineWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                      bool withinLast);
+    // One word's verses without a limit (a wildcard may match more than a
+    // list holds).
+    void findWord(RefList& refs, std::string_view word, std::size_t limit);
+    // Every verse of the books in the range, in order.
+    void versesInRange(RefList& refs);
+    // Cuts refs to MaxReference after noting how many there were in lastFound_.
+    void keepFirstFound(RefList& refs);
     // Expands ref's chapter through sink into buffer; false when the
     // version has no such chapter or its text is damaged (said once). The
     // sink may stop the expansion early and says so in sinkStopped; verses
@@ -200,7 +219,9 @@ class Bible final {
                        int& verseCount);
     // Moves the candidates whose verse text holds phraseCopy (punctuation
     // removed) to the front of refs; returns their number.
-    std::size_t keepVersesHolding(RefList& refs, const std::string& phraseCopy);
+    // With wholeWords the phrase must stand between non-letters (the verse's
+    // ends count as such).
+    std::size_t keepVersesHolding(RefList& refs, const std::string& phraseCopy, bool wholeWords);
     bool findChapterKey(Reference ref, std::string& key, std::uint32_t& value);
     bool stepChapter(Reference& result, Reference ref, bool forward);
     void readTopicRefs(std::uint32_t offset, RefList& refs);
@@ -232,4 +253,5 @@ class Bible final {
     StringSet maskWords_;
     VerseSet wordUnion_;  // the lists of a wildcard's words, merged
     int waitFrame_ = 0;
+    std::size_t lastFound_ = 0;
 };

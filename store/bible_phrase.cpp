@@ -2,9 +2,14 @@
 // phrase), then, for more than one plain word, the phrase itself in each
 // candidate verse's text.
 
+#include <algorithm>
+
+#include "common/data_format.h"
+#include "common/keyed_file.h"
 #include "common/messages.h"
 #include "common/text_map.h"
 #include "store/bible.h"
+#include "store/ref_lists.h"
 
 namespace {
 
@@ -17,9 +22,54 @@ constexpr std::size_t AskFromCandidates = 500;
 // The verse text compared holds at most this many characters.
 constexpr std::size_t MaxVerseText = 1024;
 
+bool isWordCharacter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+           (u >= 0xC0 && u != 0xD7 && u != 0xF7);
+}
+
+// True when text holds phrase (ASCII case ignored); with wholeWords only where
+// no letter or digit touches it on either side.
+bool holdsPhrase(std::string_view text, std::string_view phrase, bool wholeWords) {
+    for (std::size_t from = 0; from + phrase.size() <= text.size(); ++from) {
+        const std::size_t at = findNoCase(text.substr(from), phrase);
+        if (at == std::string::npos) {
+            return false;
+        }
+        const std::size_t start = from + at;
+        const std::size_t end = start + phrase.size();
+        if (!wholeWords || ((start == 0 || !isWordCharacter(text[start - 1])) &&
+                            (end == text.size() || !isWordCharacter(text[end])))) {
+            return true;
+        }
+        from = start;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCopy) {
+void Bible::versesInRange(RefList& refs) {
+    refs.clear();
+    std::string key;
+    std::uint32_t value = 0;
+    // One chapter key per chapter: book, chapter and its number of verses.
+    for (int rc = kfFirst(chapterIndex_, key, value); rc == 0;
+         rc = kfNext(chapterIndex_, key, value)) {
+        if (key.size() < 3 || !isBookIncluded(static_cast<std::uint8_t>(key[0]))) {
+            continue;
+        }
+        const auto book = static_cast<std::uint8_t>(key[0]);
+        const auto chapter = static_cast<std::uint8_t>(key[1]);
+        const int verses = static_cast<std::uint8_t>(key[2]);
+        for (int v = 1; v <= verses && verses != NoVerses; ++v) {
+            refs.push_back(Reference{book, chapter, static_cast<std::uint8_t>(v)});
+        }
+    }
+}
+
+std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCopy,
+                                     bool wholeWords) {
     // The candidates come in reference order: each chapter is expanded once,
     // as far as its last candidate verse, and its verses are tested from it.
     std::size_t count = 0;
@@ -55,7 +105,7 @@ std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCop
                 theVerse.resize(MaxVerseText);
             }
             stripPunctuation(theVerse);
-            if (findNoCase(theVerse, phraseCopy) != std::string::npos) {
+            if (holdsPhrase(theVerse, phraseCopy, wholeWords)) {
                 refs[count++] = refs[k];
             }
         }
@@ -83,9 +133,25 @@ bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLas
     std::string phraseCopy = phrase;
     std::vector<int> ops(words.size() + 1, OpAnd);
 
-    searchWords(refs, words, ops, withinLast);
+    foundWords_.clear();
+    // A phrase of left-out words only ("and the") has nothing to narrow it by:
+    // every verse of the range is a candidate, and the phrase must stand there
+    // as whole words, as the index would have made sure of its words.
+    const bool textOnly =
+        words.empty() && phrase.find_first_not_of(WordSeparators) != std::string::npos;
+    if (textOnly) {
+        versesInRange(refs);
+        if (withinLast) {
+            refsAnd(refs, lastQuery());
+        }
+    } else {
+        combineWords(refs, words, ops, withinLast);
+        RefList candidates(refs.begin(),
+                           refs.begin() + std::min<std::size_t>(refs.size(), MaxReference));
+        storeLastQuery(candidates);
+    }
     std::size_t count = refs.size();
-    if (phraseCopy.find(' ') != std::string::npos || hasPunctuation(phraseCopy)) {
+    if (textOnly || phraseCopy.find(' ') != std::string::npos || hasPunctuation(phraseCopy)) {
         count = 0;
         bool check = true;
         if (refs.size() >= AskFromCandidates) {
@@ -98,10 +164,11 @@ bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLas
         if (check) {
             stripPunctuation(phraseCopy);
             squeezeSpaces(phraseCopy);
-            count = keepVersesHolding(refs, phraseCopy);
+            count = keepVersesHolding(refs, phraseCopy, textOnly);
         }
     }
     refs.resize(count);
+    keepFirstFound(refs);
     if (count == 0) {
         return false;
     }

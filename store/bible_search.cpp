@@ -18,6 +18,10 @@ namespace err = store_errors;
 }  // namespace
 
 void Bible::searchWord(RefList& refs, std::string_view word) {
+    findWord(refs, word, MaxReference);
+}
+
+void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
     refs.clear();
     if (!hasWordIndex()) {
         return;
@@ -79,28 +83,30 @@ void Bible::searchWord(RefList& refs, std::string_view word) {
         fatalMessage(err::Bible, err::WildcardWalk, kfErrorText());
     }
     if (matched > 1) {
-        wordUnion_.take(refs, MaxReference);
+        wordUnion_.take(refs, limit);
     }
     stepWait();
 }
 
-void Bible::searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
-                        bool withinLast) {
-    foundWords_.clear();
+void Bible::combineWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                         bool withinLast) {
     refs.clear();
     if (words.empty()) {
         return;
     }
-    searchWord(refs, words[0]);
+    // Nothing is cut on the way: the limit of a list counts the verses of the
+    // range only, so an Or is never smaller than either of its words.
+    constexpr std::size_t NoLimit = static_cast<std::size_t>(-1);
+    findWord(refs, words[0], NoLimit);
     RefList scratch;
     scratch.reserve(MaxReference + 1);
     for (std::size_t i = 1; i < words.size(); ++i) {
-        searchWord(scratch, words[i]);
+        findWord(scratch, words[i], NoLimit);
         int op = i - 1 < ops.size() ? ops[i - 1] : -1;
         if (op == OpAnd) {
             refsAnd(refs, scratch);
         } else if (op == OpOr) {
-            refsOr(refs, scratch);
+            refsOr(refs, scratch, NoLimit);
         } else if (op == OpAndNot) {
             refsAndNot(refs, scratch);
         }
@@ -110,5 +116,20 @@ void Bible::searchWords(RefList& refs, const StringList& words, const std::vecto
     if (withinLast) {
         refsAnd(refs, lastQuery());
     }
+}
+
+void Bible::keepFirstFound(RefList& refs) {
+    lastFound_ = refs.size();
+    if (refs.size() > static_cast<std::size_t>(MaxReference)) {
+        refs.resize(MaxReference);
+    }
+}
+
+std::size_t Bible::searchWords(RefList& refs, const StringList& words, const std::vector<int>& ops,
+                               bool withinLast) {
+    foundWords_.clear();
+    combineWords(refs, words, ops, withinLast);
+    keepFirstFound(refs);
     storeLastQuery(refs);
+    return lastFound_;
 }

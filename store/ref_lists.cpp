@@ -12,13 +12,13 @@ constexpr const char* Module = store_errors::Bible;
 // The three merges walk both lists together; they differ in what they keep.
 enum class Keep { Both, Either, FirstOnly };
 
-void merge(RefList& list, const RefList& other, Keep keep) {
+void merge(RefList& list, const RefList& other, Keep keep, std::size_t limit) {
     RefList result;
     result.reserve(keep == Keep::Either ? list.size() + other.size() : list.size());
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < list.size() || j < other.size()) {
-        if (keep == Keep::Either && result.size() >= static_cast<std::size_t>(MaxReference)) {
+        if (keep == Keep::Either && result.size() >= limit) {
             break;
         }
         bool leftOnly = j == other.size() || (i < list.size() && list[i] < other[j]);
@@ -51,15 +51,19 @@ void refsAnd(RefList& list, const RefList& other) {
         list.clear();
         return;
     }
-    merge(list, other, Keep::Both);
+    merge(list, other, Keep::Both, list.size());
 }
 
 void refsOr(RefList& list, const RefList& other) {
-    merge(list, other, Keep::Either);
+    merge(list, other, Keep::Either, MaxReference);
+}
+
+void refsOr(RefList& list, const RefList& other, std::size_t limit) {
+    merge(list, other, Keep::Either, limit);
 }
 
 void refsAndNot(RefList& list, const RefList& other) {
-    merge(list, other, Keep::FirstOnly);
+    merge(list, other, Keep::FirstOnly, list.size());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // reader of the word index's reference lists. Every result stays ascending,
 // without duplicates and within MaxReference entries.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,8 +12,9 @@
 
 // Keeps the entries that both lists hold.
 void refsAnd(RefList& list, const RefList& other);
-// Keeps the entries of either list; stops at MaxReference entries.
+// Keeps the entries of either list; stops at MaxReference entries, or at limit.
 void refsOr(RefList& list, const RefList& other);
+void refsOr(RefList& list, const RefList& other, std::size_t limit);
 // Keeps the entries of list that other does not hold.
 void refsAndNot(RefList& list, const RefList& other);
 

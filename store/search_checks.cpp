@@ -127,7 +127,14 @@ void showNoTopicsFound(MessageOwner owner, const std::string& topic, Wording wor
                 quotedText(topic).c_str());
 }
 
-void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description) {
-    showMessage(owner, MessageCaption, mb::Ok, ">> %d reference%s found containing %s", count,
-                count == 1 ? "" : "s", quotedText(description).c_str());
+bool fillsFoundList(std::size_t found) {
+    return found >= static_cast<std::size_t>(MaxReference);
+}
+
+void showReferencesAtLimit(MessageOwner owner, std::size_t found, const std::string& description) {
+    const std::string cut = found > static_cast<std::size_t>(MaxReference)
+                                ? " The list holds the first " + std::to_string(MaxReference) + "."
+                                : "";
+    showMessage(owner, MessageCaption, mb::Ok, ">> %zu reference%s found containing %s%s", found,
+                found == 1 ? "" : "s", quotedText(description).c_str(), cut.c_str());
 }

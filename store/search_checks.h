@@ -3,6 +3,7 @@
 // the messages that report what it found. The reader's search panel and
 // velumi-cli both use them, so the two say the same words.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ void showNoPhrasesFound(MessageOwner owner, const std::string& phrase,
 // "I'm sorry but no topics were found on "%s" ..." with the topic.
 void showNoTopicsFound(MessageOwner owner, const std::string& topic,
                        Wording wording = Wording::Reader);
-// ">> %d reference%s found containing %s": a word search that filled the list
-// (8000 references) found more than it could keep.
-void showReferencesAtLimit(MessageOwner owner, int count, const std::string& description);
+// True when a search that found this many verses fills its list (MaxReference),
+// so that it is reported with showReferencesAtLimit.
+bool fillsFoundList(std::size_t found);
+// ">> %d reference%s found containing %s" with the number found in the range
+// and, when that is more than a list holds, "; the list holds the first 8000":
+// a search that filled the list.
+void showReferencesAtLimit(MessageOwner owner, std::size_t found, const std::string& description);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/keyed_file.h"
 #include "store/bible.h"
 #include "tests/store/store_fixture.h"
@@ -143,6 +146,44 @@ TEST_F(BibleSearchTest, PhraseCases) {
         EXPECT_EQ(found, !c.expected.empty()) << c.phrase;
         EXPECT_EQ(refs, c.expected) << c.phrase;
     }
+}
+
+TEST_F(BibleSearchTest, PhraseOfLeftOutWordsIsLookedForInTheTextAsWholeWords) {
+    struct Case {
+        const char* phrase;
+        RefList expected;
+    };
+    const Case cases[] = {
+        // THE, IN and AND are left out of the index: nothing narrows these.
+        {"and the", {ref(1, 1, 1), ref(1, 1, 2), ref(1, 2, 1), ref(43, 1, 1), ref(66, 22, 13)}},
+        {"AND  The", {ref(1, 1, 1), ref(1, 1, 2), ref(1, 2, 1), ref(43, 1, 1), ref(66, 22, 13)}},
+        {"in the", {ref(1, 1, 1), ref(43, 1, 1), ref(43, 1, 2), ref(66, 1, 10)}},
+        {"the in and", {}},
+    };
+    for (const Case& c : cases) {
+        RefList refs;
+        EXPECT_EQ(tiny_->searchPhrase(refs, c.phrase, false), !c.expected.empty()) << c.phrase;
+        EXPECT_EQ(refs, c.expected) << c.phrase;
+        EXPECT_EQ(tiny_->lastFound(), c.expected.size()) << c.phrase;
+    }
+    // A word of its own: "there" in Genesis 1:3 does not hold "the".
+    RefList refs;
+    ASSERT_TRUE(tiny_->searchPhrase(refs, "the", false));
+    EXPECT_NE(std::find(refs.begin(), refs.end(), ref(1, 1, 1)), refs.end());
+    EXPECT_EQ(std::find(refs.begin(), refs.end(), ref(1, 1, 3)), refs.end());
+    EXPECT_EQ(tiny_->lastQueryWords(), StringList{"the"});
+}
+
+TEST_F(BibleSearchTest, PhraseOfLeftOutWordsKeepsToTheRangeAndTheLastResults) {
+    RefList refs;
+    tiny_->excludeAllBooks();
+    tiny_->includeBook(43);
+    ASSERT_TRUE(tiny_->searchPhrase(refs, "in the", false));
+    EXPECT_EQ(refs, (RefList{ref(43, 1, 1), ref(43, 1, 2)}));
+    tiny_->includeAllBooks();
+    ASSERT_FALSE(words({"same"}).empty());
+    ASSERT_TRUE(tiny_->searchPhrase(refs, "in the", true));
+    EXPECT_EQ(refs, RefList{ref(43, 1, 2)});
 }
 
 TEST_F(BibleSearchTest, PhraseWithoutMatchesLeavesItsCandidatesAsLastQuery) {
@@ -361,11 +402,51 @@ TEST_F(LargeSearchTest, OrOfMoreThanAListHoldsKeepsTheFirst8000) {
     writeVersion(big);
     Bible bible("big");
     RefList refs;
-    bible.searchWords(refs, {"alpha", "beta"}, {OpOr}, false);
+    EXPECT_EQ(bible.searchWords(refs, {"alpha", "beta"}, {OpOr}, false), 8100u);
     ASSERT_EQ(refs.size(), 8000u);
     EXPECT_EQ(refs.front(), ref(19, 1, 1));
     EXPECT_EQ(refs.back(), ref(19, 80, 100));
     EXPECT_EQ(lastQuery().size(), 8000u);
+    EXPECT_EQ(bible.lastFound(), 8100u);
+}
+
+TEST_F(LargeSearchTest, TheLimitCountsOnlyTheVersesOfTheRange) {
+    // 8100 verses of Psalms hold alpha or beta, and six of Matthew do.
+    datawriter::Version big = storetest::tinyBible();
+    big.name = "big";
+    big.chapters.clear();
+    for (int c = 1; c <= 81; ++c) {
+        datawriter::Chapter ch;
+        ch.book = 19;
+        ch.chapter = c;
+        for (int v = 1; v <= 100; ++v) {
+            ch.verses.push_back(v % 2 ? "Alpha is here." : "Beta is here.");
+        }
+        big.chapters.push_back(ch);
+    }
+    big.chapters.push_back({40,
+                            1,
+                            {"Alpha.", "Beta.", "Alpha and beta.", "Gamma.", "Beta again.",
+                             "Alpha again.", "Alpha, beta and gamma."},
+                            ""});
+    writeVersion(big);
+    Bible bible("big");
+    bible.excludeAllBooks();
+    for (int book = 40; book <= 66; ++book) {
+        bible.includeBook(book);
+    }
+    RefList alpha;
+    RefList beta;
+    RefList either;
+    bible.searchWords(alpha, {"alpha"}, {}, false);
+    bible.searchWords(beta, {"beta"}, {}, false);
+    EXPECT_EQ(bible.searchWords(either, {"alpha", "beta"}, {OpOr}, false), 6u);
+    RefList both;
+    std::set_union(alpha.begin(), alpha.end(), beta.begin(), beta.end(), std::back_inserter(both));
+    EXPECT_EQ(either, both);
+    EXPECT_EQ(alpha.size(), 4u);
+    EXPECT_EQ(bible.searchWords(either, {"alpha", "gamma"}, {OpAndNot}, false), 3u);
+    EXPECT_EQ(either, (RefList{ref(40, 1, 1), ref(40, 1, 3), ref(40, 1, 6)}));
 }
 
 TEST_F(LargeSearchTest, LongPhraseIsNarrowedByItsFirst25WordsAndTestedInFull) {
