@@ -98,8 +98,9 @@ bool Dialog::isMenuItemEnabled(int id) const {
 
 void Dialog::checkMenuItem(int id, bool checked) {
     if (QAction* a = menuAction(id)) {
-        a->setCheckable(checked || a->isCheckable());
+        // Only a checked item is checkable: an unchecked one shows no empty box.
         a->setChecked(checked);
+        a->setCheckable(checked);
     }
 }
 

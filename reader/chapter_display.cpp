@@ -10,6 +10,8 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
+#include "reader/reader_settings.h"
 #include "store/bible.h"
 #include "store/marking.h"
 #include "store/reference_checks.h"
@@ -80,15 +82,64 @@ void MainWindow::showChapter(Reference ref) {
     setControlText(mw::NextChapter, hasNext ? formatChapter(bible, neighbour) : "");
     enableControl(mw::NextChapter, hasNext);
 
-    std::vector<std::string> books{"Book"};
-    for (const std::string& name : bible.bookNames()) {
-        books.push_back(name);
-    }
-    fillComboKeepSelection(*this, mw::BookBox, books);
+    // After a version switch the names of the new version appear; the row is
+    // set to the passage below.
+    fillBookBox(true);
 
     enableCopy(true);
     enableMenuItem(mw::CmdPrint, true);
     current_ = ref;
+    showPassageInRow();
+    if (!goingThroughHistory_) {
+        history_.visit(ref);
+    }
+    enableMenuItem(mw::CmdBack, history_.canGoBack());
+    enableMenuItem(mw::CmdForward, history_.canGoForward());
+}
+
+void MainWindow::goBack() {
+    if (const std::optional<Reference> passage = history_.back()) {
+        goingThroughHistory_ = true;
+        showChapter(*passage);
+        goingThroughHistory_ = false;
+    }
+}
+
+void MainWindow::goForward() {
+    if (const std::optional<Reference> passage = history_.forward()) {
+        goingThroughHistory_ = true;
+        showChapter(*passage);
+        goingThroughHistory_ = false;
+    }
+}
+
+void MainWindow::showStartPassage() {
+    Bible& bible = getBible();
+    Reference start;
+    if (const std::optional<ReadingPlace> place = savedReadingPlace();
+        place && versionHasBook(bible, place->passage.book) &&
+        isValidChapter(bible, place->passage)) {
+        start = place->passage;
+        if (bible.isCommentary()) {
+            start.verse = 0;
+        } else if (start.verse == 0 || start.verse > bible.verseCount(start)) {
+            start.verse = 1;
+        }
+    } else {
+        // The first chapter of the version: Genesis 1, or Matthew 1 of a New Testament.
+        start.book = static_cast<std::uint8_t>(bible.firstBook());
+        start.chapter = 1;
+        start.verse = bible.isCommentary() ? 0 : 1;
+    }
+    if (isValidChapter(bible, start)) {
+        showChapter(start);
+    }
+}
+
+void MainWindow::saveReadingPlace() {
+    if (current_.book != 0) {
+        ::saveReadingPlace({app_.versionName(), current_});
+    }
 }
 
 void MainWindow::stepChapter(bool forward) {

@@ -68,6 +68,11 @@ void MainWindow::setupWindow() {
         }
     }
     setupReadingView();
+    enableMenuItem(mw::CmdBack, false);
+    enableMenuItem(mw::CmdForward, false);
+    watchMouseButtons();
+    setupGoToField();
+    showStartPassage();
     postPrivate(mw::MsgFocusPhrase, mw::PhraseField);
     setMainOwner(messageOwner(this));
 }

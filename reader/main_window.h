@@ -10,9 +10,11 @@
 
 #include "common/reference.h"
 #include "platform/dialog.h"
+#include "reader/passage_history.h"
 #include "reader/template_choice.h"
 
 class BibleDictionary;
+class QLineEdit;
 class QMenu;
 class Bible;
 class ReaderApp;
@@ -43,6 +45,23 @@ class MainWindow final : public Dialog {
     void foundVerseSelected();
     void previousChapter();
     void nextChapter();
+    // The verse chosen in the verse box's list is shown.
+    void verseChosen();
+    // Back and forward through the passages shown (Alt+Left, Alt+Right, the
+    // mouse's back and forward buttons).
+    void goBack();
+    void goForward();
+    // The reference row names the passage shown (the placeholders when none is).
+    void showPassageInRow();
+    // The passage shown when the reader last closed, else the first chapter.
+    void showStartPassage();
+    // Opens the go-to field (Ctrl+L, Ctrl+G) holding the passage shown, all of
+    // it selected; Enter goes to what is typed there.
+    void openGoToField();
+    bool isGoToFieldOpen() const;
+    QLineEdit* goToField() const { return goToField_; }
+    // Shows the reference typed, or says why it cannot be read.
+    void goToTyped(const std::string& typed);
 
     // ---- search panel ----
     void searchOrGo();
@@ -59,6 +78,9 @@ class MainWindow final : public Dialog {
     // its model: row i shows foundReferences()[i].
     void fillFoundList(const RefList& refs);
     const RefList& foundReferences() const { return foundRefs_; }
+    // The list filled and its first verse shown; a search that found more
+    // verses than the list holds (found) says so.
+    void showFound(const RefList& refs, std::size_t found, const std::string& description);
     bool checkWordIndexed(const std::string& word);
     bool checkWordCharacters(const std::string& word);
 
@@ -124,6 +146,19 @@ class MainWindow final : public Dialog {
     // takes the focus, so that typing replaces it.
     void selectPlaceholder(int boxId);
     void stepChapter(bool forward);
+    // True when the row names the passage shown and a search input is filled:
+    // OK then searches instead of showing the passage again.
+    bool rowEchoesPassage(Reference ref);
+    void saveReadingPlace();
+    // The mouse's back and forward buttons anywhere in the window.
+    void watchMouseButtons();
+    // The go-to field over the status text.
+    void setupGoToField();
+    void placeGoToField();
+    void closeGoToField();
+    bool goToFieldEvent(QEvent* event);
+    // The reference typed, as people write it; false with the reason why not.
+    bool readTypedReference(const std::string& typed, Reference& ref, std::string& why);
 
     // Search range (Search menu).
     void searchRangeCommand(int id);
@@ -148,6 +183,10 @@ class MainWindow final : public Dialog {
     ReaderApp& app_;
     WindowTemplate which_;
     Reference current_;
+    PassageHistory history_;
+    bool goingThroughHistory_ = false;
+    QLineEdit* goToField_ = nullptr;  // owned by the window as its Qt child
+    bool refusingTypedReference_ = false;
     bool paneSubclassed_ = false;
     // The chapter box's text when the verse box was last filled.
     std::string chapterTextAtVerseFill_;

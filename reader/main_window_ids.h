@@ -56,6 +56,12 @@ inline constexpr int CmdLastRange = 179;
 inline constexpr int CmdZoomIn = 180;
 inline constexpr int CmdZoomOut = 181;
 inline constexpr int CmdZoomReset = 182;
+// Reading: a typed reference, chapter steps by key, the passages shown before.
+inline constexpr int CmdGoTo = 190;
+inline constexpr int CmdNextChapterKey = 191;
+inline constexpr int CmdPreviousChapterKey = 192;
+inline constexpr int CmdBack = 193;
+inline constexpr int CmdForward = 194;
 
 // ---- private message codes ----
 inline constexpr int MsgFocusPhrase = 7;

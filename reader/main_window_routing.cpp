@@ -1,9 +1,11 @@
 // How commands, control notifications and private messages reach their
 // handlers, how the window closes, and the text pane's window procedure.
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <functional>
 
 #include "common/messages.h"
 #include "platform/cursors.h"
@@ -59,6 +61,21 @@ void MainWindow::command(int id) {
         case mw::CmdZoomReset:
             zoomCommand(id);
             return;
+        case mw::CmdGoTo:
+            openGoToField();
+            return;
+        case mw::CmdNextChapterKey:
+            nextChapter();
+            return;
+        case mw::CmdPreviousChapterKey:
+            previousChapter();
+            return;
+        case mw::CmdBack:
+            goBack();
+            return;
+        case mw::CmdForward:
+            goForward();
+            return;
         default:
             break;
     }
@@ -88,6 +105,9 @@ void MainWindow::notify(int id, Notify code) {
             }
             break;
         case mw::VerseBox:
+            if (code == Notify::SelChange) {
+                verseChosen();
+            }
             if (code == Notify::SetFocus) {
                 selectPlaceholder(id);
             }
@@ -135,6 +155,7 @@ void MainWindow::privateMessage(int code, long arg) {
 }
 
 void MainWindow::closeRequest() {
+    saveReadingPlace();
     helpQuit();
     Dialog::closeRequest();
 }
@@ -167,4 +188,38 @@ bool MainWindow::editProc(QWidget* pane, QEvent* event) {
         default:
             return false;
     }
+}
+
+namespace {
+
+// Sees the mouse's back and forward buttons pressed over any part of a window.
+class MouseButtonsFilter final : public QObject {
+  public:
+    MouseButtonsFilter(QWidget* window, std::function<void(bool forward)> step)
+        : QObject(window), window_(window), step_(std::move(step)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != window_) {
+            return false;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::BackButton && mouse->button() != Qt::ForwardButton) {
+            return false;
+        }
+        step_(mouse->button() == Qt::ForwardButton);
+        return true;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void(bool)> step_;
+};
+
+}  // namespace
+
+void MainWindow::watchMouseButtons() {
+    qApp->installEventFilter(new MouseButtonsFilter(
+        this, [this](bool forward) { command(forward ? mw::CmdForward : mw::CmdBack); }));
 }

@@ -147,6 +147,14 @@ MenuTemplate mainMenu() {
              {{mw::CmdZoomIn, "Zoom &In\tCtrl++"},
               {mw::CmdZoomOut, "Zoom &Out\tCtrl+-"},
               {mw::CmdZoomReset, "&Normal Size\tCtrl+0"}}},
+            {"&Go",
+             {{mw::CmdGoTo, "&Go to Reference\tCtrl+L"},
+              {0, ""},
+              {mw::CmdNextChapterKey, "&Next Chapter\tAlt+PgDown"},
+              {mw::CmdPreviousChapterKey, "&Previous Chapter\tAlt+PgUp"},
+              {0, ""},
+              {mw::CmdBack, "&Back\tAlt+Left"},
+              {mw::CmdForward, "&Forward\tAlt+Right"}}},
             {"&Search", searchMenuItems()},
             {"&Topics",
              {{mw::CmdInsertTopic, "&Insert Topic..."},
@@ -167,9 +175,22 @@ MenuTemplate mainMenu() {
 }
 
 AcceleratorTable mainAccelerators() {
-    return {
-        {"Ctrl+A", mw::CmdKjv},         {"Ctrl+D", mw::CmdDarby},   {"Ctrl+Y", mw::CmdYoungs},
-        {"Ctrl+W", mw::CmdWeymouth},    {"Ctrl+M", mw::CmdMhenry},  {"Ctrl+E", mw::CmdDictionary},
-        {"Ctrl+S", mw::CmdInsertVerse}, {"Alt+X", mw::CmdExit},     {"Ctrl++", mw::CmdZoomIn},
-        {"Ctrl+=", mw::CmdZoomIn},      {"Ctrl+-", mw::CmdZoomOut}, {"Ctrl+0", mw::CmdZoomReset}};
+    return {{"Ctrl+A", mw::CmdKjv},
+            {"Ctrl+D", mw::CmdDarby},
+            {"Ctrl+Y", mw::CmdYoungs},
+            {"Ctrl+W", mw::CmdWeymouth},
+            {"Ctrl+M", mw::CmdMhenry},
+            {"Ctrl+E", mw::CmdDictionary},
+            {"Ctrl+S", mw::CmdInsertVerse},
+            {"Alt+X", mw::CmdExit},
+            {"Ctrl++", mw::CmdZoomIn},
+            {"Ctrl+=", mw::CmdZoomIn},
+            {"Ctrl+-", mw::CmdZoomOut},
+            {"Ctrl+0", mw::CmdZoomReset},
+            {"Ctrl+L", mw::CmdGoTo},
+            {"Ctrl+G", mw::CmdGoTo},
+            {"Alt+PgDown", mw::CmdNextChapterKey},
+            {"Alt+PgUp", mw::CmdPreviousChapterKey},
+            {"Alt+Left", mw::CmdBack},
+            {"Alt+Right", mw::CmdForward}};
 }

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,8 +96,49 @@ bool MainWindow::readReference(Reference& ref) {
         return false;
     }
     const int chapter = typedNumber(getItemText(*this, mw::ChapterBox, 41));
-    const int verse = typedNumber(getItemText(*this, mw::VerseBox, 41));
+    const std::string verseText = getItemText(*this, mw::VerseBox, 41);
+    int verse = typedNumber(verseText);
+    // A book and chapter without a verse mean the chapter from its first verse;
+    // a verse typed as 0 is refused as it stands.
+    if (verse == 0 && !bible.isCommentary() &&
+        verseText.find_first_of("0123456789") == std::string::npos) {
+        verse = 1;
+    }
     return checkTypedReference(bible, messageOwner(this), book, chapter, verse, ref);
+}
+
+void MainWindow::verseChosen() {
+    if (currentSelection(mw::VerseBox) <= 0) {
+        return;  // the placeholder
+    }
+    Bible& bible = getBible();
+    bible.beginWait();
+    Reference ref;
+    if (readReference(ref)) {
+        goToReference(ref);
+    }
+    bible.endWait();
+}
+
+void MainWindow::showPassageInRow() {
+    if (current_.book == 0) {
+        clearReference();
+        return;
+    }
+    Bible& bible = getBible();
+    const std::span<const std::string> names = bible.bookNames();
+    const int index = current_.book - bible.firstBook() + 1;
+    if (index >= 1 && index <= static_cast<int>(names.size())) {
+        setCurrentSelection(mw::BookBox, index);
+    }
+    Reference book = current_;
+    book.chapter = 0;
+    fillChapterBox(bible.chapterCount(book), true);
+    setCurrentSelection(mw::ChapterBox, current_.chapter);
+    fillVerseBox(bible.verseCount(current_), true);
+    if (current_.verse > 0 && current_.verse <= bible.verseCount(current_)) {
+        setCurrentSelection(mw::VerseBox, current_.verse);
+    }
 }
 
 bool MainWindow::isValidReference(Reference ref) {

@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "reader/main_window.h"
 #include "reader/main_window_template.h"
+#include "reader/reader_settings.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/damaged_files.h"
@@ -66,6 +67,12 @@ void ReaderApp::chooseVersion() {
         }
     }
     if (bible_) {
+        return;
+    }
+    // The version read last, while it is still installed.
+    if (const std::optional<ReadingPlace> place = savedReadingPlace();
+        place && Bible::isVersionName(place->version) && Bible::versionExists(place->version)) {
+        openVersion(place->version);
         return;
     }
     if (const std::string name = firstInstalledVersion(); !name.empty()) {

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -17,6 +16,7 @@
 
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_settings.h"
 #include "winbits/window_helpers.h"
 
 namespace {
@@ -25,14 +25,8 @@ namespace {
 constexpr int MinZoom = -4;
 constexpr int MaxZoom = 8;
 constexpr double ZoomFactor = 1.125;
-const char* const ZoomKey = "view/zoom";
 // How long a window manager is given to draw the restored window's frame.
 constexpr int RefitDelayMs = 300;
-
-// The reader's settings file, ~/.config/Versalume/velumi.ini.
-QSettings readerSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Versalume", "velumi");
-}
 
 }  // namespace
 
@@ -88,7 +82,7 @@ void MainWindow::setupReadingView() {
         });
         normalPaneFont_ = pane->font();
     }
-    applyZoom(readerSettings().value(ZoomKey, 0).toInt());
+    applyZoom(savedZoom());
 }
 
 QFont MainWindow::zoomedFont(QFont normal) const {
@@ -114,8 +108,7 @@ void MainWindow::applyZoom(int steps) {
 void MainWindow::zoomCommand(int id) {
     const int steps = id == mw::CmdZoomIn ? zoom_ + 1 : id == mw::CmdZoomOut ? zoom_ - 1 : 0;
     applyZoom(steps);
-    QSettings settings = readerSettings();
-    settings.setValue(ZoomKey, zoom_);
+    saveZoom(zoom_);
     placeSelectionInView();
 }
 

@@ -39,7 +39,7 @@ void MainWindow::searchOrGo() {
     Bible& bible = getBible();
     bible.beginWait();
     Reference ref;
-    if (readReference(ref)) {
+    if (readReference(ref) && !rowEchoesPassage(ref)) {
         goToReference(ref);
     } else {
         const std::string topic = getComboSelection(*this, mw::TopicBox);
@@ -56,13 +56,25 @@ void MainWindow::searchOrGo() {
     bible.endWait();
 }
 
+bool MainWindow::rowEchoesPassage(Reference ref) {
+    if (ref != current_) {
+        return false;
+    }
+    return !startsWithNoCase(getComboSelection(*this, mw::TopicBox), "All Topics") ||
+           !getItemText(*this, mw::PhraseField, PhraseFieldSize).empty() ||
+           !getItemText(*this, mw::FirstWord, WordFieldSize).empty() ||
+           !getItemText(*this, mw::SecondWord, WordFieldSize).empty();
+}
+
 // ---- one kind of input at a time ----
+// The reference row goes back to naming the passage shown, so that it is no
+// request of its own.
 
 void MainWindow::topicChanged() {
     checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
     clearWords();
     clearPhrase();
-    clearReference();
+    showPassageInRow();
     checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
 }
 
@@ -70,7 +82,7 @@ void MainWindow::phraseChanged() {
     if (getItemText(*this, mw::PhraseField, PhraseFieldSize).empty()) {
         return;
     }
-    clearReference();
+    showPassageInRow();
     clearWords();
     clearTopic();
 }
@@ -79,7 +91,7 @@ void MainWindow::wordChanged(int fieldId) {
     if (getItemText(*this, fieldId, WordFieldSize).empty()) {
         return;
     }
-    clearReference();
+    showPassageInRow();
     clearTopic();
     clearPhrase();
 }
@@ -119,17 +131,21 @@ void MainWindow::wordSearch() {
 
     RefList refs;
     refs.reserve(MaxReference + 1);
-    getBible().searchWords(refs, words, ops, isChecked(mw::RadioFound));
+    const std::size_t found = getBible().searchWords(refs, words, ops, isChecked(mw::RadioFound));
     if (refs.empty()) {
         showNoVersesFound(owner, description);
         return;
     }
-    const int count = static_cast<int>(refs.size());
-    // A list holds 8000 references at most: a search that filled it found more.
-    const bool atLimit = count >= MaxReference;
-    showFoundReferences(*this, refs, (atLimit ? ">> " : "") + std::to_string(count));
+    showFound(refs, found, description);
+}
+
+void MainWindow::showFound(const RefList& refs, std::size_t found, const std::string& description) {
+    // A list holds 8000 references at most: a search that filled it says how
+    // many it found.
+    const bool atLimit = fillsFoundList(found);
+    showFoundReferences(*this, refs, (atLimit ? ">> " : "") + std::to_string(refs.size()));
     if (atLimit) {
-        showReferencesAtLimit(owner, count, description);
+        showReferencesAtLimit(messageOwner(this), found, description);
     }
 }
 
@@ -149,11 +165,12 @@ void MainWindow::phraseSearch(const std::string& phrase) {
     }
     RefList refs;
     refs.reserve(MaxReference + 1);
-    if (!getBible().searchPhrase(refs, phrase, isChecked(mw::RadioFound))) {
+    Bible& bible = getBible();
+    if (!bible.searchPhrase(refs, phrase, isChecked(mw::RadioFound))) {
         showNoPhrasesFound(messageOwner(this), phrase);
         return;
     }
-    showFoundReferences(*this, refs, std::to_string(refs.size()));
+    showFound(refs, bible.lastFound(), phrase);
 }
 
 void MainWindow::searchSelectedWord() {

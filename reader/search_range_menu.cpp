@@ -1,10 +1,10 @@
 // The Search menu: the range of books that searches cover.
 
-#include "store/search_range.h"
 #include "reader/dialogs/books_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "store/search_range.h"
 
 void MainWindow::checkSearchRange(int id) {
     for (int item = mw::CmdAllBooks; item <= mw::CmdLastRange; ++item) {

@@ -58,7 +58,7 @@ class HighDensityWindow : public RealDataTest {
 TEST_F(HighDensityWindow, TheTemplateIsDrawnWithTwiceThePixels) {
     ASSERT_EQ(qGuiApp->devicePixelRatio(), 2.0);
     for (const char* res : {"/res=low", "/res=high"}) {
-        ReaderSession s(dir_, {res});
+        ReaderSession s(dir_, {res}, settings_.path());
         MainWindow& w = s.window();
         w.showNormal();
         processEvents();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -84,8 +85,12 @@ void processEvents() {
     }
 }
 
-ReaderSession::ReaderSession(const std::string& dir, std::vector<std::string> args) {
+ReaderSession::ReaderSession(const std::string& dir, std::vector<std::string> args,
+                             const std::string& settingsDir) {
     setenv("VELUMI", topics_.path().c_str(), 1);
+    QSettings::setPath(
+        QSettings::IniFormat, QSettings::UserScope,
+        QString::fromStdString(settingsDir.empty() ? settings_.path() : settingsDir));
     setProgramPath(dir + "/velumi");
     args.insert(args.begin(), dir + "/velumi");
     app_ = std::make_unique<ReaderApp>(std::move(args), nullptr);

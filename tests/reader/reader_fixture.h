@@ -52,10 +52,12 @@ class RealDataTest : public ::testing::Test {
 // The reader started on the data set in dir as a user starts it: the program
 // path set into dir, the application constructed with args after the program
 // name, the main window shown and its deferred set-up handled. The user's
-// topics go to a scratch directory.
+// topics go to a scratch directory, and so do the reader's settings unless
+// settingsDir names a directory for them (a test of what is kept between runs).
 class ReaderSession {
   public:
-    explicit ReaderSession(const std::string& dir, std::vector<std::string> args = {});
+    explicit ReaderSession(const std::string& dir, std::vector<std::string> args = {},
+                           const std::string& settingsDir = "");
     ~ReaderSession();
 
     ReaderApp& app() { return *app_; }
@@ -85,6 +87,7 @@ class ReaderSession {
     void chooseEntry(int boxId, const std::string& text);
 
     TempDir topics_;
+    TempDir settings_;
     std::unique_ptr<ReaderApp> app_;
 };
 

@@ -48,7 +48,7 @@ void focus(QWidget* widget, Qt::FocusReason reason = Qt::MouseFocusReason) {
 }
 
 TEST_F(ReadingComfort, AVerseTypedSurvivesTheChapterBoxLosingTheFocus) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     MessageRecorder messages;
     s.chooseBook("Psalms");
     s.typeInto(mw::ChapterBox, "23");
@@ -68,7 +68,7 @@ TEST_F(ReadingComfort, AVerseTypedSurvivesTheChapterBoxLosingTheFocus) {
 }
 
 TEST_F(ReadingComfort, TypingAnotherChapterStillRefillsTheVerseBox) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     s.chooseBook("Psalms");
     s.typeInto(mw::ChapterBox, "23");
     EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 7u);  // "Vse" and six verses
@@ -78,7 +78,7 @@ TEST_F(ReadingComfort, TypingAnotherChapterStillRefillsTheVerseBox) {
 }
 
 TEST_F(ReadingComfort, APlaceholderIsSelectedSoTypingReplacesIt) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     s.chooseBook("Psalms");
     MainWindow& w = s.window();
     for (int id : {mw::ChapterBox, mw::VerseBox}) {
@@ -103,7 +103,7 @@ TEST_F(ReadingComfort, APlaceholderIsSelectedSoTypingReplacesIt) {
 
 TEST_F(ReadingComfort, TheWindowShrinksToAMinimumWithEveryControlWhole) {
     for (const char* res : {"/res=low", "/res=med", "/res=high"}) {
-        ReaderSession s(dir_, {res});
+        ReaderSession s(dir_, {res}, settings_.path());
         MainWindow& w = s.window();
         w.showNormal();
         processEvents();
@@ -132,7 +132,7 @@ TEST_F(ReadingComfort, TheWindowShrinksToAMinimumWithEveryControlWhole) {
 }
 
 TEST_F(ReadingComfort, RestoringTheMaximizedWindowGivesTheTemplateSizeCentred) {
-    ReaderSession s(dir_, {"/res=low"});
+    ReaderSession s(dir_, {"/res=low"}, settings_.path());
     MainWindow& w = s.window();
     ASSERT_TRUE(w.isMaximized());
     w.showNormal();
@@ -146,7 +146,7 @@ TEST_F(ReadingComfort, RestoringTheMaximizedWindowGivesTheTemplateSizeCentred) {
 }
 
 TEST_F(ReadingComfort, RestoringTheWindowKeepsTheChosenVerseInView) {
-    ReaderSession s(dir_, {"/res=low"});
+    ReaderSession s(dir_, {"/res=low"}, settings_.path());
     MainWindow& w = s.window();
     s.goTo("Psalms", 119, 105);
     w.showNormal();
@@ -162,7 +162,7 @@ TEST_F(ReadingComfort, RestoringTheWindowKeepsTheChosenVerseInView) {
 }
 
 TEST_F(ReadingComfort, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     s.goTo("Psalms", 119, 100);
     QPlainTextEdit* pane = s.window().textPane(mw::TextPane);
     QTextCursor start = pane->textCursor();
@@ -178,7 +178,7 @@ TEST_F(ReadingComfort, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {
 }
 
 TEST_F(ReadingComfort, ThePanesMenuOffersOnlyCopy) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     s.goTo("Genesis", 1, 3);
     QMenu* menu = s.window().paneContextMenu();
     ASSERT_EQ(menu->actions().size(), 1);
@@ -194,7 +194,7 @@ TEST_F(ReadingComfort, ZoomChangesThePaneOnlyAndIsKeptForTheNextRun) {
     double normal = 0;
     int fieldSize = 0;
     {
-        ReaderSession s(dir_);
+        ReaderSession s(dir_, {}, settings_.path());
         MainWindow& w = s.window();
         normal = w.textPane(mw::TextPane)->font().pointSizeF();
         fieldSize = w.lineEdit(mw::PhraseField)->font().pointSize();
@@ -205,7 +205,7 @@ TEST_F(ReadingComfort, ZoomChangesThePaneOnlyAndIsKeptForTheNextRun) {
         EXPECT_EQ(w.lineEdit(mw::PhraseField)->font().pointSize(), fieldSize);
     }
     {
-        ReaderSession s(dir_);
+        ReaderSession s(dir_, {}, settings_.path());
         MainWindow& w = s.window();
         EXPECT_EQ(w.zoom(), 2);
         EXPECT_GT(w.textPane(mw::TextPane)->font().pointSizeF(), normal * 1.2);
@@ -220,7 +220,7 @@ TEST_F(ReadingComfort, ZoomChangesThePaneOnlyAndIsKeptForTheNextRun) {
 }
 
 TEST_F(ReadingComfort, ZoomKeysAreTheUsualOnes) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     MainWindow& w = s.window();
     focus(w.lineEdit(mw::PhraseField));
     QTest::keyClick(w.lineEdit(mw::PhraseField), Qt::Key_Plus, Qt::ControlModifier);
@@ -233,7 +233,7 @@ TEST_F(ReadingComfort, ZoomKeysAreTheUsualOnes) {
 }
 
 TEST_F(ReadingComfort, TheDictionarysDefinitionReadsAtThePanesZoom) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     MainWindow& w = s.window();
     const double normal = w.textPane(mw::TextPane)->font().pointSizeF();
     for (int command : {mw::CmdZoomIn, mw::CmdZoomOut}) {
@@ -259,7 +259,7 @@ bool leftEdgeIsHighlighted(QWidget* control) {
 }
 
 TEST_F(ReadingComfort, TheKeyboardFocusIsMarkedOnTheButtonTheListAndThePane) {
-    ReaderSession s(dir_);
+    ReaderSession s(dir_, {}, settings_.path());
     MainWindow& w = s.window();
     typeText(w, mw::FirstWord, "light");
     s.click(IdOk);
