@@ -135,6 +135,7 @@ class MainWindow final : public Dialog {
     void notify(int id, Notify code) override;
     void privateMessage(int code, long arg) override;
     void closeRequest() override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     // The text pane's window procedure: no typing, no select-all, double-clicks

@@ -155,7 +155,6 @@ void MainWindow::privateMessage(int code, long arg) {
 }
 
 void MainWindow::closeRequest() {
-    saveReadingPlace();
     helpQuit();
     Dialog::closeRequest();
 }
@@ -218,6 +217,13 @@ class MouseButtonsFilter final : public QObject {
 };
 
 }  // namespace
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    // Every way of closing the window hides it (and so, harmlessly, does
+    // minimizing it): the passage shown is kept for the next start.
+    saveReadingPlace();
+    Dialog::hideEvent(event);
+}
 
 void MainWindow::watchMouseButtons() {
     qApp->installEventFilter(new MouseButtonsFilter(

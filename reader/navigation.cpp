@@ -100,7 +100,7 @@ bool MainWindow::readReference(Reference& ref) {
     int verse = typedNumber(verseText);
     // A book and chapter without a verse mean the chapter from its first verse;
     // a verse typed as 0 is refused as it stands.
-    if (verse == 0 && !bible.isCommentary() &&
+    if (verse == 0 && chapter > 0 && !bible.isCommentary() &&
         verseText.find_first_of("0123456789") == std::string::npos) {
         verse = 1;
     }

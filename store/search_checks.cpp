@@ -133,7 +133,7 @@ bool fillsFoundList(std::size_t found) {
 
 void showReferencesAtLimit(MessageOwner owner, std::size_t found, const std::string& description) {
     const std::string cut = found > static_cast<std::size_t>(MaxReference)
-                                ? " The list holds the first " + std::to_string(MaxReference) + "."
+                                ? "; the list holds the first " + std::to_string(MaxReference)
                                 : "";
     showMessage(owner, MessageCaption, mb::Ok, ">> %zu reference%s found containing %s%s", found,
                 found == 1 ? "" : "s", quotedText(description).c_str(), cut.c_str());

@@ -107,12 +107,18 @@ TEST_F(RealChapters, NextFromTheLastChapterOfABookShowsChapterOneOfTheNext) {
     EXPECT_EQ(s.labelText(mw::StatusText), "Exodus 1");
     EXPECT_EQ(s.selectedText().rfind("1 Now these are the names of the children of Israel", 0), 0u);
     EXPECT_EQ(s.buttonText(mw::PreviousChapter), "Genesis 50");
-    // The reference row does not follow the buttons.
-    EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
-    EXPECT_EQ(s.comboText(mw::ChapterBox), " 50");
+    // The reference row names what the pane shows after each button.
+    EXPECT_EQ(s.comboText(mw::BookBox), "Exodus");
+    EXPECT_EQ(s.comboText(mw::ChapterBox), "  1");
+    EXPECT_EQ(s.comboText(mw::VerseBox), "  1");
+    EXPECT_EQ(s.comboItems(mw::ChapterBox).size(), 41u);  // "Chp" and Exodus' 40
     s.click(mw::PreviousChapter);
     EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 50");
     EXPECT_EQ(s.selectedText().rfind("1 And Joseph fell upon his father's face", 0), 0u);
+    EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
+    EXPECT_EQ(s.comboText(mw::ChapterBox), " 50");
+    EXPECT_EQ(s.comboText(mw::VerseBox), "  1");
+    EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 27u);
 }
 
 TEST_F(RealChapters, TheEndsOfTheBibleHaveNoButtonBeyondThem) {
@@ -187,6 +193,8 @@ class InvalidReference : public RealChapters, public ::testing::WithParamInterfa
 
 TEST_P(InvalidReference, IsRefusedWithItsMessageAndNothingShown) {
     ReaderSession s(dir_);
+    s.goTo("Psalms", 23, 1);
+    const std::string shown = s.paneText();
     MessageRecorder messages;
     s.chooseBook("Genesis");
     if (*GetParam().chapter) {
@@ -200,13 +208,13 @@ TEST_P(InvalidReference, IsRefusedWithItsMessageAndNothingShown) {
     EXPECT_EQ(messages.last().text, GetParam().message);
     EXPECT_EQ(messages.last().caption, "Versalume");
     EXPECT_EQ(messages.last().owner, static_cast<MessageOwner>(&s.window()));
-    EXPECT_EQ(s.paneText(), "");
-    EXPECT_EQ(s.labelText(mw::StatusText), "");
+    EXPECT_EQ(s.paneText(), shown);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Psalms 23");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InvalidReference,
-    ::testing::Values(InvalidCase{"1", "", "Genesis 1:0 is not a valid reference"},
+    ::testing::Values(InvalidCase{"1", "0", "Genesis 1:0 is not a valid reference"},
                       InvalidCase{"", "", "Genesis 0:0 is not a valid reference"},
                       InvalidCase{"1", "32", "Genesis 1:32 is not a valid reference"},
                       InvalidCase{"51", "1", "Genesis 51:1 is not a valid reference"},
@@ -216,10 +224,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RealChapters, OkWithNoBookChosenShowsNothingAndSaysNothing) {
     ReaderSession s(dir_);
+    s.goTo("Psalms", 23, 1);
+    const std::string shown = s.paneText();
     MessageRecorder messages;
+    s.chooseBook("Book");
     s.click(IdOk);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(s.paneText(), "");
+    EXPECT_EQ(s.paneText(), shown);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Psalms 23");
+}
+
+TEST_F(RealChapters, ABookAndChapterWithoutAVerseShowTheChapterFromItsFirstVerse) {
+    ReaderSession s(dir_);
+    MessageRecorder messages;
+    s.chooseBook("John");
+    s.typeInto(mw::ChapterBox, "3");
+    QTest::keyClick(s.window().comboBox(mw::ChapterBox), Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(messages.empty()) << messages.last().text;
+    EXPECT_EQ(s.labelText(mw::StatusText), "John 3");
+    EXPECT_EQ(s.selectedText().rfind("1 There was a man of the Pharisees", 0), 0u);
+    EXPECT_EQ(s.comboText(mw::VerseBox), "  1");
+}
+
+TEST_F(RealChapters, ChoosingAVerseInTheVerseBoxShowsIt) {
+    ReaderSession s(dir_);
+    MessageRecorder messages;
+    s.chooseBook("Psalms");
+    s.chooseChapter(23);
+    s.chooseVerse(4);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(s.labelText(mw::StatusText), "Psalms 23");
+    EXPECT_EQ(s.selectedText().rfind("4 Yea, though I walk", 0), 0u);
+    s.chooseVerse(6);
+    EXPECT_EQ(s.selectedText().rfind("6 Surely goodness and mercy", 0), 0u);
 }
 
 // ---- small data sets ----

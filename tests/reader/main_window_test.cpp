@@ -29,6 +29,9 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
         {"&File", {"&Print...", "P&rint setup...", "", "E&xit\tAlt+X"}},
         {"&Edit", {"&Copy...", "&Append..."}},
         {"Vie&w", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0"}},
+        {"&Go",
+         {"&Go to Reference\tCtrl+L", "", "&Next Chapter\tAlt+PgDown",
+          "&Previous Chapter\tAlt+PgUp", "", "&Back\tAlt+Left", "&Forward\tAlt+Right"}},
         {"&Search",
          {"&All Books", "&Specific Books...", "&Old Testament", "&New Testament", "&Pentateuch",
           "Old Testament &History", "Po&etry", "Ma&jor Prophets", "Mi&nor Prophets",
@@ -59,8 +62,12 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
 TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
-    for (int id : {mw::CmdCopy, mw::CmdAppend, mw::CmdPrint}) {
+    // The first start shows Genesis 1, so Copy and Print can be had at once.
+    for (int id : {mw::CmdAppend, mw::CmdBack, mw::CmdForward}) {
         EXPECT_FALSE(w.isMenuItemEnabled(id)) << id;
+    }
+    for (int id : {mw::CmdCopy, mw::CmdPrint, mw::CmdGoTo, mw::CmdNextChapterKey}) {
+        EXPECT_TRUE(w.isMenuItemEnabled(id)) << id;
     }
     for (int id : {mw::CmdKjv, mw::CmdDarby, mw::CmdYoungs, mw::CmdWeymouth, mw::CmdMhenry,
                    mw::CmdDictionary, mw::CmdPrintSetup, mw::CmdInsertTopic, mw::CmdDeleteVerse,
@@ -83,14 +90,18 @@ TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     EXPECT_EQ(books.front(), "Book");
     EXPECT_EQ(books[1], "Genesis");
     EXPECT_EQ(books.back(), "Revelation");
-    EXPECT_EQ(s.comboText(mw::BookBox), "Book");
-    EXPECT_EQ(s.comboItems(mw::ChapterBox), std::vector<std::string>{"Chp"});
-    EXPECT_EQ(s.comboItems(mw::VerseBox), std::vector<std::string>{"Vse"});
+    // The reference row names the passage shown.
+    EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
+    EXPECT_EQ(s.comboItems(mw::ChapterBox).size(), 51u);  // "Chp" and 50 chapters
+    EXPECT_EQ(s.comboText(mw::ChapterBox), "  1");
+    EXPECT_EQ(s.comboItems(mw::VerseBox).size(), 32u);
+    EXPECT_EQ(s.comboText(mw::VerseBox), "  1");
     // The topic list's first line, " All Topics", sorts first by its leading blank.
     EXPECT_EQ(s.comboText(mw::TopicBox), " All Topics");
 
-    EXPECT_EQ(s.paneText(), "");
-    EXPECT_EQ(s.labelText(mw::StatusText), "");
+    EXPECT_EQ(s.paneText().rfind("1 In the beginning God created", 0), 0u);
+    EXPECT_EQ(s.selectedText(), "1 In the beginning God created the heaven and the earth.");
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
     EXPECT_NE(fromQt(w.windowTitle()).find("Authorized Version"), std::string::npos);
     EXPECT_EQ(s.focusWidget(), w.control(mw::PhraseField));
     EXPECT_FALSE(w.windowIcon().isNull());

@@ -235,6 +235,11 @@ TEST_F(ReadingComfort, ZoomKeysAreTheUsualOnes) {
 TEST_F(ReadingComfort, TheDictionarysDefinitionReadsAtThePanesZoom) {
     ReaderSession s(dir_, {}, settings_.path());
     MainWindow& w = s.window();
+    // Nothing selected: the dictionary opens without a word to look up.
+    QPlainTextEdit* pane = w.textPane(mw::TextPane);
+    QTextCursor caret = pane->textCursor();
+    caret.clearSelection();
+    pane->setTextCursor(caret);
     const double normal = w.textPane(mw::TextPane)->font().pointSizeF();
     for (int command : {mw::CmdZoomIn, mw::CmdZoomOut}) {
         w.sendCommand(mw::CmdZoomReset);

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,7 @@ class SearchPanel : public RealDataTest {
 
 TEST_F(SearchPanel, OkWithNothingFilledDoesNothing) {
     ReaderSession s(dir_);
+    const std::string shown = s.paneText();
     MessageRecorder messages;
     type(s, mw::PhraseField, "   ");
     type(s, mw::FirstWord, "  ");
@@ -107,7 +110,7 @@ TEST_F(SearchPanel, OkWithNothingFilledDoesNothing) {
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(found(s).empty());
     EXPECT_EQ(s.labelText(mw::FoundCount), "");
-    EXPECT_EQ(s.paneText(), "");
+    EXPECT_EQ(s.paneText(), shown);
 }
 
 TEST_F(SearchPanel, LoveFillsTheListAndShowsTheFirstVerseWithTheWordMarked) {
@@ -174,6 +177,7 @@ class Refusal : public SearchPanel, public ::testing::WithParamInterface<Refusal
 TEST_P(Refusal, SaysWhyAndSearchesNothing) {
     const RefusalCase& c = GetParam();
     ReaderSession s(dir_);
+    const std::string shown = s.paneText();
     MessageRecorder messages;
     type(s, mw::FirstWord, c.first);
     type(s, mw::SecondWord, c.second);
@@ -185,7 +189,7 @@ TEST_P(Refusal, SaysWhyAndSearchesNothing) {
     EXPECT_EQ(messages.last().style, mb::Ok);
     EXPECT_EQ(messages.last().owner, static_cast<MessageOwner>(&s.window()));
     EXPECT_TRUE(found(s).empty());
-    EXPECT_EQ(s.paneText(), "");
+    EXPECT_EQ(s.paneText(), shown);
     EXPECT_FALSE(s.isEnabled(mw::RadioFound));
 }
 
@@ -234,8 +238,10 @@ TEST_F(SearchPanel, EachKindOfInputClearsTheOthers) {
     s.chooseBook("John");
     s.chooseChapter(3);
     chooseTopic(s, "Aaron");
-    EXPECT_EQ(s.comboText(mw::BookBox), "Book");
-    EXPECT_EQ(s.comboText(mw::ChapterBox), "Chp");
+    // The row goes back to the passage shown (Genesis 1 at the first start),
+    // which is no request of its own.
+    EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
+    EXPECT_EQ(s.comboText(mw::ChapterBox), "  1");
 
     type(s, mw::FirstWord, "love");
     EXPECT_EQ(s.comboText(mw::TopicBox), " All Topics");
@@ -348,8 +354,18 @@ TEST_F(SearchPanel, ASearchReachingEightThousandSaysSoAfterTheFirstVerseIsShown)
     searchWords(s, "lord", mw::RadioOr, "god");
     setMessageSink({});
     setWaitHooks({});
+    // Every verse of either word, counted here from the words' own lists.
+    RefList lord;
+    RefList god;
+    s.app().getBible().searchWord(lord, "lord");
+    s.app().getBible().searchWord(god, "god");
+    RefList either;
+    std::set_union(lord.begin(), lord.end(), god.begin(), god.end(), std::back_inserter(either));
+    ASSERT_GT(either.size(), 8000u);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, ">> 8000 references found containing lord or god");
+    EXPECT_EQ(seen[0].text, ">> " + std::to_string(either.size()) +
+                                " references found containing lord or god; the list holds the "
+                                "first 8000");
     EXPECT_EQ(seen[0].status, "Genesis 1");
     EXPECT_EQ(seen[0].label, ">> 8000");
     // The search and its message run under the wait cursor, which goes once they are done.
@@ -374,8 +390,8 @@ TEST_F(SearchPanel, ShiftDoubleClickSearchesTheWordUnderTheMouse) {
     EXPECT_EQ(s.window().controlText(mw::FirstWord), "begotten");
     const std::vector<std::string> expected = cliAnswer(dir_, "search begotten");
     EXPECT_EQ(found(s), expected);
-    EXPECT_EQ(s.comboText(mw::BookBox), "Book");
     ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(s.comboText(mw::BookBox), expected.front().substr(0, expected.front().rfind(' ')));
     EXPECT_EQ(s.labelText(mw::StatusText), expected.front().substr(0, expected.front().find(':')));
     EXPECT_NE(s.selectedText().find("{begotten}"), std::string::npos);
 }

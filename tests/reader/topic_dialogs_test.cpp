@@ -186,7 +186,7 @@ TEST_F(TopicDialogs, InsertVerseOpensOnTheVerseShown) {
 
 TEST_F(TopicDialogs, InsertVerseFollowsTheBoxesAndKeepsATypedVerseWhenTheChapterIsLeft) {
     run(mw::CmdInsertVerse, [&](Dialog& d) {
-        EXPECT_EQ(itemsOf(d, td::Chapter), std::vector<std::string>{"Chp"});
+        EXPECT_EQ(d.controlText(td::Book), "Genesis");  // the first start shows Genesis 1
         chooseItem(d, td::Book, "Jude");
         EXPECT_EQ(d.itemCount(td::Chapter), 2);  // Jude has one chapter
         typeText(d, td::Chapter, "1");
