@@ -122,9 +122,14 @@ TEST_F(CliTest, AFullListPrintsEightThousandAndSaysSo) {
         {"search", "god", "or", "israel", "or", "king", "or", "said", "or", "people", "or", "son"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.lines().size(), 8000u);
-    EXPECT_EQ(
-        r.err,
-        ">> 8000 references found containing god or israel or king or said or people or son\n");
+    // The message gives how many verses were found, more than the list holds.
+    const std::string words = " references found containing god or israel or king or said or "
+                              "people or son; the list holds the first 8000\n";
+    ASSERT_EQ(r.err.rfind(">> ", 0), 0u) << r.err;
+    const std::size_t number = r.err.find(' ', 3);
+    ASSERT_NE(number, std::string::npos) << r.err;
+    EXPECT_GT(std::stoul(r.err.substr(3, number - 3)), 8000u) << r.err;
+    EXPECT_EQ(r.err.substr(number), words);
 }
 
 TEST_F(CliTest, PhraseSearchKeepsOnlyVersesHoldingThePhrase) {
