@@ -19,6 +19,7 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
+#include "store/reference_parser.h"
 #include "store/reference_text.h"
 
 namespace {
@@ -120,8 +121,6 @@ bool MainWindow::goToFieldEvent(QEvent* event) {
             return true;
         }
     } else if (event->type() == QEvent::FocusOut) {
-        // A message about the reference takes the focus for a while; the field
-        // stays open for it.
         if (!refusingTypedReference_) {
             const auto* focus = static_cast<QFocusEvent*>(event);
             if (focus->reason() != Qt::PopupFocusReason) {
@@ -135,11 +134,12 @@ bool MainWindow::goToFieldEvent(QEvent* event) {
 void MainWindow::goToTyped(const std::string& typed) {
     Bible& bible = getBible();
     Reference ref;
-    std::string why;
-    if (!readTypedReference(typed, ref, why)) {
-        refusingTypedReference_ = true;
-        showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", why.c_str());
-        refusingTypedReference_ = false;
+    // A message about the reference takes the focus for a while; the field
+    // stays open for the reference to be corrected.
+    refusingTypedReference_ = true;
+    const bool readable = readTypedReference(typed, ref);
+    refusingTypedReference_ = false;
+    if (!readable) {
         goToField_->setFocus(Qt::OtherFocusReason);
         goToField_->selectAll();
         return;
@@ -150,22 +150,21 @@ void MainWindow::goToTyped(const std::string& typed) {
     closeGoToField();
 }
 
-bool MainWindow::readTypedReference(const std::string& typed, Reference& ref, std::string& why) {
+bool MainWindow::readTypedReference(const std::string& typed, Reference& ref) {
     Bible& bible = getBible();
-    std::string text = typed;
-    stripLeading(' ', text);
-    stripTrailing(' ', text);
-    if (!bible.parseReference(ref, text)) {
-        why = "\"" + text +
-              "\" is not a reference. Type a book, a chapter and a verse, for "
-              "example John 3:16 or Ps 23";
+    const TypedReference parsed = parseTypedReference(bible, typed);
+    if (!parsed) {
+        showUnreadableReference(messageOwner(this), typed, parsed.reason);
         return false;
     }
-    if (ref.verse == 0 && !bible.isCommentary()) {
+    ref = parsed.ref;
+    if (bible.isCommentary()) {
+        ref.verse = 0;  // a commentary's chapter has no verses
+    } else if (ref.verse == 0) {
         ref.verse = 1;  // a chapter from its first verse
     }
     if (!::isValidReference(bible, ref)) {
-        why = formatReference(bible, ref) + " is not a valid reference";
+        showInvalidReference(bible, messageOwner(this), ref, ref.chapter, ref.verse);
         return false;
     }
     return true;

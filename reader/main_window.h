@@ -158,8 +158,10 @@ class MainWindow final : public Dialog {
     void placeGoToField();
     void closeGoToField();
     bool goToFieldEvent(QEvent* event);
-    // The reference typed, as people write it; false with the reason why not.
-    bool readTypedReference(const std::string& typed, Reference& ref, std::string& why);
+    // The reference typed, as people write it (the store's reference parser);
+    // false, after the message that says why, when it names no verse of the
+    // version.
+    bool readTypedReference(const std::string& typed, Reference& ref);
 
     // Search range (Search menu).
     void searchRangeCommand(int id);

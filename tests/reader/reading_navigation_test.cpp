@@ -85,14 +85,14 @@ TEST_P(GoToForms, ShowTheChapterWithTheVerseSelected) {
     EXPECT_EQ(s.comboText(mw::BookBox), status.substr(0, status.rfind(' ')));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, GoToForms,
-                         ::testing::Values(GoToCase{"John 3:16", "John 3:16"},
-                                           GoToCase{"1 John 3:16", "1 John 3:16"},
-                                           GoToCase{"Psalms 23", "Psalms 23:1"},
-                                           GoToCase{"Jude 1:3", "Jude 1:3"},
-                                           GoToCase{"JOHN 3:16", "John 3:16"},
-                                           GoToCase{"  genesis 50:26 ", "Genesis 50:26"}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GoToForms,
+    ::testing::Values(GoToCase{"1 John 3:16", "1 John 3:16"}, GoToCase{"1jn 3:16", "1 John 3:16"},
+                      GoToCase{"Jn 3:16", "John 3:16"}, GoToCase{"Ps 23", "Psalms 23:1"},
+                      GoToCase{"Jude 3", "Jude 1:3"}, GoToCase{"Song 2:1", "Song of Songs 2:1"},
+                      GoToCase{"John.3.16", "John 3:16"}, GoToCase{"JOHN 3:16", "John 3:16"},
+                      GoToCase{"jn 3", "John 3:1"}, GoToCase{"  genesis 50:26 ", "Genesis 50:26"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(ReadingNavigation, TheGoToFieldOpensOnThePassageShownAndEscapeClosesIt) {
     ReaderSession s(dir_);
@@ -115,12 +115,22 @@ TEST_F(ReadingNavigation, AnUnreadableReferenceSaysWhyAndKeepsTheFieldOpen) {
     ReaderSession s(dir_);
     s.goTo("Psalms", 23, 4);
     MessageRecorder messages;
-    for (const char* typed : {"Hezekiah 3:1", "John 22:1", "Psalms 23:7"}) {
+    struct Refused {
+        const char* typed;
+        const char* message;  // its beginning
+    };
+    const Refused cases[] = {
+        {"Hezekiah 3:1", "Hezekiah 3:1 is not a valid reference: "},
+        {"John 22:1", "John 22:1 is not a valid reference"},
+        {"Psalms 23:7", "Psalms 23:7 is not a valid reference"},
+        {"3:16", "3:16 is not a valid reference: "},
+    };
+    for (const auto& [typed, message] : cases) {
         goToTyped(s, typed);
         ASSERT_EQ(messages.messages().size(), 1u) << typed;
         EXPECT_EQ(messages.last().caption, "Versalume");
         EXPECT_EQ(messages.last().owner, static_cast<MessageOwner>(&s.window()));
-        EXPECT_FALSE(messages.last().text.empty());
+        EXPECT_EQ(messages.last().text.rfind(message, 0), 0u) << messages.last().text;
         EXPECT_TRUE(s.window().isGoToFieldOpen()) << typed;
         EXPECT_EQ(QApplication::focusWidget(), s.window().goToField());
         EXPECT_EQ(shown(s), "Psalms 23:4") << typed;
