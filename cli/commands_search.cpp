@@ -59,26 +59,52 @@ int operatorCode(const std::string& word) {
 
 void CliSession::printReferences(const RefList& refs, bool withText) {
     std::string text;
-    std::string verse;
     StringList words;
     if (withText) {
         words = bible_->lastQueryWords();
     }
+    // With their texts, the references of one chapter share one expansion of
+    // it; a list in book order meets each chapter once.
+    std::string chapter;
+    VerseLines lines;
+    Reference shownChapter;
+    bool haveChapter = false;
+    std::string head;
+    std::string line;
+    std::string verse;
     int printed = 0;
     for (Reference ref : refs) {
         if (!roomForMore(printed++)) {
             break;
         }
-        if (withText && bible_->getVerse(verse, ref)) {
-            // getVerse gives "Book C:" and then the verse's line, which is marked
-            // as the chapter display marks it.
-            std::size_t lineStart = formatChapter(*bible_, ref).size() + 1;
-            std::string line = verse.substr(std::min(lineStart, verse.size()));
-            markVerseWords(line, 1, words, bible_->isCommentary());
-            appendVerse(text, verse.substr(0, lineStart), ref, line);
-        } else {
+        if (!withText) {
             appendReference(text, ref);
+        } else if (bible_->isCommentary()) {
+            // A commentary has no verse texts: getVerse gives the empty text.
+            bible_->getVerse(verse, ref);
+            text += verse;
+            text += '\n';
+        } else {
+            if (shownChapter.book != ref.book || shownChapter.chapter != ref.chapter) {
+                shownChapter = Reference{ref.book, ref.chapter, 1};
+                haveChapter = bible_->getChapter(chapter, shownChapter);
+                if (haveChapter) {
+                    indexVerseLines(chapter, lines);
+                }
+                head = formatChapter(*bible_, shownChapter) + ":";
+            }
+            const std::optional<std::string_view> found =
+                haveChapter ? lines[ref.verse] : std::nullopt;
+            if (found) {
+                // The verse's line, marked as the chapter display marks it.
+                line.assign(*found);
+                markVerseWords(line, 1, words, false);
+                appendVerse(text, head, ref, line);
+            } else {
+                appendReference(text, ref);  // a verse the version leaves out
+            }
         }
+        writeBlock(text);
     }
     bible_->freeWordList(words);
     out_ << text;

@@ -96,31 +96,13 @@ void CliSession::appendVerse(std::string& text, const std::string& head, Referen
         return;
     }
     const std::size_t blank = line.find(' ');
-    RecordWriter(format_, text)
-        .text("reference", head + std::to_string(ref.verse))
-        .text("osis", osisReference(ref))
-        .number("book", ref.book)
-        .number("chapter", ref.chapter)
-        .number("verse", ref.verse)
-        .text("text", blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1))
-        .end();
+    const std::string_view verse =
+        blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
+    records_.append(text, *bible_, ref, &verse);
 }
 
 void CliSession::appendReference(std::string& text, Reference ref) {
-    if (format_ == OutputFormat::Plain) {
-        text.append(formatReference(*bible_, ref)).push_back('\n');
-        return;
-    }
-    RecordWriter record(format_, text);
-    record.text("reference", formatReference(*bible_, ref))
-        .text("osis", osisReference(ref))
-        .number("book", ref.book)
-        .number("chapter", ref.chapter)
-        .number("verse", ref.verse);
-    if (format_ == OutputFormat::Tsv) {
-        record.text("text", "");  // every line has all six fields
-    }
-    record.end();
+    records_.append(text, *bible_, ref, nullptr);
 }
 
 void CliSession::appendName(std::string& text, const char* field, const std::string& name) {
@@ -314,6 +296,7 @@ int CliSession::readVerses(const Passage& passage, int& printed) {
                 continue;
             }
             appendVerse(text, head, at, *line);
+            writeBlock(text);
             ++printed;
             any = true;
         }

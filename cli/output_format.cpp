@@ -13,66 +13,70 @@ bool parseOutputFormat(std::string_view name, OutputFormat& format) {
     return true;
 }
 
-void appendJsonString(std::string& out, std::string_view value) {
+namespace {
+
+// True for the bytes that json writes as an escape: the quote, the backslash,
+// the control characters, DEL and C1.
+bool jsonEscaped(unsigned char c) {
+    return c == '"' || c == '\\' || c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+bool tsvEscaped(unsigned char c) {
+    return c == '\\' || c == '\t' || c == '\n' || c == '\r';
+}
+
+void appendJsonEscape(std::string& out, unsigned char c) {
     static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '"':
-                out += "\\\"";
-                continue;
-            case '\\':
-                out += "\\\\";
-                continue;
-            case '\n':
-                out += "\\n";
-                continue;
-            case '\r':
-                out += "\\r";
-                continue;
-            case '\t':
-                out += "\\t";
-                continue;
-            default:
-                break;
-        }
-        // Other control characters, DEL and C1 as \u00XX.
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
             out += "\\u00";
             out += Hex[c >> 4];
             out += Hex[c & 0xF];
-        } else {
-            out += ch;
-        }
     }
-    out += '"';
 }
 
-namespace {
-
-void appendTsvField(std::string& out, std::string_view value) {
-    for (char ch : value) {
-        switch (ch) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += ch;
-        }
-    }
+void appendTsvEscape(std::string& out, unsigned char c) {
+    out += '\\';
+    out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
 }
 
 }  // namespace
+
+void appendEscaped(std::string& out, std::string_view value, OutputFormat format) {
+    const bool json = format == OutputFormat::Json;
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (json ? !jsonEscaped(c) : !tsvEscaped(c)) {
+            continue;
+        }
+        out.append(value.substr(done, i - done));
+        json ? appendJsonEscape(out, c) : appendTsvEscape(out, c);
+        done = i + 1;
+    }
+    out.append(value.substr(done));
+}
+
+void appendJsonString(std::string& out, std::string_view value) {
+    out += '"';
+    appendEscaped(out, value, OutputFormat::Json);
+    out += '"';
+}
 
 void RecordWriter::beginField(const char* name) {
     if (format_ == OutputFormat::Json) {
@@ -90,7 +94,7 @@ RecordWriter& RecordWriter::text(const char* name, std::string_view value) {
     if (format_ == OutputFormat::Json) {
         appendJsonString(out_, value);
     } else {
-        appendTsvField(out_, value);
+        appendEscaped(out_, value, format_);
     }
     return *this;
 }

@@ -35,3 +35,5 @@ class RecordWriter {
 
 // value as a JSON string, quotes included.
 void appendJsonString(std::string& out, std::string_view value);
+// value escaped as a field of the format (json: without the quotes).
+void appendEscaped(std::string& out, std::string_view value, OutputFormat format);

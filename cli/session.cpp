@@ -66,6 +66,7 @@ int CliSession::run(Args words) {
     for (const Command& command : commands()) {
         if (words[0] == command.name) {
             current_ = &command;
+            records_ = VerseRecords(format_);
             beginDamageAction();
             int result = (this->*command.handler)(words.subspan(1));
             // A damaged data file was named on the way: the answer cannot be trusted.

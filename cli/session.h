@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/output_format.h"
+#include "cli/verse_records.h"
 #include "common/reference.h"
 
 class Bible;
@@ -62,6 +63,15 @@ class CliSession {
     bool openVersion(const std::string& name);
     void printReferences(const RefList& refs, bool withText);
     int bookOfVersion(const std::string& name);
+    // Writes text out once it holds a block, so that a long list is printed
+    // through one small buffer rather than grown in memory whole.
+    void writeBlock(std::string& text) {
+        if (text.size() >= OutputBlock) {
+            out_ << text;
+            text.clear();
+        }
+    }
+    static constexpr std::size_t OutputBlock = 16384;
     // True while the command may print another result (--limit).
     bool roomForMore(int printed) const { return limit_ == 0 || printed < limit_; }
     // A verse as a result: head is its chapter's "John 3:", line its line of
@@ -103,6 +113,7 @@ class CliSession {
     const Command* current_ = nullptr;  // the command running, for its usage line
     OutputFormat format_ = OutputFormat::Plain;
     int limit_ = 0;
+    VerseRecords records_{OutputFormat::Plain};  // made afresh for each command
     std::unique_ptr<Bible> bible_;
     std::unique_ptr<BibleDictionary> dictionary_;
 };

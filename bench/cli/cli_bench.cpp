@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_format.h"
 #include "cli/session.h"
 #include "common/messages.h"
 #include "common/program_path.h"
@@ -48,6 +49,20 @@ void openingTheVersion(benchmark::State& state, const Words& command) {
     }
 }
 
+// A command printed in one output format, in a session: what the format
+// itself costs, without the process around it (formats.sh times that).
+void inFormat(benchmark::State& state, OutputFormat format, const Words& command) {
+    if (!haveData()) {
+        state.SkipWithError("no data set in " VELUMI_DATA_DIR);
+        return;
+    }
+    CliSession session(discard(), discard(), "kjv");
+    session.setOutput(format, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(session.run(command));
+    }
+}
+
 const Words kWord{"search", "love"};
 const Words kWildcard{"search", "lov*"};
 const Words kPhrase{"phrase", "in the beginning"};
@@ -62,6 +77,19 @@ BENCHMARK_CAPTURE(inSession, chapter, kChapter)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(inSession, verse, kVerse)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(inSession, topic, kTopic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openingTheVersion, word, kWord)->Unit(benchmark::kMicrosecond);
+
+const Words kLord{"search", "lord"};  // 6749 references
+const Words kLordText{"search", "--text", "lord"};
+const Words kBook{"read", "Genesis 1:1-50:26"};
+BENCHMARK_CAPTURE(inFormat, lord_plain, OutputFormat::Plain, kLord)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inFormat, lord_tsv, OutputFormat::Tsv, kLord)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inFormat, lord_json, OutputFormat::Json, kLord)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inFormat, lord_text_plain, OutputFormat::Plain, kLordText)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inFormat, lord_text_json, OutputFormat::Json, kLordText)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inFormat, book_plain, OutputFormat::Plain, kBook)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(inFormat, book_json, OutputFormat::Json, kBook)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(openingTheVersion, verse, kVerse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
