@@ -80,10 +80,15 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
         if (!withText) {
             appendReference(text, ref);
         } else if (bible_->isCommentary()) {
-            // A commentary has no verse texts: getVerse gives the empty text.
-            bible_->getVerse(verse, ref);
-            text += verse;
-            text += '\n';
+            // A commentary has no verse texts: plain has always printed the
+            // empty text getVerse gives; the forms for programs give the reference.
+            if (format_ == OutputFormat::Plain) {
+                bible_->getVerse(verse, ref);
+                text += verse;
+                text += '\n';
+            } else {
+                appendReference(text, ref);
+            }
         } else {
             if (shownChapter.book != ref.book || shownChapter.chapter != ref.chapter) {
                 shownChapter = Reference{ref.book, ref.chapter, 1};

@@ -284,6 +284,16 @@ TEST_F(CliFormatTest, ACommentaryChapterIsOneResult) {
     EXPECT_EQ(objects[0]["text"].get<std::string>() + "\n", plain.out);
 }
 
+TEST_F(CliFormatTest, TopicTextsInTheCommentaryAreReferencesForPrograms) {
+    REQUIRE_REAL_DATA(std::filesystem::exists(dataDir() / "mhenry.ref"), "mhenry.ref");
+    std::vector<std::string> refs = found({"topic", "Love"});
+    std::vector<json> objects =
+        parseLines(run({"--bible", "mhenry", "--format", "json", "topic", "--text", "Love"}));
+    ASSERT_EQ(objects.size(), refs.size());
+    EXPECT_EQ(objects.front().value("reference", ""), refs.front());
+    EXPECT_FALSE(objects.front().contains("text"));
+}
+
 TEST_F(CliFormatTest, LimitStopsAfterThatManyResults) {
     std::vector<std::string> love = found({"search", "love"});
     ASSERT_GT(love.size(), 5u);
