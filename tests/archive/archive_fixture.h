@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
 #include "common/messages.h"
+#include "tests/support/temp_dir.h"
 #include "tools/pack/pack.h"
 
 namespace archivetest {
@@ -153,3 +156,40 @@ class Installation {
 };
 
 }  // namespace archivetest
+
+// The install media of the real data set (VELUMI_DATA_DIR), with the installer
+// of this build beside them. ./test makes them once for every test that reads
+// them (the CTest fixture names the directory in VELUMI_TEST_MEDIA); a test
+// program run by hand packs its own, removed when it ends. Read-only: a test
+// that changes media works on a copy (copyRealMedia).
+inline const std::string& realMedia() {
+    static const char* given = std::getenv("VELUMI_TEST_MEDIA");
+    if (given && *given) {
+        static const std::string path = given;
+        return path;
+    }
+    static TempDir own;
+    static const std::string path = own.file("media");
+    static const bool made = [] {
+        std::ostringstream out, err;
+        if (pack::run({"--out", path, VELUMI_DATA_DIR}, out, err) != 0) {
+            return false;
+        }
+#ifdef VELUMI_INSTALLER_PROGRAM
+        std::error_code ec;
+        std::filesystem::copy_file(VELUMI_INSTALLER_PROGRAM, path + "/installer", ec);
+        return !ec;
+#else
+        return true;
+#endif
+    }();
+    EXPECT_TRUE(made) << "cannot pack the media of " << VELUMI_DATA_DIR;
+    return path;
+}
+
+// A copy of the real media in to (a directory that does not exist yet).
+inline void copyRealMedia(const std::string& to) {
+    std::error_code ec;
+    std::filesystem::copy(realMedia(), to, std::filesystem::copy_options::recursive, ec);
+    EXPECT_FALSE(ec) << "cannot copy the media to " << to << ": " << ec.message();
+}

@@ -10,6 +10,7 @@
 #include "common/data_format.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -183,12 +184,12 @@ TEST(Probes, DirReadOnlyOfABareNameTestsTheCurrentDirectory) {
 }
 
 TEST(Probes, DirReadOnlyOfAWriteProtectedDirectory) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into any directory";
-    }
     TempDir dir;
-    ::chmod(dir.path().c_str(), 0555);
-    EXPECT_EQ(dirReadOnly(dir.file("x")), 1);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    EXPECT_EQ(asUnprivileged([&]() -> std::string {
+                  return dirReadOnly(dir.file("x")) == 1 ? "" : "the directory counts as writable";
+              }),
+              "");
 }
 
 TEST(Probes, FileExists) {
@@ -200,13 +201,14 @@ TEST(Probes, FileExists) {
 }
 
 TEST(Probes, FileExistsWhenAccessIsDenied) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root is never denied access";
-    }
     TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     std::string path = dir.write("secret", "x");
-    ::chmod(path.c_str(), 0);
-    EXPECT_EQ(fileExists(path), 1);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    EXPECT_EQ(asUnprivileged([&]() -> std::string {
+                  return fileExists(path) == 1 ? "" : "a file that cannot be read is missing";
+              }),
+              "");
 }
 
 // ---- paths ----

@@ -35,22 +35,26 @@ class EndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
-        ASSERT_EQ(
-            run("'" VELUMI_PACK_PROGRAM "' --out '" + media() + "' '" + Data + "' >/dev/null 2>&1"),
-            0);
         // The installer of this build, whatever the data set directory holds.
-        fs::copy_file(VELUMI_INSTALLER_PROGRAM, media() + "/installer",
-                      fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(exists(realMedia() + "/installer")) << "no installer in " << realMedia();
     }
-    std::string media() const { return dir.file("media"); }
+    // The real media, or the copy a test changes.
+    std::string media() const { return copied_ ? dir.file("media") : realMedia(); }
+    // The media copied for this test to change.
+    void changeMedia() {
+        copyRealMedia(dir.file("media"));
+        copied_ = true;
+    }
     int install(const std::string& args) {
-        return run("cd / && XDG_DATA_HOME='" + dir.file("xdg/data") + "' XDG_CONFIG_HOME='" +
-                   dir.file("xdg/config") + "' '" + media() + "/installer' " + args + " >'" +
-                   dir.file("out.log") + "' 2>'" + dir.file("err.log") + "' </dev/null");
+        return run("cd / && HOME='" + dir.file("xdg") + "' XDG_DATA_HOME='" + dir.file("xdg/data") +
+                   "' XDG_CONFIG_HOME='" + dir.file("xdg/config") + "' '" + media() +
+                   "/installer' " + args + " >'" + dir.file("out.log") + "' 2>'" +
+                   dir.file("err.log") + "' </dev/null");
     }
     std::string errors() const { return readAll(dir.file("err.log")); }
 
     TempDir dir;
+    bool copied_ = false;
 };
 
 TEST_F(EndToEnd, PackInstallAndRunTheInstalledPrograms) {
@@ -95,6 +99,7 @@ TEST_F(EndToEnd, UnattendedRunsEndWithTheDialogsExitCodes) {
 }
 
 TEST_F(EndToEnd, MissingVolumeOnAFixedDiskEndsWith1) {
+    changeMedia();
     fs::remove(media() + "/vl12base.003");
     const std::string target = dir.file("inst");
     EXPECT_EQ(install("--target '" + target + "' --no-menu"), 1);
@@ -111,8 +116,9 @@ TEST_F(EndToEnd, DiskFullEndsWith1AndLeavesNothingBehind) {
     for (const char* modules : {"base", "darby"}) {
         SCOPED_TRACE(modules);
         const std::string target = dir.file("new/inst");
-        EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; XDG_DATA_HOME='" + dir.file("xdg") + "' '" +
-                      media() + "/installer' --target '" + target + "' --modules " + modules +
+        EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; HOME='" + dir.file("xdg") +
+                      "' XDG_DATA_HOME='" + dir.file("xdg") + "' '" + media() +
+                      "/installer' --target '" + target + "' --modules " + modules +
                       " --yes --no-menu 2>'" + dir.file("err.log") + "' >/dev/null"),
                   1);
         EXPECT_THAT(errors(), HasSubstr("Disk full. Installation aborted"));
@@ -122,15 +128,16 @@ TEST_F(EndToEnd, DiskFullEndsWith1AndLeavesNothingBehind) {
 }
 
 TEST_F(EndToEnd, DiskFullWhileCopyingTheReaderNamesTheFailure) {
-    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; '" + media() + "/installer' --target '" +
-                  dir.file("inst") + "' --modules base --no-menu 2>'" + dir.file("err.log") +
-                  "' >/dev/null"),
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; HOME='" + dir.file("xdg") + "' '" + media() +
+                  "/installer' --target '" + dir.file("inst") + "' --modules base --no-menu 2>'" +
+                  dir.file("err.log") + "' >/dev/null"),
               1);
     EXPECT_THAT(errors(), HasSubstr("Disk full. Installation aborted. (" + dir.file("inst") +
                                     "/velumi: File too large)"));
 }
 
 TEST_F(EndToEnd, AFifoInPlaceOfAVolumeIsRefusedNotWaitedFor) {
+    changeMedia();
     fs::remove(media() + "/vl12base.002");
     ASSERT_EQ(::mkfifo((media() + "/vl12base.002").c_str(), 0600), 0);
     const std::string target = dir.file("inst");

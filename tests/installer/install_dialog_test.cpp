@@ -34,18 +34,6 @@ const std::string Data = VELUMI_DATA_DIR;
 constexpr int Exclamation = mb::Ok | mb::IconExclamation;
 constexpr int Question = mb::YesNo | mb::IconExclamation;
 
-// The media of the real data set, made once for every test here.
-const std::string& realMedia() {
-    static TempDir* dir = new TempDir;
-    static const bool made = [] {
-        std::ostringstream out, err;
-        return pack::run({"--out", dir->file("media"), Data}, out, err) == 0;
-    }();
-    EXPECT_TRUE(made);
-    static const std::string path = dir->file("media");
-    return path;
-}
-
 std::vector<std::string> texts(const MessageRecorder& recorder) {
     std::vector<std::string> out;
     for (const auto& m : recorder.messages()) {
@@ -58,6 +46,9 @@ class InstallDialogTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+        // The desktop menu goes to a home of the test's own (xdg-desktop-menu
+        // writes below $HOME as well as the XDG directories).
+        setenv("HOME", xdg.path().c_str(), 1);
         setenv("XDG_DATA_HOME", xdg.file("data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", xdg.file("config").c_str(), 1);
         setDesktopMenuProgram("");

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -41,13 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkerCase{"velumi.bin", "VELUMI.SAF", "x", true}));
 
 TEST(InstallMarkerFile, AMarkerThatCannotBeReadStillCounts) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "access is never denied to root";
-    }
     TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     dir.write("VELUMI.SAF", "x");
     ASSERT_EQ(chmod(dir.file("VELUMI.SAF").c_str(), 0), 0);
-    EXPECT_TRUE(installMarkerPresent(dir.file("velumi")));
+    EXPECT_EQ(asUnprivileged([&]() -> std::string {
+                  return installMarkerPresent(dir.file("velumi")) ? "" : "no marker seen";
+              }),
+              "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/wait.h"
 #include "store/bible.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -218,18 +219,6 @@ TEST_F(BibleOpenTest, BusyCursorAdvancesAtMostFourTimesASecond) {
     }
 }
 
-// Runs scenario as an ordinary user (nobody) when the tests run as root, who
-// can write into any directory; the child's exit code says whether it held.
-void asUnprivileged(const std::function<std::string()>& scenario) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-        std::fprintf(stderr, "cannot drop privileges\n");
-        std::_Exit(2);
-    }
-    std::string why = scenario();
-    std::fprintf(stderr, "%s\n", why.c_str());
-    std::_Exit(why.empty() ? 0 : 1);
-}
-
 TEST_F(BibleOpenTest, ExistingTopicsInAReadOnlyDirectoryAreOpenedReadOnly) {
     {
         Bible tiny("tiny");
@@ -250,23 +239,23 @@ TEST_F(BibleOpenTest, ExistingTopicsInAReadOnlyDirectoryAreOpenedReadOnly) {
     }
     std::string utl = topicsPath("velumi.UTL");
     std::string before = storetest::readFile(utl);
-    EXPECT_EXIT(asUnprivileged([&]() -> std::string {
-                    Bible tiny("tiny");
-                    if (!tiny.userTopics().isOpen())
-                        return "not open";
-                    if (!tiny.userTopicsUnavailable())
-                        return "offered for changes";
-                    if (!tiny.userTopics().readOnly())
-                        return "not read-only";
-                    RefList refs;
-                    tiny.searchTopic(refs, "grace", false);
-                    if (refs != RefList{ref(1, 2, 2), ref(43, 1, 14), ref(66, 22, 21)})
-                        return "topic verses differ";
-                    if (tiny.userTopics().addTopic("Hope"))
-                        return "added a topic";
-                    return "";
-                }),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(asUnprivileged([&]() -> std::string {
+                  Bible tiny("tiny");
+                  if (!tiny.userTopics().isOpen())
+                      return "not open";
+                  if (!tiny.userTopicsUnavailable())
+                      return "offered for changes";
+                  if (!tiny.userTopics().readOnly())
+                      return "not read-only";
+                  RefList refs;
+                  tiny.searchTopic(refs, "grace", false);
+                  if (refs != RefList{ref(1, 2, 2), ref(43, 1, 14), ref(66, 22, 21)})
+                      return "topic verses differ";
+                  if (tiny.userTopics().addTopic("Hope"))
+                      return "added a topic";
+                  return "";
+              }),
+              "");
     EXPECT_EQ(storetest::readFile(utl), before);
 }
 

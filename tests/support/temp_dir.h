@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 class TempDir {
   public:
@@ -19,23 +21,13 @@ class TempDir {
             return;
         }
         path_ = pattern;
-    }
-    ~TempDir() {
-        if (path_.empty()) {
-            return;
+        // A death test's child ends by exit() inside the statement, so no
+        // destructor of its fixture runs: what it made goes at exit instead.
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+            removeAtExit(path_);
         }
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 path_, std::filesystem::directory_options::skip_permission_denied, ignored)) {
-            if (entry.is_directory(ignored)) {
-                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ignored);
-            }
-        }
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
     }
+    ~TempDir() { remove(path_); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -52,6 +44,41 @@ class TempDir {
     }
 
   private:
+    static void remove(const std::string& path) {
+        if (path.empty()) {
+            return;
+        }
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 path, std::filesystem::directory_options::skip_permission_denied, ignored)) {
+            if (entry.is_directory(ignored)) {
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path, ignored);
+    }
+    // Paths removed by an exit handler; the list is made before the handler
+    // is registered, so it still lives when the handler runs.
+    static std::vector<std::string>& pathsAtExit() {
+        static std::vector<std::string> paths;
+        return paths;
+    }
+    static void removeAtExit(const std::string& path) {
+        static const bool registered = [] {
+            pathsAtExit();
+            return std::atexit([] {
+                       for (const std::string& p : pathsAtExit()) {
+                           remove(p);
+                       }
+                   }) == 0;
+        }();
+        (void)registered;
+        pathsAtExit().push_back(path);
+    }
+
     std::string path_;
 };
 
