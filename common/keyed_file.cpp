@@ -48,6 +48,10 @@ int kfStatus() {
     return lastStatus;
 }
 
+void kfSetLockWait(int milliseconds) {
+    keyed::setLockWait(milliseconds);
+}
+
 void kfSetStatus(int status) {
     lastStatus = status;
     if (status >= 0) {

@@ -26,6 +26,10 @@ int kfInit();                  // once per process before any open; 0
 const char* kfErrorText();     // text of the last error
 int kfStatus();                // status of the last call
 void kfSetStatus(int status);  // clears the error state
+// How long a change to a read-write file waits for another program's change to
+// end before it fails as locked (default 2000 ms); the user topics set it to
+// their own lock wait.
+void kfSetLockWait(int milliseconds);
 // Creates an empty file for keys of up to keyLength bytes; fails when a file
 // (or a link) of that name is there.
 int kfCreate(const std::string& path, int keyLength);

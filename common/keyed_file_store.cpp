@@ -13,6 +13,8 @@ namespace keyed {
 
 namespace {
 
+int lockWaitMs = 2000;
+
 // The statements are this library's own; the names they use are stored in the files.
 
 constexpr const char* AtLeastSql = "SELECT key,value FROM kf WHERE key>=?1 ORDER BY key";
@@ -144,7 +146,7 @@ std::unique_ptr<KeyedFile> KeyedFile::open(const std::string& path, int mode, Re
         return nullptr;
     }
     if (!file->readOnly_) {
-        sqlite3_busy_timeout(raw, 2000);
+        sqlite3_busy_timeout(raw, lockWaitMs);
         sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     }
     if (!file->prepare(result)) {
@@ -471,6 +473,10 @@ Result KeyedFile::remove(const std::string& key, std::uint32_t value) {
     }
     sqlite3_reset(s);
     return r;
+}
+
+void setLockWait(int milliseconds) {
+    lockWaitMs = milliseconds;
 }
 
 }  // namespace keyed

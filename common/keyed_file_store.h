@@ -31,6 +31,9 @@ inline constexpr const char* KfTableSql =
 inline constexpr const char* KfMetaTableSql = "CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value)";
 inline constexpr const char* KeyLengthName = "keylength";
 
+// How long a read-write file waits for another program's transaction.
+void setLockWait(int milliseconds);
+
 struct Result {
     int status = 0;
     std::string error;  // set when status is negative

@@ -37,12 +37,12 @@ void freeList(StringList& items);
 // The probes make their scratch files beside path (a bare name: in the current
 // directory) under new unique names, and delete only the files they made.
 
-// 1 when a byte-range lock (fcntl) works on a scratch file beside path.
-int lockingAvailable(const std::string& path);
-// 1 when the directory of path cannot be written.
-int dirReadOnly(const std::string& path);
-// 1 when path can be opened for reading or exists with access denied.
-int fileExists(const std::string& path);
+// Whether a byte-range lock (fcntl) works on a scratch file beside path.
+bool lockingAvailable(const std::string& path);
+// Whether the directory of path cannot be written.
+bool dirReadOnly(const std::string& path);
+// Whether path can be opened for reading or exists with access denied.
+bool fileExists(const std::string& path);
 
 // ---- paths (POSIX) ----
 
@@ -59,8 +59,8 @@ std::string& stripTrailing(char c, std::string& s);
 std::string& squeezeSpaces(std::string& s);
 std::string& padTo(std::string& s, std::size_t n);
 std::string& rightJustify(std::string& s, char c);
-// 1 when s holds ASCII punctuation other than the wildcard characters ? * [ ].
-int hasPunctuation(std::string_view s);
+// Whether s holds ASCII punctuation other than the wildcard characters ? * [ ].
+bool hasPunctuation(std::string_view s);
 // Removes ASCII punctuation except '-' and '\''.
 std::string& stripPunctuation(std::string& s);
 // Removes every character equal to one of the first n characters of set.

@@ -29,11 +29,11 @@ int makeScratch(const std::string& path, const char* stem, const char* extension
 
 }  // namespace
 
-int lockingAvailable(const std::string& path) {
+bool lockingAvailable(const std::string& path) {
     std::string scratch;
     int fd = makeScratch(path, "deleteme", ".dat", scratch);
     if (fd < 0) {
-        return 0;
+        return false;
     }
     bool locked = false;
     if (::write(fd, "12345", 5) == 5) {
@@ -46,26 +46,26 @@ int lockingAvailable(const std::string& path) {
     }
     ::close(fd);
     ::unlink(scratch.c_str());
-    return locked ? 1 : 0;
+    return locked;
 }
 
-int dirReadOnly(const std::string& path) {
+bool dirReadOnly(const std::string& path) {
     std::string scratch;
     int fd = makeScratch(path, "deleteme", ".del", scratch);
     if (fd < 0) {
-        return 1;
+        return true;
     }
     ::close(fd);
     ::unlink(scratch.c_str());
-    return 0;
+    return false;
 }
 
-int fileExists(const std::string& path) {
+bool fileExists(const std::string& path) {
     // Without blocking: a FIFO under the name would otherwise wait for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
-        return 1;
+        return true;
     }
-    return errno == EACCES ? 1 : 0;
+    return errno == EACCES;
 }

@@ -58,13 +58,13 @@ std::string& rightJustify(std::string& s, char c) {
     return s;
 }
 
-int hasPunctuation(std::string_view s) {
+bool hasPunctuation(std::string_view s) {
     for (char c : s) {
         if (isAsciiPunctuation(c) && c != '?' && c != '*' && c != '[' && c != ']') {
-            return 1;
+            return true;
         }
     }
-    return 0;
+    return false;
 }
 
 std::string& stripPunctuation(std::string& s) {

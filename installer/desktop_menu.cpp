@@ -71,7 +71,7 @@ QString xdgDir(const char* variable, const char* fallback) {
 }
 
 bool writable(const QString& dir) {
-    return QDir().mkpath(dir) && dirReadOnly((dir + QStringLiteral("/x")).toStdString()) == 0;
+    return QDir().mkpath(dir) && !dirReadOnly((dir + QStringLiteral("/x")).toStdString());
 }
 
 // Runs a program of xdg-utils with the command's time limit.

@@ -318,7 +318,10 @@ void Bible::beginWait() {
 
 void Bible::stepWait() {
     using namespace std::chrono;
-    auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    const std::int64_t ms =
+        state().waitClock
+            ? state().waitClock()
+            : duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     int bucket = static_cast<int>((ms % 1000) / 10) / 33;
     if (bucket == state().lastWaitTick) {
         return;

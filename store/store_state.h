@@ -4,6 +4,8 @@
 // the busy cursor's last time bucket. A switch of versions keeps all of it.
 
 #include <array>
+#include <cstdint>
+#include <functional>
 
 #include "common/reference.h"
 
@@ -15,6 +17,9 @@ struct ProcessState {
     std::array<bool, 80> bookIncluded{};
     bool storeInitialised = false;
     int lastWaitTick = 0;
+    // The clock the busy cursor steps by: milliseconds of the wall clock.
+    // Tests put a clock of their own in its place.
+    std::function<std::int64_t()> waitClock;
 };
 
 ProcessState& state();

@@ -39,7 +39,7 @@ std::string indexPathOf(const std::string& baseName) {
 }
 
 int indexMode(bool readOnly, const std::string& path) {
-    return (readOnly ? KfReadOnly : KfReadWrite) + (lockingAvailable(path) == 1 ? KfShared : 0);
+    return (readOnly ? KfReadOnly : KfReadWrite) + (lockingAvailable(path) ? KfShared : 0);
 }
 
 // The key as the index shows it: at most 30 characters, trailing blanks cut.

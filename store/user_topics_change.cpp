@@ -66,6 +66,8 @@ int lockWaitMs() {
 
 void UserTopics::setLockWait(int milliseconds) {
     waitForLockMs = milliseconds;
+    // The index waits as long as the record file.
+    kfSetLockWait(milliseconds);
 }
 
 // ---- messages ----

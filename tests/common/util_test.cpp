@@ -136,26 +136,26 @@ std::string readAll(const std::string& path) {
 
 TEST(Probes, LockingWorksBesideThePathAndLeavesNoFile) {
     TempDir dir;
-    EXPECT_EQ(lockingAvailable(dir.file("kjv.vnx")), 1);
+    EXPECT_TRUE(lockingAvailable(dir.file("kjv.vnx")));
     EXPECT_TRUE(leftNoFile(dir.path()));
 }
 
 TEST(Probes, LockingIsUnavailableWhereNoFileCanBeMade) {
-    EXPECT_EQ(lockingAvailable("/proc/kjv.vnx"), 0);
+    EXPECT_FALSE(lockingAvailable("/proc/kjv.vnx"));
     WorkingDir inside("/proc");
-    EXPECT_EQ(lockingAvailable("kjv.vnx"), 0);
+    EXPECT_FALSE(lockingAvailable("kjv.vnx"));
 }
 
 TEST(Probes, LeaveTheUsersOwnFilesOfTheProbeNamesAlone) {
     TempDir dir;
     std::string dat = dir.write("deleteme.dat", "my notes");
     std::string del = dir.write("deleteme.del", "more notes");
-    EXPECT_EQ(lockingAvailable(dir.file("velumi.UTL")), 1);
-    EXPECT_EQ(dirReadOnly(dir.file("velumi.UTL")), 0);
+    EXPECT_TRUE(lockingAvailable(dir.file("velumi.UTL")));
+    EXPECT_FALSE(dirReadOnly(dir.file("velumi.UTL")));
     {
         WorkingDir inside(dir.path());
-        EXPECT_EQ(lockingAvailable("velumi.UTL"), 1);
-        EXPECT_EQ(dirReadOnly("velumi.UTL"), 0);
+        EXPECT_TRUE(lockingAvailable("velumi.UTL"));
+        EXPECT_FALSE(dirReadOnly("velumi.UTL"));
     }
     EXPECT_EQ(readAll(dat), "my notes");
     EXPECT_EQ(readAll(del), "more notes");
@@ -166,28 +166,28 @@ TEST(Probes, LeaveTheUsersOwnFilesOfTheProbeNamesAlone) {
 
 TEST(Probes, DirReadOnlyTestsTheDirectoryOfThePath) {
     TempDir dir;
-    EXPECT_EQ(dirReadOnly(dir.file("kjv.UTL")), 0);
+    EXPECT_FALSE(dirReadOnly(dir.file("kjv.UTL")));
     EXPECT_TRUE(leftNoFile(dir.path()));
-    EXPECT_EQ(dirReadOnly("/proc/kjv.UTL"), 1);
-    EXPECT_EQ(dirReadOnly(dir.file("missing/kjv.UTL")), 1);
+    EXPECT_TRUE(dirReadOnly("/proc/kjv.UTL"));
+    EXPECT_TRUE(dirReadOnly(dir.file("missing/kjv.UTL")));
 }
 
 TEST(Probes, DirReadOnlyOfABareNameTestsTheCurrentDirectory) {
     TempDir dir;
     {
         WorkingDir inside(dir.path());
-        EXPECT_EQ(dirReadOnly("velumi.UTL"), 0);
+        EXPECT_FALSE(dirReadOnly("velumi.UTL"));
     }
     EXPECT_TRUE(leftNoFile(dir.path()));
     WorkingDir inside("/proc");
-    EXPECT_EQ(dirReadOnly("velumi.UTL"), 1);
+    EXPECT_TRUE(dirReadOnly("velumi.UTL"));
 }
 
 TEST(Probes, DirReadOnlyOfAWriteProtectedDirectory) {
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
     EXPECT_EQ(asUnprivileged([&]() -> std::string {
-                  return dirReadOnly(dir.file("x")) == 1 ? "" : "the directory counts as writable";
+                  return dirReadOnly(dir.file("x")) ? "" : "the directory counts as writable";
               }),
               "");
 }
@@ -195,9 +195,9 @@ TEST(Probes, DirReadOnlyOfAWriteProtectedDirectory) {
 TEST(Probes, FileExists) {
     TempDir dir;
     std::string path = dir.write("kjv.wnx", "x");
-    EXPECT_EQ(fileExists(path), 1);
-    EXPECT_EQ(fileExists(dir.file("missing")), 0);
-    EXPECT_EQ(fileExists(dir.file("missing/kjv.wnx")), 0);
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_FALSE(fileExists(dir.file("missing")));
+    EXPECT_FALSE(fileExists(dir.file("missing/kjv.wnx")));
 }
 
 TEST(Probes, FileExistsWhenAccessIsDenied) {
@@ -206,7 +206,7 @@ TEST(Probes, FileExistsWhenAccessIsDenied) {
     std::string path = dir.write("secret", "x");
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     EXPECT_EQ(asUnprivileged([&]() -> std::string {
-                  return fileExists(path) == 1 ? "" : "a file that cannot be read is missing";
+                  return fileExists(path) ? "" : "a file that cannot be read is missing";
               }),
               "");
 }

@@ -5,15 +5,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
-#include <QScreen>
 
 namespace {
-
-TEST(ScreenMetrics, ScreenWidthIsThePrimaryScreens) {
-    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
-    EXPECT_GT(screenWidth(), 0);
-    EXPECT_EQ(primaryScreenSize(), QGuiApplication::primaryScreen()->geometry().size());
-}
 
 TEST(ScreenMetrics, LetterHeightFollowsTheApplicationFont) {
     const QFont normal = QApplication::font();

@@ -70,6 +70,8 @@ FixtureDataSet::FixtureDataSet(const std::vector<datawriter::Version>& versions)
         EXPECT_TRUE(datawriter::writeVersion(dir(), v, nullptr, &error)) << error;
     }
     EXPECT_TRUE(datawriter::writeTopics(dir(), {}, nullptr, &error)) << error;
+    // The user's topics go beside the data set, never to the user's home.
+    setenv("VELUMI", dir().c_str(), 1);
 }
 
 std::string realDataDir() {

@@ -26,7 +26,8 @@ datawriter::Version newTestamentOnly(const std::string& name, const std::string&
 // Free-text chapters for Genesis 1 and 2.
 datawriter::Version smallCommentary(const std::string& name, const std::string& displayName);
 
-// A data set directory: the versions given and the shared topic files.
+// A data set directory: the versions given and the shared topic files, in a
+// temporary directory that also takes the user's topics (VELUMI).
 class FixtureDataSet {
   public:
     explicit FixtureDataSet(const std::vector<datawriter::Version>& versions);

@@ -14,6 +14,7 @@
 #include "common/messages.h"
 #include "common/wait.h"
 #include "store/bible.h"
+#include "store/store_state.h"
 #include "tests/store/store_fixture.h"
 #include "tests/support/unprivileged.h"
 
@@ -192,31 +193,33 @@ TEST_F(BibleOpenTest, BusyCursorAdvancesAtMostFourTimesASecond) {
     std::vector<int> frames;
     setWaitHooks({[&] { calls.push_back("begin"); }, [&](int f) { frames.push_back(f); },
                   [&] { calls.push_back("end"); }});
+    std::int64_t now = 1'000'000'000;  // milliseconds, on a whole second
+    store_state::state().waitClock = [&now] { return now; };
     Bible tiny("tiny");
     frames.clear();
     tiny.beginWait();
-    // Stepping long enough always moves the cursor on, frame after frame.
-    const auto start = std::chrono::steady_clock::now();
-    while (frames.size() < 2 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        tiny.stepWait();
-    }
-    ASSERT_EQ(frames.size(), 2u) << "stepping for 5 s did not advance the busy cursor twice";
-    EXPECT_EQ(frames[1], (frames[0] + 1) % 5);
-    frames.clear();
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < until) {
+    // Steps every 10 ms over 2 s: the cursor moves on once a quarter-second
+    // bucket (330 ms of each second, its last 10 ms a bucket of their own)
+    // changes, frame after frame.
+    for (int step = 0; step < 200; ++step, now += 10) {
         tiny.stepWait();
     }
     tiny.endWait();
+    store_state::state().waitClock = nullptr;
     setWaitHooks({});
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "end"}));
-    // 0.6 s hold at most three changes of the quarter-second bucket, and one
-    // more for a bucket that differs from the last one seen before.
-    EXPECT_LE(frames.size(), 4u);
+    // Buckets 1, 2, 3 of the first second and 0 to 3 of the next.
+    ASSERT_EQ(frames.size(), 7u);
     for (std::size_t i = 1; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i], (frames[i - 1] + 1) % 5);
     }
+    // Steps within one bucket never move it.
+    frames.clear();
+    tiny.beginWait();
+    for (int step = 0; step < 30; ++step, now += 1) {
+        tiny.stepWait();
+    }
+    EXPECT_LE(frames.size(), 1u);
 }
 
 TEST_F(BibleOpenTest, ExistingTopicsInAReadOnlyDirectoryAreOpenedReadOnly) {

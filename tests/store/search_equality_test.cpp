@@ -16,6 +16,7 @@
 #include "store/ref_lists.h"
 #include "store/store_state.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/data_set.h"
 
 namespace {
 
@@ -79,9 +80,7 @@ RefList plainPhraseCheck(Bible& bible, const RefList& candidates, std::string ph
 class SearchEqualityTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (storetest::fileSize(DataDir + "/kjv.ref") < 0) {
-            GTEST_SKIP() << "no data set in " << DataDir;
-        }
+        REQUIRE_REAL_DATA(storetest::fileSize(DataDir + "/kjv.ref") >= 0, DataDir + "/kjv.ref");
         setProgramPath(DataDir + "/velumi");
         setenv("VELUMI", topics_.path().c_str(), 1);
         store_state::resetForTesting();

@@ -88,6 +88,7 @@ TEST_F(UserTopicsFaultsTest, ALockHeldByAnotherProgramChangesNothingAndSaysSo) {
 }
 
 TEST_F(UserTopicsFaultsTest, AnIndexLockedByAnotherProgramIsNotOpenedAndNotReplaced) {
+    UserTopics::setLockWait(100);
     topics_.close();
     const std::string record = readFile(path(".UTL"));
     sqlite3* db = nullptr;
