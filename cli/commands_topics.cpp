@@ -8,6 +8,7 @@
 #include "common/messages.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
+#include "store/reference_parser.h"
 #include "store/reference_text.h"
 #include "store/topic_edits.h"
 #include "store/user_topics.h"
@@ -146,8 +147,13 @@ int CliSession::topicDelete(const std::string& name) {
 }
 
 int CliSession::topicAddVerse(const std::string& name, const std::string& refText) {
-    // The reference as the dialog's three boxes would hold it: the book's name,
-    // then "chapter:verse" after the last blank.
+    // A reference as people write it ("Jn 3:16", "Jude 3") names its verse;
+    // anything else is taken as the dialog's three boxes would hold it, so
+    // that what is missing is named as the dialog names it.
+    if (TypedReference typed = parseTypedReference(*bible_, refText)) {
+        return report(topic_edits::insertVerse(*bible_, mainOwner(), name, typed.ref.book,
+                                               typed.ref.chapter, typed.ref.verse, ask));
+    }
     std::string bookText = refText;
     std::string numbers;
     std::size_t blank = refText.rfind(' ');
@@ -164,5 +170,9 @@ int CliSession::topicAddVerse(const std::string& name, const std::string& refTex
 }
 
 int CliSession::topicDeleteVerse(const std::string& name, const std::string& refText) {
-    return report(topic_edits::deleteVerse(*bible_, name, refText));
+    // A verse written as people write it is read as the list's own text of it.
+    TypedReference typed = parseTypedReference(*bible_, refText);
+    const bool oneVerse = typed && typed.ref.verse != 0 && versionHasBook(*bible_, typed.ref.book);
+    return report(topic_edits::deleteVerse(
+        *bible_, name, oneVerse ? formatReference(*bible_, typed.ref) : refText));
 }

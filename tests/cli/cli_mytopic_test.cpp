@@ -131,6 +131,18 @@ TEST_F(MyTopicTest, RefusesWithTheDialogsMessages) {
     EXPECT_EQ(topic({"show", "Faith"}).out, "");
 }
 
+TEST_F(MyTopicTest, VersesAreNamedAsPeopleWriteThem) {
+    ASSERT_EQ(topic({"add", "Faith"}).status, 0);
+    for (const char* written : {"Jn 3:16", "jude 3", "Heb.11.1"}) {
+        CliRun added = topic({"addverse", "Faith", written});
+        EXPECT_EQ(added.status, 0) << written << added.err;
+    }
+    EXPECT_EQ(topic({"show", "Faith"}).out, "John 3:16\nHebrews 11:1\nJude 1:3\n");
+    CliRun deleted = topic({"delverse", "Faith", "jhn 3:16"});
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(topic({"show", "Faith"}).out, "Hebrews 11:1\nJude 1:3\n");
+}
+
 TEST_F(MyTopicTest, ThirtyCharacterNamesAreKeptWhole) {
     const std::string name = "Abcdefghij abcdefghij abcdefgh";
     ASSERT_EQ(name.size(), 30u);
