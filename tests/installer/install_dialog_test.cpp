@@ -201,8 +201,9 @@ TEST_F(InstallDialogTest, InvalidDirectoryNamesAreRefusedWithTheLinuxMessage) {
 TEST_F(InstallDialogTest, TheInstallersOwnDirectoryIsRefusedPartByPart) {
     const std::string media = realMedia();
     const std::string parent = fs::path(media).parent_path().string();
+    const std::string name = fs::path(media).filename().string();
     for (const std::string& target :
-         std::vector<std::string>{media, media + "/", parent, parent + "//media", "/"}) {
+         std::vector<std::string>{media, media + "/", parent, parent + "//" + name, "/"}) {
         SCOPED_TRACE(target);
         EXPECT_TRUE(holdsInstaller(target));
     }
