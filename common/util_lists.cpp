@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "common/file_handles.h"
@@ -101,7 +102,24 @@ std::vector<const std::string*> mergeLists(const StringList& list1, const String
 }
 
 void sortNoCase(StringList& list) {
-    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+    // A list read from an index is in byte order, which differs from this order
+    // only here and there: the names already in order are kept as they come,
+    // the others sorted apart and merged in, so that a long list costs one pass.
+    const auto less = [](const std::string& a, const std::string& b) {
         return compareNoCase(a, b) < 0;
-    });
+    };
+    StringList inOrder, others;
+    inOrder.reserve(list.size());
+    for (std::string& s : list) {
+        if (inOrder.empty() || !less(s, inOrder.back())) {
+            inOrder.push_back(std::move(s));
+        } else {
+            others.push_back(std::move(s));
+        }
+    }
+    std::stable_sort(others.begin(), others.end(), less);
+    list.clear();
+    std::merge(std::make_move_iterator(inOrder.begin()), std::make_move_iterator(inOrder.end()),
+               std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()),
+               std::back_inserter(list), less);
 }

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,9 +87,12 @@ class Dialog : public QDialog {
     // end; insertString puts it at index (-1: the end) in any case.
     int addString(int id, const std::string& text);
     int insertString(int id, int index, const std::string& text);
+    // Replaces all items with these, in this order, in one step (no selection).
+    void setItems(int id, std::span<const std::string* const> items);
     void resetContent(int id);
     int itemCount(int id) const;
     std::string itemText(int id, int index) const;
+    void replaceItem(int id, int index, const std::string& text);
     int currentSelection(int id) const;  // -1: none
     void setCurrentSelection(int id, int index);
     // The first item from the top whose text begins with prefix, ignoring

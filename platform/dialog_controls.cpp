@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStringListModel>
 #include <QTextBlock>
 
 #include "platform/dialog.h"
@@ -174,6 +175,35 @@ int Dialog::insertString(int id, int index, const std::string& text) {
     return -1;
 }
 
+void Dialog::setItems(int id, std::span<const std::string* const> items) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::string* item : items) {
+        texts.push_back(toQt(*item));
+    }
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        const QSignalBlocker quiet(combo);
+        const QString edit = combo->currentText();
+        // A plain list of texts holds many thousand items at the cost of
+        // their strings, without an item object each.
+        auto* model = qobject_cast<QStringListModel*>(combo->model());
+        if (!model) {
+            model = new QStringListModel(combo);
+            combo->setModel(model);
+        }
+        model->setStringList(texts);
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable()) {
+            combo->setEditText(edit);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(texts);
+    }
+}
+
 void Dialog::resetContent(int id) {
     QWidget* w = control(id);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -205,6 +235,17 @@ std::string Dialog::itemText(int id, int index) const {
         return fromQt(list->item(index)->text());
     }
     return {};
+}
+
+void Dialog::replaceItem(int id, int index, const std::string& text) {
+    QWidget* w = control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && index >= 0 && index < combo->count()) {
+        const QSignalBlocker quiet(combo);
+        combo->setItemText(index, toQt(text));
+    } else if (auto* list = qobject_cast<QListWidget*>(w);
+               list && index >= 0 && index < list->count()) {
+        list->item(index)->setText(toQt(text));
+    }
 }
 
 int Dialog::currentSelection(int id) const {

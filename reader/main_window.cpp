@@ -12,6 +12,13 @@
 #include "store/version_choice.h"
 #include "winbits/window_helpers.h"
 
+namespace {
+
+// While another program holds the user topics, they are tried this often.
+constexpr int TopicsRetryMs = 500;
+
+}  // namespace
+
 MainWindow::MainWindow(ReaderApp& app, WindowTemplate which)
     : Dialog(mainWindowTemplate(which)), app_(app), which_(which) {
     attachMenu(mainMenu(), mainAccelerators());
@@ -102,6 +109,22 @@ void MainWindow::enableTopicCommands(bool enable) {
     const bool on = enable && !getBible().userTopicsUnavailable();
     for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
         enableMenuItem(id, on);
+    }
+    if (getBible().userTopicsInUse() && !topicsRetry_) {
+        topicsRetry_ = new QTimer(this);
+        topicsRetry_->setInterval(TopicsRetryMs);
+        connect(topicsRetry_, &QTimer::timeout, this, &MainWindow::retryUserTopics);
+        topicsRetry_->start();
+    }
+}
+
+void MainWindow::retryUserTopics() {
+    Bible& bible = getBible();
+    if (!bible.userTopicsInUse() || bible.retryUserTopics()) {
+        topicsRetry_->deleteLater();
+        topicsRetry_ = nullptr;
+        enableTopicCommands(!bible.isCommentary());
+        fillTopicBox();
     }
 }
 

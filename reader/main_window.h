@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QSize>
+#include <QTimer>
 #include <string>
 
 #include "common/reference.h"
@@ -73,6 +74,9 @@ class MainWindow final : public Dialog {
     void phraseSearch(const std::string& phrase);
     void searchSelectedWord();
     void fillTopicBox();
+    // Puts one topic the user has just made into the topic box, where the
+    // whole list would hold it, without listing the topics again.
+    void addTopicName(const std::string& name);
     // Fills the "Verses Found" list with one "Book C:V" entry per reference and
     // enables it and the "Verses Found" radio button. The list keeps refs as
     // its model: row i shows foundReferences()[i].
@@ -89,6 +93,9 @@ class MainWindow final : public Dialog {
     void clearTopic();
     void clearPhrase();
     void clearWords();
+    // Greys the Topics commands unless enable and the user topics can be
+    // changed; while another program holds the user topics the window tries
+    // them again every half second and makes the commands usable once it can.
     void enableTopicCommands(bool enable);
     void enableVerseBox(bool enable);
     void enablePhrase(bool enable);
@@ -138,6 +145,8 @@ class MainWindow final : public Dialog {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    void retryUserTopics();
+    QTimer* topicsRetry_ = nullptr;
     // The text pane's window procedure: no typing, no select-all, double-clicks
     // reported to the window.
     bool editProc(QWidget* pane, QEvent* event);

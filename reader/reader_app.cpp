@@ -33,6 +33,12 @@ ScreenMetrics currentScreenMetrics() {
     return screen;
 }
 
+namespace {
+
+constexpr int StartTopicsWaitMs = 50;
+
+}  // namespace
+
 ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication> platform)
     : args_(std::move(args)), platform_(std::move(platform)) {
     installFocusFrameStyle();
@@ -40,6 +46,9 @@ ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication
     // when the reader is back in its event loop.
     beginDamageAction();
     setDamageShownHook([] { QTimer::singleShot(0, [] { beginDamageAction(); }); });
+    // Another program's change takes milliseconds; the start does not wait
+    // longer for user topics that are held, and the window tries them again.
+    Bible::setUserTopicsWait(StartTopicsWaitMs);
     chooseVersion();
     moduleFileName_ = programPath();
     dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");

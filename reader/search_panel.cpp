@@ -14,6 +14,7 @@
 #include "store/bible.h"
 #include "store/reference_text.h"
 #include "store/search_checks.h"
+#include "store/user_topics.h"
 #include "winbits/controls.h"
 
 namespace {
@@ -208,6 +209,31 @@ void MainWindow::fillFoundList(const RefList& refs) {
     enableControl(mw::FoundList, true);
     enableControl(mw::RadioFound, true);
     list->setUpdatesEnabled(true);
+}
+
+void MainWindow::addTopicName(const std::string& name) {
+    const std::string shown = UserTopics::normalizeName(name);
+    // The box holds each name once, in the order of sortNoCase, the user's
+    // letter case winning over the built-in list's.
+    int low = 0;
+    int high = itemCount(mw::TopicBox);
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (compareNoCase(itemText(mw::TopicBox, mid), shown) < 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    const std::string selected = getComboSelection(*this, mw::TopicBox);
+    if (low < itemCount(mw::TopicBox) && compareNoCase(itemText(mw::TopicBox, low), shown) == 0) {
+        replaceItem(mw::TopicBox, low, shown);
+    } else {
+        insertString(mw::TopicBox, low, shown);
+    }
+    if (currentSelection(mw::TopicBox) < 0 || selected.empty()) {
+        setCurrentSelection(mw::TopicBox, 0);
+    }
 }
 
 void MainWindow::fillTopicBox() {

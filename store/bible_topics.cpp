@@ -31,9 +31,18 @@ const StringList& Bible::topicNames() {
     // merge needs both lists in the built-in list's order, without regard to case.
     sortNoCase(userTopicNameList_);
     allTopicNames_.clear();
+    allTopicNames_.reserve(userTopicNameList_.size() + topicNameList_.size());
     for (const std::string* name : mergeLists(userTopicNameList_, topicNameList_)) {
-        allTopicNames_.push_back(*name);
+        // The user's names were listed for this call: they move, not copy.
+        if (name >= userTopicNameList_.data() &&
+            name < userTopicNameList_.data() + userTopicNameList_.size()) {
+            allTopicNames_.push_back(
+                std::move(userTopicNameList_[name - userTopicNameList_.data()]));
+        } else {
+            allTopicNames_.push_back(*name);
+        }
     }
+    userTopicNameList_.clear();
     return allTopicNames_;
 }
 

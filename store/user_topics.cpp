@@ -44,8 +44,11 @@ int indexMode(bool readOnly, const std::string& path) {
 
 // The key as the index shows it: at most 30 characters, trailing blanks cut.
 std::string shownKey(std::string key) {
-    padTo(key, IndexKeyLength);
-    return key.substr(0, static_cast<std::size_t>(trimmedLength(key)));
+    if (key.size() > IndexKeyLength) {
+        key.resize(IndexKeyLength);
+    }
+    key.resize(static_cast<std::size_t>(trimmedLength(key)));
+    return key;
 }
 
 // SQLite's text for a file locked by another program; the keyed-file library
@@ -447,7 +450,7 @@ bool UserTopics::listTopics(StringList& topics) {
         return false;
     }
     while (rc == 0) {
-        topics.push_back(shownKey(key));
+        topics.push_back(shownKey(std::move(key)));
         rc = kfNext(index_, key, value);
     }
     return rc > 0 || fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
@@ -502,20 +505,39 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
 
 bool UserTopics::findVerse(std::int32_t record, Reference stored, std::int32_t& node,
                            std::int32_t& previous, bool& found) {
-    std::vector<std::int32_t> nodes;
-    std::vector<utl::VerseNode> values;
-    if (!readChain(record, nodes, values)) {
-        return false;
-    }
     found = false;
     previous = record;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (values[i].ref == stored) {
+    std::uint8_t bytes[utl::TopicRecordSize];
+    if (!readAt(record, bytes, sizeof bytes)) {
+        return false;
+    }
+    // One pass over the chain as the record file was read, without a read of
+    // its own per node: a long topic costs a few cycles per verse.
+    const bool inImage = writes_.empty();
+    const auto* image = reinterpret_cast<const std::uint8_t*>(image_.data());
+    const auto imageSize = static_cast<std::int64_t>(image_.size());
+    std::int64_t steps = maxChainLength();
+    for (std::int64_t at = utl::decodeTopicRecord(bytes).firstVerse; at != 0;) {
+        std::uint8_t copy[utl::VerseNodeSize];
+        const std::uint8_t* n = copy;
+        if (--steps < 0 || !holds(at, utl::VerseNodeSize)) {
+            return false;  // a chain that loops or leaves the file
+        }
+        if (inImage && at + static_cast<std::int64_t>(utl::VerseNodeSize) <= imageSize) {
+            n = image + at;
+        } else if (!readAt(at, copy, sizeof copy)) {
+            return false;
+        }
+        if (n[4] == stored.book && n[5] == stored.chapter && n[6] == stored.verse) {
             found = true;
-            node = nodes[i];
+            node = static_cast<std::int32_t>(at);
             return true;
         }
-        previous = nodes[i];
+        previous = static_cast<std::int32_t>(at);
+        at = utl::getInt32(n);
+        if (at < 0) {
+            return false;
+        }
     }
     return true;
 }

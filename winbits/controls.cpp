@@ -1,5 +1,7 @@
 #include "winbits/controls.h"
 
+#include <vector>
+
 #include "common/util.h"
 #include "platform/dialog.h"
 
@@ -9,16 +11,14 @@ std::string& trimSpaces(std::string& s) {
     return stripLeading(' ', stripTrailing(' ', s));
 }
 
-template <typename TextOf>
-void refill(Dialog& dialog, int control, std::size_t count, TextOf textOf) {
+// All items in one step: a list of many thousand names costs one model change,
+// not one per name.
+void refill(Dialog& dialog, int control, std::span<const std::string* const> items) {
     std::string shown = dialog.controlText(control);
     if (shown.size() > 127) {
         shown.resize(127);
     }
-    dialog.resetContent(control);
-    for (std::size_t i = 0; i < count; ++i) {
-        dialog.insertString(control, -1, textOf(i));
-    }
+    dialog.setItems(control, items);
     dialog.setCurrentSelection(control, dialog.findPrefix(control, shown));
 }
 
@@ -67,12 +67,17 @@ void selectComboPrefix(Dialog& dialog, int control, std::string& text) {
 }
 
 void fillComboKeepSelection(Dialog& dialog, int control, std::span<const std::string> strings) {
-    refill(dialog, control, strings.size(), [&](std::size_t i) { return strings[i]; });
+    std::vector<const std::string*> items;
+    items.reserve(strings.size());
+    for (const std::string& s : strings) {
+        items.push_back(&s);
+    }
+    refill(dialog, control, items);
 }
 
 void fillComboKeepSelection(Dialog& dialog, int control,
                             std::span<const std::string* const> strings) {
-    refill(dialog, control, strings.size(), [&](std::size_t i) { return *strings[i]; });
+    refill(dialog, control, strings);
 }
 
 int getListCount(const Dialog& dialog, int control) {

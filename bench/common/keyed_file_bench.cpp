@@ -68,10 +68,12 @@ void BM_KfFind(benchmark::State& state) {
 }
 BENCHMARK(BM_KfFind);
 
+// kfNext on the index opened read-only (range 0), as the shipped indexes are,
+// and read-write with locking (range 1), as the user topics index is.
 void BM_KfNext(benchmark::State& state) {
     const Index& idx = index();
     KfHandle h;
-    if (kfOpen(h, idx.path, KfReadOnly) != 0) {
+    if (kfOpen(h, idx.path, state.range(0) == 0 ? KfReadOnly : KfReadWrite + KfShared) != 0) {
         state.SkipWithError(kfErrorText());
         return;
     }
@@ -85,7 +87,7 @@ void BM_KfNext(benchmark::State& state) {
     }
     kfClose(h);
 }
-BENCHMARK(BM_KfNext);
+BENCHMARK(BM_KfNext)->Arg(0)->Arg(1);
 
 // A wildcard walk: kfFind to a prefix, then kfNext over the 20 keys after it.
 // Items are calls, so the rate is calls per second.

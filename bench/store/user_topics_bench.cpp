@@ -1,7 +1,9 @@
 // Per-change times of the user topics with their full safety: the lock, the
-// journal synced with its directory, the record file synced, the journal
-// removed. The files lie in a scratch directory on the disk of the temporary
-// directory (TMPDIR, else /tmp). Run: build/bin/bench_user_topics
+// structure check, the journal synced with its directory, the record file
+// synced, the journal removed; and the listing of all topics. The files lie in
+// a scratch directory on the disk of the temporary directory (TMPDIR, else
+// /tmp) and are written directly, so that a store of 30,000 verses or 50,000
+// topics is made in a moment. Run: build/bin/bench_user_topics
 // [--benchmark_repetitions=N].
 
 #include <benchmark/benchmark.h>
@@ -9,27 +11,68 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/keyed_file.h"
 #include "store/user_topics.h"
+#include "store/utl_format.h"
 
 namespace {
 
+// A verse of book 2 (Exodus): up to 40,000 distinct ones.
+Reference verseOf(std::int64_t i) {
+    return Reference{2, static_cast<std::uint8_t>(1 + i / 200 % 200),
+                     static_cast<std::uint8_t>(1 + i % 200)};
+}
+
+std::string topicName(int i) {
+    return "Topic " + std::to_string(100000 + i);
+}
+
+// A pair of user topics files holding `topics` topics, the first of them
+// ("Bench") with `verses` verses (books 66 onwards stay clear of verseOf()).
 class ScratchTopics {
   public:
-    ScratchTopics() {
+    ScratchTopics(int topics, int verses) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "velumi-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data()) ? pattern : "";
         setenv("VELUMI", dir_.c_str(), 1);
         kfInit();
-        ok_ =
-            topics_.create("velumi.unx") && topics_.open("velumi.unx") && topics_.addTopic("Bench");
-        // A topic of a hundred verses, as a user's long topic might be.
-        for (int v = 1; ok_ && v <= 100; ++v) {
-            ok_ = topics_.addVerse("Bench", Reference{1, 1, static_cast<std::uint8_t>(v)});
+        std::string record(1024, '\0');
+        KfHandle h = KfClosed;
+        ok_ = kfCreate(dir_ + "/velumi.UTX", 30) == 0 &&
+              kfOpen(h, dir_ + "/velumi.UTX", KfReadWrite) == 0 && kfInsert(h, "", 0) == 0;
+        for (int t = 0; ok_ && t < topics; ++t) {
+            const auto at = static_cast<std::int32_t>(record.size());
+            utl::TopicRecord topic;
+            if (t == 0 && verses > 0) {
+                topic.firstVerse = at + 8;
+                topic.lastVerse = at + 8 + 7 * (verses - 1);
+            }
+            auto bytes = utl::encode(topic);
+            record.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            for (int v = 0; t == 0 && v < verses; ++v) {
+                const auto node = static_cast<std::int32_t>(record.size());
+                utl::VerseNode n{v + 1 < verses ? node + 7 : 0,
+                                 Reference{65, static_cast<std::uint8_t>(100 + v / 250),
+                                           static_cast<std::uint8_t>(1 + v % 250)}};
+                auto nodeBytes = utl::encode(n);
+                record.append(reinterpret_cast<const char*>(nodeBytes.data()), nodeBytes.size());
+            }
+            ok_ = kfInsert(h, t == 0 ? "Bench" : topicName(t), static_cast<std::uint32_t>(at)) == 0;
         }
+        ok_ = kfClose(h) == 0 && ok_;
+        utl::Header header;
+        header.endOffset = static_cast<std::int32_t>(record.size());
+        auto head = utl::encode(header);
+        record.replace(0, head.size(), reinterpret_cast<const char*>(head.data()), head.size());
+        if (topics == 0) {
+            record.resize(utl::HeaderSize);
+        }
+        std::ofstream(dir_ + "/velumi.UTL", std::ios::binary) << record;
+        ok_ = ok_ && topics_.open("velumi.unx");
     }
     ~ScratchTopics() {
         topics_.close();
@@ -45,35 +88,40 @@ class ScratchTopics {
     bool ok_ = false;
 };
 
-Reference verseOf(std::int64_t i) {
-    return Reference{2, static_cast<std::uint8_t>(1 + i / 200 % 200),
-                     static_cast<std::uint8_t>(1 + i % 200)};
-}
-
+// Adds a verse to a topic of range(0) verses, the duplicate check included,
+// and deletes it again untimed, so that every add meets the same topic.
 void BM_AddVerse(benchmark::State& state) {
-    ScratchTopics scratch;
+    ScratchTopics scratch(1, static_cast<int>(state.range(0)));
     if (!scratch.ok()) {
         state.SkipWithError("cannot make the user topics");
         return;
     }
     std::int64_t i = 0;
     for (auto _ : state) {
-        if (!scratch.topics().addVerse("Bench", verseOf(i++))) {
+        const Reference r = verseOf(i++);
+        if (!scratch.topics().addVerse("Bench", r)) {
+            state.SkipWithError(scratch.topics().lastError().c_str());
+            break;
+        }
+        state.PauseTiming();
+        bool deleted = scratch.topics().deleteVerse("Bench", r);
+        state.ResumeTiming();
+        if (!deleted) {
             state.SkipWithError(scratch.topics().lastError().c_str());
             break;
         }
     }
 }
 
-// Deletes the verse at the end of the hundred-verse chain; the verse is put
+// Deletes the verse at the end of a topic of range(0) verses; the verse is put
 // back between the timed calls.
 void BM_DeleteVerse(benchmark::State& state) {
-    ScratchTopics scratch;
+    ScratchTopics scratch(1, static_cast<int>(state.range(0)));
     if (!scratch.ok()) {
         state.SkipWithError("cannot make the user topics");
         return;
     }
-    Reference r{2, 1, 1};
+    const Reference r{2, 1, 1};
     for (auto _ : state) {
         state.PauseTiming();
         bool added = scratch.topics().addVerse("Bench", r);
@@ -85,8 +133,43 @@ void BM_DeleteVerse(benchmark::State& state) {
     }
 }
 
+// All range(0) topic names, as the reader's topic box and mytopic list ask.
+void BM_ListTopics(benchmark::State& state) {
+    ScratchTopics scratch(static_cast<int>(state.range(0)), 0);
+    if (!scratch.ok()) {
+        state.SkipWithError("cannot make the user topics");
+        return;
+    }
+    StringList names;
+    for (auto _ : state) {
+        if (!scratch.topics().listTopics(names)) {
+            state.SkipWithError(scratch.topics().lastError().c_str());
+            break;
+        }
+    }
+    state.counters["topics"] = static_cast<double>(names.size());
+}
+
+// A new topic among range(0) topics.
+void BM_AddTopic(benchmark::State& state) {
+    ScratchTopics scratch(static_cast<int>(state.range(0)), 0);
+    if (!scratch.ok()) {
+        state.SkipWithError("cannot make the user topics");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        if (!scratch.topics().addTopic("Added " + std::to_string(i++))) {
+            state.SkipWithError(scratch.topics().lastError().c_str());
+            break;
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_AddVerse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DeleteVerse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_AddVerse)->Arg(10)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteVerse)->Arg(10)->Arg(1000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTopics)->Arg(10)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddTopic)->Arg(10)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

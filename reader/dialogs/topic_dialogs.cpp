@@ -135,7 +135,7 @@ void InsertTopicDialog::command(int id) {
     }
     const std::string name = getItemText(*this, td::Topic, NameBuffer);
     if (report(topic_edits::insertTopic(topics(), name))) {
-        mainWindow().fillTopicBox();
+        mainWindow().addTopicName(name);
         done(IdOk);
     }
 }

@@ -3,6 +3,7 @@
 // the main window's topic box, and that a change the store refuses is reported
 // and never shown as done.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/user_topics.h"
+#include "store/user_topics_io.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -378,6 +380,54 @@ TEST_F(TopicDialogs, TheTopicsCommandsAreGreyedWhileTheUserTopicsAreUnavailable)
         EXPECT_FALSE(window().isMenuItemEnabled(id)) << id;
         EXPECT_FALSE(runDialog(window(), id, [](Dialog&) {})) << id;
     }
+}
+
+// Insert Topic puts the new name into the main window's topic box where the
+// whole list would hold it, without listing the topics again.
+TEST_F(TopicDialogs, InsertTopicPutsTheNameWhereTheWholeListHoldsIt) {
+    ASSERT_TRUE(store().addTopic("Middle"));
+    window().fillTopicBox();
+    for (const char* name : {"aaron's rod", "  zeal of mine", "love", "the lord's day", "Mercy"}) {
+        SCOPED_TRACE(name);
+        run(mw::CmdInsertTopic, [&](Dialog& d) {
+            d.setControlText(td::Topic, name);
+            d.sendCommand(IdOk);
+        });
+        const std::vector<std::string> shown = session_->comboItems(mw::TopicBox);
+        const StringList& whole = window().getBible().topicNames();
+        EXPECT_EQ(shown, std::vector<std::string>(whole.begin(), whole.end()));
+    }
+}
+
+// The reader started while another program holds the user topics does not
+// wait for them: the Topics commands are grey, and usable once the files are
+// free.
+TEST_F(TopicDialogs, TopicsHeldByAnotherProgramBecomeUsableOnceFree) {
+    ASSERT_TRUE(store().addTopic("Held Topic"));
+    const std::string record = store().makePath("velumi.unx", ".UTL");
+    topics_io::File other;
+    ASSERT_TRUE(other.open(record, O_RDWR));
+    ASSERT_EQ(other.lock(true, 0), 0);
+    // A start that waited for the lock would wait this long.
+    UserTopics::setLockWait(600000);
+    window().sendCommand(mw::CmdDarby);  // opens the user topics afresh
+    processEvents();
+    UserTopics::setLockWait(5000);
+    EXPECT_TRUE(window().getBible().userTopicsInUse());
+    for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
+        EXPECT_FALSE(window().isMenuItemEnabled(id)) << id;
+    }
+    EXPECT_FALSE(topicBoxHolds("Held topic"));
+
+    other.unlock();
+    for (int i = 0; i < 300 && !window().isMenuItemEnabled(mw::CmdInsertTopic); ++i) {
+        processEvents();
+        ::usleep(10000);
+    }
+    for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
+        EXPECT_TRUE(window().isMenuItemEnabled(id)) << id;
+    }
+    EXPECT_TRUE(topicBoxHolds("Held topic"));
 }
 
 }  // namespace
