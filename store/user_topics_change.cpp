@@ -629,6 +629,13 @@ bool UserTopics::commit() {
     if (indexFailed || (!indexOps_.empty() && kfFlush(index_) < 0)) {
         return undo((failIndex(), lastError_));
     }
+    // SQLite removes its own journal at the commit without syncing the
+    // directory: that removal must be on disk before ours, or a power loss
+    // could keep its journal (which undoes the index) and lose ours (which
+    // undoes the record file).
+    if (!indexOps_.empty() && !topics_io::syncDirectoryOf(indexPath_, error)) {
+        return undo((failWrite(error), lastError_));
+    }
     if (!topics_io::removeFile(journalPath_, error)) {
         return undo((failWrite(error), lastError_));
     }

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 
 #include "store/user_topics_io.h"
 
@@ -16,7 +19,25 @@ sqlite3_io_methods faultMethods;
 struct FaultFile {
     sqlite3_file base;
     sqlite3_file* real;
+    const char* name;     // valid while the file is open
+    bool syncsDirectory;  // a new journal: its first sync syncs its directory too
 };
+
+void tell(topics_io::Event::Kind kind, const char* name, std::int64_t offset = 0,
+          const void* data = nullptr, int n = 0) {
+    topics_io::Event e;
+    e.kind = kind;
+    e.path = name ? name : "";
+    e.offset = offset;
+    if (data) {
+        e.bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(n));
+    }
+    topics_io::observe(e);
+}
+
+FaultFile* ours(sqlite3_file* f) {
+    return reinterpret_cast<FaultFile*>(f);
+}
 
 sqlite3_file* real(sqlite3_file* f) {
     return reinterpret_cast<FaultFile*>(f)->real;
@@ -30,14 +51,24 @@ int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
 }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
     topics_io::faultPoint();
+    tell(topics_io::Event::Kind::Write, ours(f)->name, at, b, n);
     return real(f)->pMethods->xWrite(real(f), b, n, at);
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 size) {
     topics_io::faultPoint();
+    tell(topics_io::Event::Kind::Truncate, ours(f)->name, size);
     return real(f)->pMethods->xTruncate(real(f), size);
 }
 int xSync(sqlite3_file* f, int flags) {
     topics_io::faultPoint();
+    tell(topics_io::Event::Kind::Sync, ours(f)->name);
+    // As SQLite's own layer does for a journal it has just made.
+    if (ours(f)->syncsDirectory) {
+        ours(f)->syncsDirectory = false;
+        std::string dir = ours(f)->name;
+        dir = dir.substr(0, dir.rfind('/')) + "/.";
+        tell(topics_io::Event::Kind::SyncDirectory, dir.c_str());
+    }
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -65,6 +96,12 @@ int xDeviceCharacteristics(sqlite3_file* f) {
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* ours = reinterpret_cast<FaultFile*>(f);
     ours->real = reinterpret_cast<sqlite3_file*>(ours + 1);
+    ours->name = name;
+    ours->syncsDirectory = false;
+    if (name && (flags & SQLITE_OPEN_CREATE) && ::access(name, F_OK) != 0) {
+        tell(topics_io::Event::Kind::Create, name);
+        ours->syncsDirectory = (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0;
+    }
     int rc = realVfs->xOpen(realVfs, name, ours->real, flags, outFlags);
     f->pMethods = rc == SQLITE_OK && ours->real->pMethods ? &faultMethods : nullptr;
     return rc;
@@ -72,6 +109,12 @@ int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* 
 
 int xDelete(sqlite3_vfs*, const char* name, int syncDir) {
     topics_io::faultPoint();
+    tell(topics_io::Event::Kind::Remove, name);
+    if (syncDir) {
+        std::string dir = name;
+        dir = dir.substr(0, dir.rfind('/')) + "/.";
+        tell(topics_io::Event::Kind::SyncDirectory, dir.c_str());
+    }
     return realVfs->xDelete(realVfs, name, syncDir);
 }
 
