@@ -370,7 +370,12 @@ bool UserTopics::journalFits(const topics_journal::Journal& journal) {
         return false;  // a change only ever grows the file
     }
     if (journal.version == 1) {
-        // An earlier program's journal holds the old bytes only.
+        // An earlier program's journal holds the old bytes only, and one of
+        // its changes grew the file by a topic record and a node at most.
+        if (current > journal.recordSize +
+                          static_cast<std::int64_t>(utl::TopicRecordSize + utl::VerseNodeSize)) {
+            return false;
+        }
         for (const topics_journal::Region& r : journal.regions) {
             if (r.offset + static_cast<std::int64_t>(r.bytes.size()) > current) {
                 return false;

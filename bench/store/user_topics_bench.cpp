@@ -11,12 +11,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "bench/store/topic_files.h"
 #include "common/keyed_file.h"
 #include "store/user_topics.h"
-#include "store/utl_format.h"
 
 namespace {
 
@@ -24,10 +23,6 @@ namespace {
 Reference verseOf(std::int64_t i) {
     return Reference{2, static_cast<std::uint8_t>(1 + i / 200 % 200),
                      static_cast<std::uint8_t>(1 + i % 200)};
-}
-
-std::string topicName(int i) {
-    return "Topic " + std::to_string(100000 + i);
 }
 
 // A pair of user topics files holding `topics` topics, the first of them
@@ -39,40 +34,7 @@ class ScratchTopics {
             (std::filesystem::temp_directory_path() / "velumi-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data()) ? pattern : "";
         setenv("VELUMI", dir_.c_str(), 1);
-        kfInit();
-        std::string record(1024, '\0');
-        KfHandle h = KfClosed;
-        ok_ = kfCreate(dir_ + "/velumi.UTX", 30) == 0 &&
-              kfOpen(h, dir_ + "/velumi.UTX", KfReadWrite) == 0 && kfInsert(h, "", 0) == 0;
-        for (int t = 0; ok_ && t < topics; ++t) {
-            const auto at = static_cast<std::int32_t>(record.size());
-            utl::TopicRecord topic;
-            if (t == 0 && verses > 0) {
-                topic.firstVerse = at + 8;
-                topic.lastVerse = at + 8 + 7 * (verses - 1);
-            }
-            auto bytes = utl::encode(topic);
-            record.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            for (int v = 0; t == 0 && v < verses; ++v) {
-                const auto node = static_cast<std::int32_t>(record.size());
-                utl::VerseNode n{v + 1 < verses ? node + 7 : 0,
-                                 Reference{65, static_cast<std::uint8_t>(100 + v / 250),
-                                           static_cast<std::uint8_t>(1 + v % 250)}};
-                auto nodeBytes = utl::encode(n);
-                record.append(reinterpret_cast<const char*>(nodeBytes.data()), nodeBytes.size());
-            }
-            ok_ = kfInsert(h, t == 0 ? "Bench" : topicName(t), static_cast<std::uint32_t>(at)) == 0;
-        }
-        ok_ = kfClose(h) == 0 && ok_;
-        utl::Header header;
-        header.endOffset = static_cast<std::int32_t>(record.size());
-        auto head = utl::encode(header);
-        record.replace(0, head.size(), reinterpret_cast<const char*>(head.data()), head.size());
-        if (topics == 0) {
-            record.resize(utl::HeaderSize);
-        }
-        std::ofstream(dir_ + "/velumi.UTL", std::ios::binary) << record;
-        ok_ = ok_ && topics_.open("velumi.unx");
+        ok_ = benchtopics::writeTopicFiles(dir_, topics, verses) && topics_.open("velumi.unx");
     }
     ~ScratchTopics() {
         topics_.close();
