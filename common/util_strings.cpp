@@ -113,6 +113,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 int compareNoCase(std::string_view a, std::string_view b) {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) {
+            continue;  // the common start of sorted names costs no case mapping
+        }
         int d = static_cast<unsigned char>(upper(a[i])) - static_cast<unsigned char>(upper(b[i]));
         if (d != 0) {
             return d;

@@ -51,6 +51,16 @@ std::string readAll(const std::string& path) {
 
 void writeAll(const std::string& path, const std::string& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        // Not the store's doing: the scratch directory went (a cleaner of the
+        // temporary directory) or the disk is full.
+        std::perror(path.c_str());
+        std::filesystem::create_directories(topicsDir());
+        f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            std::abort();
+        }
+    }
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
@@ -72,7 +82,7 @@ const Indexes& pristineIndexes() {
     if (indexes.plain.empty()) {
         // TMPDIR=/dev/shm keeps the many syncs of each run off the disk.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velumi-fuzz-XXXXXX";
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velumi-topics-fuzz-XXXXXX";
         topicsDir() = mkdtemp(pattern.data());
         std::atexit(removeTopicsDir);
         setenv("VELUMI", topicsDir().c_str(), 1);
