@@ -111,14 +111,18 @@ bool readRecord(const std::uint8_t* p, const std::uint8_t* end, Column* columns,
     return true;
 }
 
-// Reads page (numbered from 1) into buffer; false when the file ends before it.
-bool readPage(int fd, std::uint32_t pageSize, std::uint32_t page,
-              std::vector<std::uint8_t>& buffer) {
-    buffer.resize(pageSize);
+using PageBytes = std::unique_ptr<std::uint8_t[]>;
+
+// Reads page (numbered from 1) into buffer, which it makes on first use; false
+// when the file ends before it.
+bool readPage(int fd, std::uint32_t pageSize, std::uint32_t page, PageBytes& buffer) {
+    if (!buffer) {
+        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(pageSize);
+    }
     off_t at = static_cast<off_t>(page - 1) * pageSize;
     std::size_t got = 0;
     while (got < pageSize) {
-        ssize_t n = ::pread(fd, buffer.data() + got, pageSize - got, at + static_cast<off_t>(got));
+        ssize_t n = ::pread(fd, buffer.get() + got, pageSize - got, at + static_cast<off_t>(got));
         if (n <= 0) {
             return false;
         }
@@ -131,9 +135,9 @@ bool readPage(int fd, std::uint32_t pageSize, std::uint32_t page,
 
 std::unique_ptr<PageTree> PageTree::open(const std::string& path) {
     std::unique_ptr<PageTree> tree(new PageTree);
-    tree->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    tree->fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::uint32_t metaRoot = 0;
-    if (tree->fd_ < 0 || !tree->readHeader() || !tree->findTables(metaRoot) ||
+    if (!tree->fd_ || !tree->readHeader() || !tree->findTables(metaRoot) ||
         !tree->readKeyLength(metaRoot)) {
         return nullptr;
     }
@@ -141,17 +145,11 @@ std::unique_ptr<PageTree> PageTree::open(const std::string& path) {
     return tree;
 }
 
-PageTree::~PageTree() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
 bool PageTree::readHeader() {
     std::uint8_t h[FileHeaderSize];
     struct stat st {};
-    if (::pread(fd_, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
-        std::memcmp(h, Magic, sizeof Magic) != 0 || ::fstat(fd_, &st) != 0) {
+    if (::pread(fd_.get(), h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
+        std::memcmp(h, Magic, sizeof Magic) != 0 || ::fstat(fd_.get(), &st) != 0) {
         return false;
     }
     pageSize_ = be16(h + 16) == 1 ? 65536 : be16(h + 16);
@@ -174,7 +172,7 @@ template <typename Visit>
 static bool forEachRow(int fd, std::uint32_t pageSize, std::uint32_t usable, std::uint32_t pages,
                        std::uint32_t root, Visit visit) {
     std::vector<std::uint32_t> todo{root};
-    std::vector<std::uint8_t> page;
+    PageBytes page;
     for (int read = 0; !todo.empty(); ++read) {
         std::uint32_t number = todo.back();
         todo.pop_back();
@@ -182,8 +180,8 @@ static bool forEachRow(int fd, std::uint32_t pageSize, std::uint32_t usable, std
             !readPage(fd, pageSize, number, page)) {
             return false;
         }
-        const std::uint8_t* p = page.data() + (number == 1 ? FileHeaderSize : 0);
-        const std::uint8_t* end = page.data() + usable;
+        const std::uint8_t* p = page.get() + (number == 1 ? FileHeaderSize : 0);
+        const std::uint8_t* end = page.get() + usable;
         const bool leaf = p[0] == TableLeaf;
         if (!leaf && p[0] != TableInterior) {
             return false;
@@ -201,7 +199,7 @@ static bool forEachRow(int fd, std::uint32_t pageSize, std::uint32_t usable, std
             if (at >= usable) {
                 return false;
             }
-            const std::uint8_t* cell = page.data() + at;
+            const std::uint8_t* cell = page.get() + at;
             if (!leaf) {
                 if (cell + 4 > end) {
                     return false;
@@ -226,7 +224,8 @@ static bool forEachRow(int fd, std::uint32_t pageSize, std::uint32_t usable, std
 bool PageTree::findTables(std::uint32_t& metaRoot) {
     bool kfFound = false;
     bool ok = forEachRow(
-        fd_, pageSize_, usable_, pages_, 1, [&](const std::uint8_t* p, const std::uint8_t* end) {
+        fd_.get(), pageSize_, usable_, pages_, 1,
+        [&](const std::uint8_t* p, const std::uint8_t* end) {
             Column c[5];  // type, name, tbl_name, rootpage, sql
             if (!readRecord(p, end, c, 5)) {
                 return false;
@@ -249,7 +248,7 @@ bool PageTree::findTables(std::uint32_t& metaRoot) {
 
 bool PageTree::readKeyLength(std::uint32_t metaRoot) {
     std::int64_t length = 0;
-    bool ok = forEachRow(fd_, pageSize_, usable_, pages_, metaRoot,
+    bool ok = forEachRow(fd_.get(), pageSize_, usable_, pages_, metaRoot,
                          [&](const std::uint8_t* p, const std::uint8_t* end) {
                              Column c[2];  // name, value
                              if (readRecord(p, end, c, 2) && c[0].isText() &&
@@ -274,10 +273,10 @@ bool PageTree::load(int depth, std::uint32_t page) {
         return true;
     }
     f.page = 0;
-    if (page < 1 || page > pages_ || !readPage(fd_, pageSize_, page, f.bytes)) {
+    if (page < 1 || page > pages_ || !readPage(fd_.get(), pageSize_, page, f.bytes)) {
         return false;
     }
-    const std::uint8_t* p = f.bytes.data() + (page == 1 ? FileHeaderSize : 0);
+    const std::uint8_t* p = f.bytes.get() + (page == 1 ? FileHeaderSize : 0);
     if (p[0] != IndexLeaf && p[0] != IndexInterior) {
         return false;
     }
@@ -285,7 +284,7 @@ bool PageTree::load(int depth, std::uint32_t page) {
     f.cells = static_cast<int>(be16(p + 3));
     f.rightChild = f.leaf ? 0 : be32(p + 8);
     const std::size_t pointersEnd =
-        static_cast<std::size_t>(p - f.bytes.data()) + (f.leaf ? 8 : 12) + 2 * f.cells;
+        static_cast<std::size_t>(p - f.bytes.get()) + (f.leaf ? 8 : 12) + 2 * f.cells;
     // An empty page below the root is damage; so is one whose cell pointers
     // run past it.
     if (pointersEnd > usable_ || (f.cells == 0 && depth > 0)) {
@@ -299,13 +298,13 @@ std::uint32_t PageTree::child(const Frame& f, int i) const {
     if (i >= f.cells) {
         return f.rightChild;
     }
-    const std::uint8_t* p = f.bytes.data() + (f.page == 1 ? FileHeaderSize : 0) + 12 + 2 * i;
+    const std::uint8_t* p = f.bytes.get() + (f.page == 1 ? FileHeaderSize : 0) + 12 + 2 * i;
     std::uint32_t at = be16(p);
-    return at + 4 <= usable_ ? be32(f.bytes.data() + at) : 0;
+    return at + 4 <= usable_ ? be32(f.bytes.get() + at) : 0;
 }
 
 bool PageTree::readCell(const Frame& f, int i) {
-    const std::uint8_t* base = f.bytes.data();
+    const std::uint8_t* base = f.bytes.get();
     const std::uint8_t* p = base + (f.page == 1 ? FileHeaderSize : 0) + (f.leaf ? 8 : 12) + 2 * i;
     const std::uint8_t* end = base + usable_;
     std::uint32_t at = be16(p) + (f.leaf ? 0 : 4);

@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_handles.h"
+
 namespace keyed {
 
 class PageTree {
   public:
     // The tree of the file at path; null when the file cannot be read this way.
     static std::unique_ptr<PageTree> open(const std::string& path);
-    ~PageTree();
     PageTree(const PageTree&) = delete;
     PageTree& operator=(const PageTree&) = delete;
 
@@ -43,7 +44,7 @@ class PageTree {
     // One page of the path from the root to the entry.
     struct Frame {
         std::uint32_t page = 0;
-        std::vector<std::uint8_t> bytes;
+        std::unique_ptr<std::uint8_t[]> bytes;  // the page, read over as it is
         bool leaf = true;
         int cells = 0;
         std::uint32_t rightChild = 0;
@@ -66,7 +67,7 @@ class PageTree {
     bool seek(std::string_view key);
     int landOrStep(bool forward);
 
-    int fd_ = -1;
+    UniqueFd fd_;
     std::uint32_t pageSize_ = 0;
     std::uint32_t usable_ = 0;
     std::uint32_t pages_ = 0;

@@ -27,6 +27,10 @@ void waitFrame(int frame) {
     }
 }
 
+bool waitShown() {
+    return static_cast<bool>(hooks().frame);
+}
+
 void waitEnd() {
     if (hooks().end) {
         hooks().end();

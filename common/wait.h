@@ -14,4 +14,7 @@ struct WaitHooks {
 void setWaitHooks(WaitHooks hooks);
 void waitBegin();
 void waitFrame(int frame);
+// True when a front end shows the frames; without one there is no cursor to
+// animate, and the store does not read the clock for it.
+bool waitShown();
 void waitEnd();

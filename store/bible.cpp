@@ -154,7 +154,6 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
         openUserTopics();
     }
 
-    chapterText_.reserve(MaxChapterBytes);
     if (!state().lastQueryAllocated) {
         state().lastQuery.clear();
         state().lastQuery.reserve(MaxReference + 1);
@@ -317,6 +316,9 @@ void Bible::beginWait() {
 }
 
 void Bible::stepWait() {
+    if (!waitShown()) {
+        return;
+    }
     using namespace std::chrono;
     const std::int64_t ms =
         state().waitClock

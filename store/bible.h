@@ -216,7 +216,7 @@ class Bible final {
     // The chapter text into buffer as far as the lines of verses reach (the
     // whole text when one of them is missing).
     bool getVerseLines(std::string& buffer, Reference ref, std::span<const std::uint8_t> verses,
-                       int& verseCount);
+                       int& verseCount, bool* whole = nullptr);
     // Moves the candidates whose verse text holds phraseCopy (punctuation
     // removed) to the front of refs; returns their number.
     // With wholeWords the phrase must stand between non-letters (the verse's
@@ -228,7 +228,10 @@ class Bible final {
 
     std::string versionPath_;
     std::string displayName_;
-    std::string chapterText_;
+    std::string chapterText_;         // getVerse's chapter, kept for its next verse
+    Reference verseChapter_{};        // the chapter chapterText_ holds; book 0: none
+    bool verseChapterWhole_ = false;  // all of it, or as far as a verse's line
+    int verseChapterVerses_ = 0;      // its verse count in the chapter index
     bool isCommentary_ = false;
     bool onDemand_ = false;
     bool wordIndexTried_ = false;

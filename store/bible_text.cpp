@@ -72,6 +72,7 @@ class VerseLinesSink final : public ByteSink {
         }
         if (nul || missing_ == 0) {
             stopped_ = true;
+            cutShort_ = !nul;
             return false;
         }
         return taken == n;
@@ -80,6 +81,8 @@ class VerseLinesSink final : public ByteSink {
     // True once the sink stopped the expansion itself: the text ended, or
     // every line wanted is complete.
     const bool& stopped() const { return stopped_; }
+    // True when it stopped before the text's end, every line wanted complete.
+    bool cutShort() const { return cutShort_; }
 
     // Small blocks let the expansion stop soon after the last line needed.
     std::size_t blockSize() const override { return 256; }
@@ -119,6 +122,7 @@ class VerseLinesSink final : public ByteSink {
     int missing_ = 0;
     std::size_t lineStart_ = 0;
     bool stopped_ = false;
+    bool cutShort_ = false;
 };
 
 // Whether text holds a line for verse: "<verse> text", or the number alone
@@ -264,9 +268,13 @@ bool Bible::getChapter(std::string& buffer, Reference ref) {
 }
 
 bool Bible::getVerseLines(std::string& buffer, Reference ref, std::span<const std::uint8_t> verses,
-                          int& verseCount) {
+                          int& verseCount, bool* whole) {
     VerseLinesSink sink(buffer, verses);
-    return expandChapter(buffer, ref, sink, sink.stopped(), verseCount);
+    const bool read = expandChapter(buffer, ref, sink, sink.stopped(), verseCount);
+    if (whole) {
+        *whole = !sink.cutShort();
+    }
+    return read;
 }
 
 std::optional<std::string_view> verseLine(std::string_view chapter, int verse) {
@@ -317,14 +325,45 @@ bool Bible::getVerse(std::string& buffer, Reference ref) {
         return true;
     }
     stepWait();
-    const std::uint8_t verse = ref.verse;
-    int verses = 0;
-    if (!getVerseLines(chapterText_, ref, std::span(&verse, 1), verses)) {
-        return false;
+    // The chapter expanded last stays for the next verse asked of it, since a
+    // list of verses found takes several from one chapter: a first look reads
+    // it as far as the verse's line, a look beyond that the whole chapter.
+    const bool sameChapter = verseChapter_.book != 0 && verseChapter_.book == ref.book &&
+                             verseChapter_.chapter == ref.chapter;
+    std::optional<std::string_view> line;
+    if (sameChapter) {
+        line = verseLine(chapterText_, ref.verse);
+        const char* textEnd = chapterText_.data() + chapterText_.size();
+        if (line && !verseChapterWhole_ && line->data() + line->size() == textEnd) {
+            line.reset();  // the line may go on past what was read
+        }
     }
-    std::optional<std::string_view> line = verseLine(chapterText_, ref.verse);
+    if (!line && !(sameChapter && verseChapterWhole_)) {
+        verseChapter_ = Reference{};
+        if (chapterText_.capacity() < MaxChapterBytes) {
+            chapterText_.reserve(MaxChapterBytes);
+        }
+        bool whole = true;
+        if (sameChapter) {
+            StringSink sink(chapterText_, MaxChapterBytes);
+            const bool never = false;
+            if (!expandChapter(chapterText_, ref, sink, never, verseChapterVerses_)) {
+                return false;
+            }
+        } else {
+            const std::uint8_t verse = ref.verse;
+            if (!getVerseLines(chapterText_, ref, std::span(&verse, 1), verseChapterVerses_,
+                               &whole)) {
+                return false;
+            }
+        }
+        verseChapter_ = Reference{ref.book, ref.chapter, 0};
+        verseChapterWhole_ = whole;
+        line = verseLine(chapterText_, ref.verse);
+    }
     if (!line) {
         // A verse the chapter counts has its line, if only its number.
+        const int verses = verseChapterVerses_;
         if (verses != NoVerses && ref.verse <= verses && !hasVerseLine(chapterText_, ref.verse)) {
             reportDamagedFile(versionPath_ + ".ref",
                               "the text of " + bookName(ref) + " " + std::to_string(ref.chapter) +
@@ -332,8 +371,6 @@ bool Bible::getVerse(std::string& buffer, Reference ref) {
         }
         return false;
     }
-    chapterText_.resize(static_cast<std::size_t>(line->data() - chapterText_.data()) +
-                        line->size());
     buffer = bookName(ref) + " " + std::to_string(ref.chapter) + ":" + std::string(*line);
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "common/program_path.h"
 #include "common/util.h"
@@ -88,6 +91,32 @@ TEST_F(RealDataTest, WildcardMergesTheListsOfEveryMatchingWord) {
     EXPECT_TRUE(std::includes(all.begin(), all.end(), love.begin(), love.end()));
     EXPECT_TRUE(std::includes(all.begin(), all.end(), loved.begin(), loved.end()));
     EXPECT_LT(all.size(), love.size() + loved.size() + 2000);
+}
+
+// Verses asked one after another, within a chapter and across chapters, forward,
+// back and again, each as its chapter's text has it.
+TEST_F(RealDataTest, VersesInAnyOrderReadAsTheirChapterHasThem) {
+    Bible kjv("kjv");
+    const Reference chapters[] = {ref(19, 119, 0), ref(1, 1, 0), ref(19, 117, 0), ref(66, 22, 0)};
+    std::vector<Reference> order;
+    for (Reference c : chapters) {
+        const int n = kjv.verseCount(c);
+        for (int v : {1, 3, 2, n, n - 1, 0, n / 2, n + 1, 1}) {
+            order.push_back(ref(c.book, c.chapter, v));
+        }
+    }
+    order.push_back(ref(19, 119, 176));  // back to a chapter read before
+    for (Reference r : order) {
+        std::string chapter;
+        ASSERT_TRUE(kjv.getChapter(chapter, r));
+        std::optional<std::string_view> line = verseLine(chapter, r.verse);
+        std::string text = "stale";
+        EXPECT_EQ(kjv.getVerse(text, r), line.has_value()) << int(r.chapter) << ":" << int(r.verse);
+        if (line) {
+            EXPECT_EQ(text,
+                      kjv.bookName(r) + " " + std::to_string(r.chapter) + ":" + std::string(*line));
+        }
+    }
 }
 
 TEST_F(RealDataTest, PhraseKeepsOnlyVersesHoldingIt) {
