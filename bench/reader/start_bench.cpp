@@ -9,6 +9,10 @@
 // mapped. Qt gives its windows no background, so nothing is reported before the
 // reader paints. The reader is then ended (not timed). VELUMI, when set, names
 // the user topics directory the runs use; otherwise each run has an empty one.
+// VELUMI_READER_DIRS (directories separated by ':') times the reader installed
+// in each, as one benchmark per directory; with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=N their
+// runs are interleaved, for a comparison of two builds.
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -158,10 +162,9 @@ void drain(Connection& x) {
     }
 }
 
-void BM_ExecUntilDrawn(benchmark::State& state) {
-    const std::string program = std::string(VELUMI_DATA_DIR) + "/velumi";
-    if (!std::filesystem::exists(std::string(VELUMI_DATA_DIR) + "/kjv.ref") ||
-        ::access(program.c_str(), X_OK) != 0) {
+void execUntilDrawn(benchmark::State& state, const std::string& dir) {
+    const std::string program = dir + "/velumi";
+    if (!std::filesystem::exists(dir + "/kjv.ref") || ::access(program.c_str(), X_OK) != 0) {
         state.SkipWithError("the data set with its reader is not built");
         return;
     }
@@ -191,7 +194,21 @@ void BM_ExecUntilDrawn(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ExecUntilDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The data set's directory, or those VELUMI_READER_DIRS names.
+std::vector<std::string> readerDirs() {
+    const char* env = std::getenv("VELUMI_READER_DIRS");
+    std::vector<std::string> dirs;
+    std::string list = env && *env ? env : VELUMI_DATA_DIR;
+    for (std::size_t from = 0; from <= list.size();) {
+        std::size_t colon = std::min(list.find(':', from), list.size());
+        if (colon > from) {
+            dirs.push_back(list.substr(from, colon - from));
+        }
+        from = colon + 1;
+    }
+    return dirs;
+}
 
 }  // namespace
 
@@ -206,6 +223,11 @@ int main(int argc, char** argv) {
             scratch = pattern;
             ::setenv("VELUMI", pattern.c_str(), 1);
         }
+    }
+    for (const std::string& dir : readerDirs()) {
+        benchmark::RegisterBenchmark(("BM_ExecUntilDrawn/" + dir).c_str(), execUntilDrawn, dir)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
