@@ -184,6 +184,7 @@ int runSession(CliSession& session, const Options& program, std::istream& in, st
                              ? runCommand(session, program, options, out, err)
                              : status::Usage;
         result = std::max(result, lineStatus);
+        setLowestExitStatus(result);
         out.flush();
     }
     return result;
@@ -213,6 +214,8 @@ int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& ut
         setProgramPath(options.dir + "/velumi-cli");
     }
     setMessageSink(makeCliSink(err, options.yes));
+    // What was printed before the store stops the program still reaches the reader.
+    setBeforeExitHook([&out] { out.flush(); });
     int result;
     {
         CliSession session(out, err, options.bible);
@@ -223,6 +226,8 @@ int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& ut
         }
     }
     out.flush();
+    setBeforeExitHook({});
+    setLowestExitStatus(0);
     setMessageSink({});
     return result;
 }

@@ -1,5 +1,7 @@
 #include "common/messages.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -43,12 +45,14 @@ int deliver(MessageOwner owner, const std::string& caption, int style, const std
     return sink()(owner, caption, style, text);
 }
 
+int lowestExitStatus = 0;
+
 [[noreturn]] void leave(int code) {
     if (beforeExit()) {
         beforeExit()();
     }
     std::fflush(nullptr);
-    std::exit(code);
+    std::exit(std::max(code, lowestExitStatus));
 }
 
 std::string baseName(const std::string& path) {
@@ -64,6 +68,10 @@ void setMessageSink(MessageSink s) {
 
 void setBeforeExitHook(std::function<void()> hook) {
     beforeExit() = std::move(hook);
+}
+
+void setLowestExitStatus(int status) {
+    lowestExitStatus = status;
 }
 
 int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...) {

@@ -41,6 +41,11 @@ void setMessageSink(MessageSink sink);
 // restores the cursor, tests may flush). Optional.
 void setBeforeExitHook(std::function<void()> hook);
 
+// A fatal message or failed check ends the program with at least this status,
+// so that a run that has already failed harder (velumi-cli's session keeps the
+// highest status of its lines) is not reported better than it went. 0 at first.
+void setLowestExitStatus(int status);
+
 // printf-style formatting into a text of at most 1023 characters, then the sink.
 int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "common/version.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace {
@@ -153,6 +154,24 @@ TEST_F(CliTest, ASessionExitsWithTheHighestStatusOfItsLines) {
             at = found == std::string::npos ? at : found;
         }
     }
+}
+
+TEST_F(CliTest, AStopInASessionKeepsWhatWasPrintedAndTheHighestStatus) {
+    // A data set whose chapter index is missing: the version stops the program
+    // when it opens (the fatal message, status 1).
+    TempDir broken;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir())) {
+        if (entry.path().filename() != "kjv.vnx") {
+            std::filesystem::create_symlink(
+                entry.path(), std::filesystem::path(broken.path()) / entry.path().filename());
+        }
+    }
+    CliRun r = runCli({"--dir", broken.path()}, topics_.path(),
+                      "--version\nfrobnicate\nread Genesis 1:1\nread Genesis 1:2\n");
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, std::string("velumi-cli (Versalume) ") + VersalumeVersion + "\n");
+    EXPECT_THAT(r.err, HasSubstr("unknown command \"frobnicate\""));
+    EXPECT_THAT(r.err, HasSubstr("WRITE THIS MESSAGE DOWN!: File: BIBLE  Line: 93"));
 }
 
 }  // namespace
