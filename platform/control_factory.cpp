@@ -15,6 +15,7 @@
 
 #include "platform/dialog.h"
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ QWidget* ControlFactory::makeEdit(const ControlItem& item) {
 }
 
 QWidget* ControlFactory::makeTextPane(const ControlItem& item) {
-    auto* pane = new QPlainTextEdit(&dialog_);
+    auto* pane = new TextPane(&dialog_);
     pane->setPlainText(toLineFeeds(item.text));
     if (item.style & cs::ReadOnly) {
         pane->setReadOnly(true);

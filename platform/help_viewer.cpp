@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -48,17 +53,23 @@ class HelpViewer final : public QWidget {
             const QString title = browser_->documentTitle();
             setWindowTitle(title.isEmpty() ? QStringLiteral("Help") : title);
         });
+        // Pictures stand apart from the text: space above and below, a frame.
+        browser_->document()->setDefaultStyleSheet(
+            QStringLiteral("p.picture { margin-top: 14px; margin-bottom: 18px; }"
+                           "table.picture { margin-top: 14px; margin-bottom: 18px; }"));
+        buildFindBar(tools);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(tools);
         layout->addWidget(browser_);
+        layout->addWidget(findBar_);
         // The .hlp name says nothing of its content, which is HTML.
         browser_->setSource(QUrl::fromLocalFile(file), QTextDocument::HtmlResource);
         const QScreen* screen =
             owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
         const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(std::min(760, free.width() * 9 / 10), std::min(640, free.height() * 9 / 10));
+        resize(std::min(840, free.width() * 9 / 10), std::min(680, free.height() * 9 / 10));
         move(free.x() + (free.width() - width()) / 2, free.y() + (free.height() - height()) / 3);
     }
 
@@ -67,9 +78,85 @@ class HelpViewer final : public QWidget {
         browser_->verticalScrollBar()->setValue(0);
     }
     QTextBrowser* browser() const { return browser_; }
+    QLineEdit* findField() const { return findField_; }
+
+    // Opens the find bar with its text selected (Ctrl+F).
+    void openFind() {
+        findBar_->show();
+        findField_->setFocus(Qt::ShortcutFocusReason);
+        findField_->selectAll();
+    }
+    // The next (or previous) place of the text in the find field, from the
+    // place found last, going round the end; false when the help has none.
+    bool findNext(bool backward) {
+        const QString text = findField_->text();
+        if (text.isEmpty()) {
+            findStatus_->clear();
+            return false;
+        }
+        const QTextDocument::FindFlags flags =
+            backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        bool found = browser_->find(text, flags);
+        if (!found) {
+            // Round the end: from the other end of the help.
+            QTextCursor from(browser_->document());
+            from.movePosition(backward ? QTextCursor::End : QTextCursor::Start);
+            browser_->setTextCursor(from);
+            found = browser_->find(text, flags);
+        }
+        findStatus_->setText(found ? QString() : QStringLiteral("Not found"));
+        return found;
+    }
 
   private:
+    void buildFindBar(QToolBar* tools) {
+        QAction* find = tools->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                         QStringLiteral("F&ind"));
+        find->setShortcut(QKeySequence::Find);
+        find->setShortcutContext(Qt::WindowShortcut);
+        connect(find, &QAction::triggered, this, &HelpViewer::openFind);
+
+        findBar_ = new QWidget(this);
+        auto* row = new QHBoxLayout(findBar_);
+        row->setContentsMargins(6, 4, 6, 4);
+        auto* label = new QLabel(QStringLiteral("Fin&d:"), findBar_);
+        findField_ = new QLineEdit(findBar_);
+        label->setBuddy(findField_);
+        auto* previous = new QPushButton(QStringLiteral("&Previous"), findBar_);
+        auto* next = new QPushButton(QStringLiteral("&Next"), findBar_);
+        auto* close = new QPushButton(QStringLiteral("Close"), findBar_);
+        findStatus_ = new QLabel(findBar_);
+        row->addWidget(label);
+        row->addWidget(findField_, 1);
+        row->addWidget(previous);
+        row->addWidget(next);
+        row->addWidget(findStatus_);
+        row->addWidget(close);
+        findBar_->hide();
+        connect(findField_, &QLineEdit::returnPressed, this,
+                [this] { findNext(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
+        connect(next, &QPushButton::clicked, this, [this] { findNext(false); });
+        connect(previous, &QPushButton::clicked, this, [this] { findNext(true); });
+        connect(close, &QPushButton::clicked, findBar_, &QWidget::hide);
+        auto* again = new QAction(this);
+        again->setShortcuts(QKeySequence::FindNext);
+        connect(again, &QAction::triggered, this, [this] { findNext(false); });
+        auto* back = new QAction(this);
+        back->setShortcuts(QKeySequence::FindPrevious);
+        connect(back, &QAction::triggered, this, [this] { findNext(true); });
+        auto* escape = new QAction(this);
+        escape->setShortcut(Qt::Key_Escape);
+        escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(escape, &QAction::triggered, findBar_, &QWidget::hide);
+        findBar_->addAction(escape);
+        addAction(again);
+        addAction(back);
+    }
+
     QTextBrowser* browser_ = nullptr;
+    QWidget* findBar_ = nullptr;
+    QLineEdit* findField_ = nullptr;
+    QLabel* findStatus_ = nullptr;
 };
 
 // Open viewers by the full path of their help file.
@@ -125,4 +212,9 @@ QWidget* helpViewerWindow(const std::string& helpFile) {
 QTextBrowser* helpViewerBrowser(const std::string& helpFile) {
     HelpViewer* viewer = openViewer(helpFile);
     return viewer ? viewer->browser() : nullptr;
+}
+
+QLineEdit* helpViewerFindField(const std::string& helpFile) {
+    HelpViewer* viewer = openViewer(helpFile);
+    return viewer ? viewer->findField() : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/font_faces.h"
+#include "platform/print_setup_dialog.h"
 
 namespace {
 
@@ -65,6 +66,10 @@ bool runPrintDialog(PrintSettings& settings) {
     bool accepted = false;
     if (dialogHook()) {
         accepted = dialogHook()(request);
+    } else if (setup) {
+        // Printer and page, with an OK that prints nothing.
+        PrintSetupDialog dialog(*printer, settings.owner.data());
+        accepted = dialog.exec() == QDialog::Accepted;
     } else {
         QPrintDialog dialog(printer.get(), settings.owner.data());
         QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
@@ -76,14 +81,12 @@ bool runPrintDialog(PrintSettings& settings) {
         }
         options &= ~QAbstractPrintDialog::PrintCurrentPage;
         dialog.setOptions(options);
-        if (setup) {
-            dialog.setWindowTitle(QObject::tr("Print Setup"));
-        }
         accepted = dialog.exec() == QDialog::Accepted;
     }
     if (!accepted) {
         return false;
     }
+    keepMinimumMargins(*printer);
     settings.deviceNames = namesOf(*printer);
     settings.deviceMode = modeOf(*printer);
     settings.copies = printer->copyCount();
@@ -104,6 +107,7 @@ std::unique_ptr<PrintDevice> createPrinterDevice(const PrinterNames& names,
     if (mode) {
         applyMode(*printer, *mode);
     }
+    keepMinimumMargins(*printer);
     if (!printer->isValid()) {
         return nullptr;
     }

@@ -26,6 +26,8 @@ namespace {
 
 // What the field holds at most.
 constexpr int MaxTypedReference = 60;
+// Its width in average characters of its font.
+constexpr int GoToFieldWidth = 44;
 
 // Watches the field and the status frame it covers.
 class GoToFilter final : public QObject {
@@ -67,11 +69,13 @@ void MainWindow::setupGoToField() {
 
 void MainWindow::placeGoToField() {
     if (QWidget* frame = control(mw::StatusFrame)) {
-        QRect place = frame->geometry();
-        const int height = std::max(place.height(), goToField_->sizeHint().height());
-        place.setTop(place.center().y() - height / 2);
-        place.setHeight(height);
-        goToField_->setGeometry(place);
+        // Centred on the status text, as wide as a long reference needs.
+        const QRect status = frame->geometry();
+        const int height = std::max(status.height(), goToField_->sizeHint().height());
+        const int width =
+            std::min(status.width(), goToField_->fontMetrics().averageCharWidth() * GoToFieldWidth);
+        goToField_->setGeometry(status.center().x() - width / 2, status.center().y() - height / 2,
+                                width, height);
     }
 }
 

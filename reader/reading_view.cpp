@@ -1,6 +1,7 @@
 // How the chapter reads on today's screens: the chosen verse placed a third of
 // the way down the pane, the pane's text zoomed (and the zoom kept between
-// runs), the pane's context menu, and the window's restored size.
+// runs) and kept to a readable measure, the pane's context menu, and the
+// window's restored size.
 
 #include <QAction>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/text_pane.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_settings.h"
@@ -25,6 +27,9 @@ namespace {
 constexpr int MinZoom = -4;
 constexpr int MaxZoom = 8;
 constexpr double ZoomFactor = 1.125;
+// The longest line the chapter text is given, in average characters of the
+// pane's font at its zoom.
+constexpr int ReadingMeasure = 80;
 // How long a window manager is given to draw the restored window's frame.
 constexpr int RefitDelayMs = 300;
 
@@ -81,6 +86,10 @@ void MainWindow::setupReadingView() {
             paneContextMenu()->popup(pane->viewport()->mapToGlobal(at));
         });
         normalPaneFont_ = pane->font();
+    }
+    if (auto* pane = dynamic_cast<TextPane*>(textPane(mw::TextPane))) {
+        // Lines as long as a comfortable page's, whatever the window's width.
+        pane->setMeasure(ReadingMeasure);
     }
     applyZoom(savedZoom());
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "common/util.h"
+#include "platform/print_setup_dialog.h"
 #include "reader/dialogs/print_options_dialog.h"
 #include "reader/main_window_ids.h"
 #include "tests/reader/export_test_support.h"
@@ -296,6 +297,92 @@ TEST_F(PrintCommandTest, PrintSetupChoosesThePrinterOfTheNextPrint) {
     ASSERT_TRUE(content.ok) << content.error;
     EXPECT_EQ(content.lines().front().text(), "Genesis 1");
 }
+
+TEST_F(PrintCommandTest, PrintSetupOffersPrinterAndPageAndItsOkPrintsNothing) {
+    ReaderSession s(dir_);
+    const std::string chosen = dir.file("setup.pdf");
+    MessageRecorder messages;
+    runModalCommand(s.window(), mw::CmdPrintSetup, [&](Dialog& d) {
+        EXPECT_EQ(fromQt(d.windowTitle()), "Print Setup");
+        for (int id : {psd::Printer, psd::Paper, psd::Portrait, psd::Landscape, psd::Top,
+                       psd::Bottom, psd::Left, psd::Right}) {
+            EXPECT_TRUE(d.control(id) && d.control(id)->isEnabled()) << id;
+        }
+        EXPECT_EQ(d.itemText(psd::Printer, d.itemCount(psd::Printer) - 1), PdfFileEntry);
+        chooseItem(d, psd::Printer, PdfFileEntry);
+        typeText(d, psd::File, chosen);
+        chooseItem(d, psd::Paper, "Letter");
+        d.checkRadioButton(psd::Portrait, psd::Landscape, psd::Landscape);
+        // A margin below 15 mm is refused, and the dialog stays.
+        typeText(d, psd::Left, "5");
+        d.sendCommand(IdOk);
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.last().text, "A margin is a number of millimetres from 15 to 60");
+        EXPECT_TRUE(d.isVisible());
+        typeText(d, psd::Left, "25");
+        d.sendCommand(IdOk);
+    });
+    processEvents();
+    // Nothing printed: no file, no "Printing" dialog.
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+    EXPECT_EQ(printingDialog(), nullptr);
+
+    // The next print starts from the printer and page chosen.
+    QPageLayout offered;
+    QString offeredFile;
+    {
+        AnswerPrintDialog answer([&](PrintDialogRequest& request) {
+            offered = request.printer.pageLayout();
+            offeredFile = request.printer.outputFileName();
+            return true;
+        });
+        runExportDialog(s.window(), mw::CmdPrint,
+                        [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
+    }
+    EXPECT_EQ(offeredFile.toStdString(), chosen);
+    EXPECT_EQ(offered.pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(offered.orientation(), QPageLayout::Landscape);
+    EXPECT_NEAR(offered.margins(QPageLayout::Millimeter).left(), 25, 0.5);
+    const PdfContent content = readPdf(chosen);
+    ASSERT_TRUE(content.ok) << content.error;
+    EXPECT_NEAR(content.pageWidth, 792, 1);  // Letter across
+    EXPECT_NEAR(content.pageHeight, 612, 1);
+    EXPECT_EQ(content.lines().front().text(), "Genesis 1");
+}
+
+// Printed on a page whose margins the print dialog left at nothing.
+class PrintMargins : public PrintCommandTest,
+                     public ::testing::WithParamInterface<QPageSize::PageSizeId> {};
+
+TEST_P(PrintMargins, KeepFifteenMillimetresClearOnEverySide) {
+    ReaderSession s(dir_);
+    s.goTo("Psalms", 119, 1);
+    AnswerPrintDialog answer([&](PrintDialogRequest& request) {
+        request.printer.setOutputFormat(QPrinter::PdfFormat);
+        request.printer.setOutputFileName(QString::fromStdString(pdf));
+        request.printer.setPageLayout(QPageLayout(QPageSize(GetParam()), QPageLayout::Portrait,
+                                                  QMarginsF(), QPageLayout::Millimeter));
+        return true;
+    });
+    runExportDialog(s.window(), mw::CmdPrint,
+                    [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
+    const PdfContent content = readPdf(pdf);
+    ASSERT_TRUE(content.ok) << content.error;
+    ASSERT_GT(content.pageCount, 1);
+    const double margin = 15 / 25.4 * 72 - 0.5;  // points, less rounding
+    for (const PdfWord& w : content.words) {
+        EXPECT_GE(w.xMin, margin) << w.text;
+        EXPECT_GE(w.yMin, margin) << w.text;
+        EXPECT_LE(w.xMax, content.pageWidth - margin) << w.text;
+        EXPECT_LE(w.yMax, content.pageHeight - margin) << w.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PrintMargins, ::testing::Values(QPageSize::A4, QPageSize::Letter),
+                         [](const auto& info) {
+                             return info.param == QPageSize::A4 ? std::string("A4")
+                                                                : std::string("Letter");
+                         });
 
 // The print routine in the page's own units, on a surface that records where
 // each word goes (every character 10 units wide, lines 50 apart).

@@ -14,9 +14,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "platform/message_box.h"
 #include "platform/text_form.h"
@@ -159,6 +163,57 @@ TEST_F(ReadingComfort, RestoringTheWindowKeepsTheChosenVerseInView) {
     const int top = pane->cursorRect(start).top();
     EXPECT_GE(top, 0);
     EXPECT_LT(top, pane->viewport()->height() / 2);
+}
+
+// The most characters on one line of the verses in view.
+int longestLineInView(QPlainTextEdit* pane) {
+    int longest = 0;
+    QTextBlock block = pane->cursorForPosition(QPoint(0, 0)).block();
+    for (int n = 0; block.isValid() && n < 30; block = block.next(), ++n) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            longest = std::max(longest, layout->lineAt(i).textLength());
+        }
+    }
+    return longest;
+}
+
+TEST_F(ReadingComfort, AWidePaneKeepsTheChapterToAReadableMeasure) {
+    ReaderSession s(dir_, {"/res=low"}, settings_.path());
+    MainWindow& w = s.window();
+    s.goTo("Psalms", 119, 105);
+    w.showNormal();
+    processEvents();
+    QPlainTextEdit* pane = w.textPane(mw::TextPane);
+    for (int steps : {0, 3}) {
+        w.sendCommand(mw::CmdZoomReset);
+        for (int i = 0; i < steps; ++i) {
+            w.sendCommand(mw::CmdZoomIn);
+        }
+        w.resize(1920, 1000);  // a maximized window on a 1920-pixel screen
+        processEvents();
+        const int longest = longestLineInView(pane);
+        EXPECT_GE(longest, 60) << "zoom " << steps;
+        EXPECT_LE(longest, 84) << "zoom " << steps;
+        // The rest of the width is margin on both sides.
+        EXPECT_GT(pane->width(), 2 * pane->viewport()->width()) << "zoom " << steps;
+        EXPECT_NEAR(pane->viewport()->geometry().center().x(), pane->contentsRect().center().x(),
+                    pane->verticalScrollBar()->width());
+        // The chosen verse is in view.
+        QTextCursor start = pane->textCursor();
+        start.setPosition(start.selectionStart());
+        EXPECT_GE(pane->cursorRect(start).top(), 0);
+        EXPECT_LT(pane->cursorRect(start).bottom(), pane->viewport()->height());
+    }
+    // A pane narrower than the measure uses its whole width.
+    for (int i = 0; i < 8; ++i) {
+        w.sendCommand(mw::CmdZoomIn);
+    }
+    w.resize(w.minimumSize());
+    processEvents();
+    EXPECT_GE(pane->viewport()->width(),
+              pane->contentsRect().width() - pane->verticalScrollBar()->width());
+    w.sendCommand(mw::CmdZoomReset);
 }
 
 TEST_F(ReadingComfort, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {

@@ -75,12 +75,11 @@ class ProgramRun : public ::testing::Test {
     }
     // Runs the program; its exit status (-1 when it did not end by itself).
     int run(const std::string& args = "") {
-        const std::string command = "cd '" + dir_.path() + "' && XDG_DATA_HOME='" +
-                                    dir_.file("data") + "' XDG_CONFIG_HOME='" +
-                                    dir_.file("config") + "' VELUMI_MESSAGE_LOG='" +
-                                    dir_.file("messages.log") +
-                                    "' QT_QPA_PLATFORM=offscreen timeout 60 '" + program_ + "' " +
-                                    args + " >/dev/null 2>&1";
+        const std::string command =
+            "cd '" + dir_.path() + "' && XDG_DATA_HOME='" + dir_.file("data") +
+            "' XDG_CONFIG_HOME='" + dir_.file("config") + "' VELUMI_MESSAGE_LOG='" +
+            dir_.file("messages.log") + "' QT_QPA_PLATFORM=offscreen timeout 60 '" + program_ +
+            "' " + args + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
     }

@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -67,6 +70,54 @@ TEST_F(HelpCommand, HowToShowsTheHelpFileBesideTheProgramAtItsStart) {
     processEvents();
     EXPECT_EQ(helpViewerBrowser(help), browser);
     EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(HelpCommand, FindGoesToEachPlaceOfTheTextAndBack) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    const std::string help = data_.dir() + "/velumi.hlp";
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    QWidget* viewer = helpViewerWindow(help);
+    QTextBrowser* browser = helpViewerBrowser(help);
+    ASSERT_NE(viewer, nullptr);
+    QApplication::setActiveWindow(viewer);
+    processEvents();
+    QTest::keyClick(browser, Qt::Key_F, Qt::ControlModifier);
+    processEvents();
+    QLineEdit* find = helpViewerFindField(help);
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), find);
+    QTest::keyClicks(find, "ctrl+a");
+    QTest::keyClick(find, Qt::Key_Return);
+    processEvents();
+    // The one place far down, found whatever its case, and shown.
+    EXPECT_EQ(fromQt(browser->textCursor().selectedText()), "Ctrl+A");
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0);
+
+    // Next and previous go from place to place, round the ends.
+    find->selectAll();
+    QTest::keyClicks(find, "chapters");
+    QTest::keyClick(find, Qt::Key_Return);
+    const int first = browser->textCursor().position();
+    QTest::keyClick(find, Qt::Key_F3);
+    const int second = browser->textCursor().position();
+    EXPECT_GT(second, first);
+    QTest::keyClick(find, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(browser->textCursor().position(), first);
+    QTest::keyClick(find, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(fromQt(browser->textCursor().selectedText()), "chapters");
+    EXPECT_GT(browser->textCursor().position(), second);  // the last one, round the start
+
+    find->selectAll();
+    QTest::keyClicks(find, "xyzzy");
+    QTest::keyClick(find, Qt::Key_Return);
+    bool notFound = false;
+    for (QLabel* label : viewer->findChildren<QLabel*>()) {
+        notFound = notFound || label->text() == "Not found";
+    }
+    EXPECT_TRUE(notFound);
 }
 
 TEST_F(HelpCommand, ClosingTheMainWindowClosesTheHelpViewer) {
