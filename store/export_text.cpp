@@ -1,5 +1,6 @@
 #include "store/export_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -7,7 +8,8 @@
 #include "store/marking.h"
 #include "store/reference_text.h"
 
-VersesText versesText(Bible& bible, const RefList& refs, std::size_t maxBeforeLast) {
+VersesText versesText(Bible& bible, const RefList& refs, std::size_t maxBeforeLast,
+                      bool removeBraces) {
     VersesText out;
     StringList words = bible.lastQueryWords();
     std::string verse;
@@ -21,49 +23,66 @@ VersesText versesText(Bible& bible, const RefList& refs, std::size_t maxBeforeLa
             continue;
         }
         markTextWords(verse, words, bible.isCommentary());
+        if (removeBraces) {
+            removeChars(verse, "{}", 2);
+        }
         out.text += verse;
         out.text += "\r\n";
         out.last = ref;
+        out.verses.push_back(ref);
+        out.lineEnds.push_back(out.text.size());
     }
     bible.freeWordList(words);
     return out;
 }
 
-namespace {
-
-std::string cutToExport(std::string text) {
-    if (text.size() > MaxExportText) {
-        text.resize(MaxExportText);
+Reference lastVerseWithin(const VersesText& verses, std::size_t chars) {
+    const auto end = std::upper_bound(verses.lineEnds.begin(), verses.lineEnds.end(), chars);
+    if (end == verses.lineEnds.begin()) {
+        return Reference{};
     }
-    return text;
+    return verses.verses[static_cast<std::size_t>(end - verses.lineEnds.begin()) - 1];
 }
 
-std::string chapterText(Bible& bible, const ExportInput& input) {
+namespace {
+
+std::string chapterText(Bible& bible, const ExportInput& input, bool& cut) {
     std::string text;
     if (input.hasCurrent) {
         text = formatChapter(bible, input.current) + "\n\n";
     }
     text += input.paneText;
-    return cutToExport(std::move(text));
+    if (!input.whole && text.size() > MaxExportText) {
+        text.resize(MaxExportText);
+        cut = true;
+    }
+    return text;
 }
 
 }  // namespace
 
-std::string buildExportText(Bible& bible, const ExportInput& input) {
-    std::string text;
+ExportText exportText(Bible& bible, const ExportInput& input) {
+    ExportText out;
+    std::string& text = out.text;
     bool prefixLines = false;
+    bool braces = input.removeBraces;
     switch (input.source) {
         case ExportSource::Selection:
             text = input.selection;
             prefixLines = input.bookAndChapter;
             break;
         case ExportSource::Chapter:
-            text = chapterText(bible, input);
+            text = chapterText(bible, input, out.cut);
             prefixLines = input.bookAndChapter;
             break;
         case ExportSource::Found:
             if (input.found) {
-                text = versesText(bible, *input.found).text;
+                constexpr std::size_t NoLimit = static_cast<std::size_t>(-1);
+                out.verses = versesText(bible, *input.found,
+                                        input.whole ? NoLimit : MaxVersesBeforeLast, braces);
+                text = out.verses.text;
+                out.cut = out.verses.cut;
+                braces = false;  // taken out of each verse already
             }
             break;
         case ExportSource::Clipboard:
@@ -73,10 +92,14 @@ std::string buildExportText(Bible& bible, const ExportInput& input) {
     if (prefixLines && input.hasCurrent) {
         text = withBookAndChapter(text, bible.bookName(input.current), input.current.chapter);
     }
-    if (input.removeBraces) {
+    if (braces) {
         removeChars(text, "{}", 2);
     }
-    return text;
+    return out;
+}
+
+std::string buildExportText(Bible& bible, const ExportInput& input) {
+    return exportText(bible, input).text;
 }
 
 std::string withBookAndChapter(const std::string& text, const std::string& book, int chapter) {
@@ -106,7 +129,8 @@ AppendedText appendedText(const std::string& clipboard, const std::string& text)
     }
     out.text = clipboard;
     out.text += LineBreak;
-    out.text.append(text, 0, MaxClipboardText - out.text.size());
+    out.kept = std::min(text.size(), MaxClipboardText - out.text.size());
+    out.text.append(text, 0, out.kept);
     if (out.text.size() >= MaxClipboardText) {
         out.outcome = AppendedText::Outcome::Cut;
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/reference.h"
 #include "common/util.h"
@@ -33,23 +34,43 @@ struct ExportInput {
     std::string paneText;            // the pane's whole text, CR LF line ends
     const RefList* found = nullptr;  // the "Verses Found" list's references
     std::string clipboard;           // the clipboard's text, CR LF line ends
+    bool whole = false;              // printing: every verse and the whole chapter, uncut
 };
 
 // The verses of refs, each marked with the last search's words and ended by
 // CR LF, taking one more verse while the text is at most maxBeforeLast
 // characters long. A verse the version cannot give is passed over.
+// With removeBraces the marks are taken out of each verse again.
 struct VersesText {
     std::string text;
     std::size_t taken = 0;  // how many of refs went in
     Reference last;         // the last verse that went in (book 0: none)
     bool cut = false;       // true when refs did not all go in
+    // Each verse that went in, and where its line (CR LF included) ends in text.
+    std::vector<Reference> verses;
+    std::vector<std::size_t> lineEnds;
 };
 VersesText versesText(Bible& bible, const RefList& refs,
-                      std::size_t maxBeforeLast = MaxVersesBeforeLast);
+                      std::size_t maxBeforeLast = MaxVersesBeforeLast, bool removeBraces = false);
 
-// The export text of input. The selection and the clipboard's text are taken as
-// given (read at most MaxExportText characters); the chapter is cut to
-// MaxExportText characters with its heading.
+// The last verse whose whole line lies within the first chars characters of
+// a verses text; book 0 when none does.
+Reference lastVerseWithin(const VersesText& verses, std::size_t chars);
+
+// An export text and what was left out of it: with the verses found, which
+// verses went in; cut when the source did not all fit in MaxExportText
+// characters (never when whole was asked for).
+struct ExportText {
+    std::string text;
+    bool cut = false;
+    VersesText verses;  // the verses found source only
+};
+ExportText exportText(Bible& bible, const ExportInput& input);
+
+// The export text of input (exportText's text). The selection and the
+// clipboard's text are taken as given (read at most MaxExportText characters
+// unless whole); the chapter is cut to MaxExportText characters with its
+// heading unless whole.
 std::string buildExportText(Bible& bible, const ExportInput& input);
 
 // The text with a line prefix "Book C:" put before every line: every CR LF
@@ -64,6 +85,7 @@ std::string withBookAndChapter(const std::string& text, const std::string& book,
 struct AppendedText {
     enum class Outcome { Appended, Cut, StillFull };
     Outcome outcome = Outcome::Appended;
-    std::string text;  // the clipboard's new text (unchanged on StillFull)
+    std::string text;      // the clipboard's new text (unchanged on StillFull)
+    std::size_t kept = 0;  // how many characters of the text went in
 };
 AppendedText appendedText(const std::string& clipboard, const std::string& text);

@@ -6,6 +6,7 @@
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/export_text.h"
+#include "store/reference_text.h"
 #include "winbits/controls.h"
 #include "winbits/window_helpers.h"
 
@@ -60,28 +61,41 @@ void ExportDialog::command(int id) {
 }
 
 void ExportDialog::buildExportText() {
+    // A print reads the pane and the clipboard whole.
+    constexpr std::size_t WholeText = std::size_t{64} << 20;
+    const std::size_t limit = whole_ ? WholeText : MaxExportText;
     ExportInput input;
+    input.whole = whole_;
     if (isChecked(ed::SourceSelection)) {
         input.source = ExportSource::Selection;
-        input.selection = getEditSelection(parent_, mw::TextPane, MaxExportText);
+        input.selection = getEditSelection(parent_, mw::TextPane, limit);
     } else if (isChecked(ed::SourceChapter)) {
         input.source = ExportSource::Chapter;
-        input.paneText = getItemText(parent_, mw::TextPane, MaxExportText + 1);
+        input.paneText = getItemText(parent_, mw::TextPane, limit + 1);
     } else if (isChecked(ed::SourceFound)) {
         input.source = ExportSource::Found;
         input.found = &parent_.foundReferences();
     } else if (isChecked(ed::SourceClipboard)) {
         input.source = ExportSource::Clipboard;
-        input.clipboard = getClipboardText(this, MaxExportText);
+        input.clipboard = getClipboardText(this, limit);
     } else {
-        exportText_.clear();
+        export_ = ExportText{};
         return;
     }
     input.removeBraces = isChecked(ed::RemoveBraces);
     input.bookAndChapter = isChecked(ed::IncludeBookChapter);
     input.hasCurrent = parent_.getCurrentReference(input.current);
-    exportText_ = ::buildExportText(parent_.getBible(), input);
+    export_ = ::exportText(parent_.getBible(), input);
 }
+
+namespace {
+
+// ": it holds the verses found up to John 3:16" when a verse went in.
+std::string versesUpTo(Bible& bible, Reference last) {
+    return last.book == 0 ? std::string() : formatReference(bible, last);
+}
+
+}  // namespace
 
 CopyDialog::CopyDialog(MainWindow& parent)
     : ExportDialog(parent, exportTemplate("copy", "Copy to Clipboard", " Copy:", false)) {}
@@ -94,6 +108,20 @@ void CopyDialog::command(int id) {
     buildExportText();
     putClipboardText(exportText());
     mainWindow().enableMenuItem(mw::CmdAppend, true);
+    if (exportCut()) {
+        // The clipboard keeps its limit; what did not go in is named.
+        const std::string last = versesUpTo(mainWindow().getBible(), exportedVerses().last);
+        if (!last.empty()) {
+            showMessage(messageOwner(this), MessageCaption, mb::Ok,
+                        "The clipboard holds the verses found up to %s; the rest did not fit. "
+                        "Print prints them all.",
+                        last.c_str());
+        } else {
+            showMessage(messageOwner(this), MessageCaption, mb::Ok,
+                        "The clipboard holds the first %zu characters; the rest did not fit",
+                        MaxExportText);
+        }
+    }
     done(IdOk);
 }
 
@@ -106,18 +134,38 @@ void AppendDialog::command(int id) {
         return;
     }
     buildExportText();
-    appendToClipboard(this, exportText());
+    const bool verses = isChecked(ed::SourceFound);
+    const bool cut = exportCut();
+    appendToClipboard(this, exportText(), [&](std::size_t kept) {
+        const std::string last =
+            verses ? versesUpTo(mainWindow().getBible(), lastVerseWithin(exportedVerses(), kept))
+                   : std::string();
+        return last.empty() ? std::string() : ": it holds the verses found up to " + last;
+    });
+    if (cut && verses) {
+        // The verses text itself stopped at the limit, before the clipboard's.
+        const std::string last = versesUpTo(mainWindow().getBible(), exportedVerses().last);
+        if (!last.empty()) {
+            showMessage(messageOwner(this), MessageCaption, mb::Ok,
+                        "The verses found were appended up to %s; the rest did not fit. Print "
+                        "prints them all.",
+                        last.c_str());
+        }
+    }
     done(IdOk);
 }
 
-void appendToClipboard(QWidget* owner, const std::string& text) {
+void appendToClipboard(QWidget* owner, const std::string& text,
+                       const std::function<std::string(std::size_t kept)>& keptNote) {
     const AppendedText appended = appendedText(getClipboardText(owner, MaxExportText), text);
     if (appended.outcome == AppendedText::Outcome::StillFull) {
         showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is still full");
         return;
     }
     if (appended.outcome == AppendedText::Outcome::Cut) {
-        showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is full");
+        const std::string note = keptNote ? keptNote(appended.kept) : std::string();
+        showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is full%s",
+                    note.c_str());
     }
     putClipboardText(appended.text);
 }

@@ -6,6 +6,7 @@
 // (store/export_text.h); the derived dialogs decide where it goes.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/dialog.h"
@@ -26,7 +27,10 @@ inline constexpr int IncludeBookChapter = 108;
 class ExportDialog : public Dialog {
   public:
     // The export text the last OK built.
-    const std::string& exportText() const { return exportText_; }
+    const std::string& exportText() const { return export_.text; }
+    // What the last OK left out of it.
+    bool exportCut() const { return export_.cut; }
+    const VersesText& exportedVerses() const { return export_.verses; }
 
   protected:
     // The dialog from template made by exportTemplate, owned by parent.
@@ -47,10 +51,13 @@ class ExportDialog : public Dialog {
     void buildExportText();
 
     MainWindow& mainWindow() { return parent_; }
+    // Printing takes everything chosen, however long.
+    void takeWhole() { whole_ = true; }
 
   private:
     MainWindow& parent_;
-    std::string exportText_;
+    ExportText export_;
+    bool whole_ = false;
 };
 
 // Copy: the export text replaces the clipboard's content and Append becomes
@@ -74,6 +81,9 @@ class AppendDialog final : public ExportDialog {
 
 // Adds a line break and text to the clipboard's text, keeping it within
 // MaxClipboardText characters: "The clipboard is full" when text had to be cut
-// (what fits is stored), "The clipboard is still full" when nothing more fits
-// (the clipboard is left as it is). Messages are owned by owner.
-void appendToClipboard(QWidget* owner, const std::string& text);
+// (what fits is stored; keptNote, given how many characters of text went in,
+// may say more: ": it holds the verses found up to John 3:16"), "The clipboard
+// is still full" when nothing more fits (the clipboard is left as it is).
+// Messages are owned by owner.
+void appendToClipboard(QWidget* owner, const std::string& text,
+                       const std::function<std::string(std::size_t kept)>& keptNote = {});

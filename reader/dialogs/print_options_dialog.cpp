@@ -17,7 +17,11 @@ constexpr int kPoints = 12;
 }  // namespace
 
 PrintOptionsDialog::PrintOptionsDialog(MainWindow& parent)
-    : ExportDialog(parent, exportTemplate("print", "Print", " Print:", true)) {}
+    : ExportDialog(parent, exportTemplate("print", "Print", " Print:", true)) {
+    // Paper has no limit: all the verses found, the whole chapter, all the
+    // clipboard's text.
+    takeWhole();
+}
 
 void PrintOptionsDialog::setupWindow() {
     ExportDialog::setupWindow();

@@ -170,6 +170,46 @@ TEST_F(ExportOnRealData, VersesFoundStopsAtAWholeVersePastTheLimit) {
     EXPECT_EQ(lines.back().rfind(entries[lines.size() - 1] + " ", 0), 0u);
 }
 
+TEST_F(ExportOnRealData, CopyAndAppendThatCutTheVersesFoundNameTheLastVerseThatWentIn) {
+    ReaderSession s(dir_);
+    Bible& bible = s.window().getBible();
+    std::vector<std::string> entries;
+    for (int chapter = 1; chapter <= 50; ++chapter) {
+        const Reference c{1, static_cast<std::uint8_t>(chapter), 0};
+        for (int verse = 1; verse <= bible.verseCount(c); ++verse) {
+            entries.push_back(
+                formatReference(bible, {1, c.chapter, static_cast<std::uint8_t>(verse)}));
+        }
+    }
+    fillFoundList(s.window(), entries);
+    MessageRecorder messages;
+    runExportDialog(s.window(), mw::CmdCopy,
+                    [](Dialog& d) { chooseExport(d, ed::SourceFound, false, false); });
+    std::vector<std::string> lines = linesOf(getClipboardText(nullptr, MaxExportText), "\r\n");
+    lines.pop_back();
+    const std::string last = entries[lines.size() - 1];
+    ASSERT_EQ(lines.back().rfind(last + " ", 0), 0u);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text, "The clipboard holds the verses found up to " + last +
+                                        "; the rest did not fit. Print prints them all.");
+    EXPECT_EQ(messages.last().caption, "Versalume");
+
+    // Append onto 60000 characters: the clipboard fills within the verses.
+    messages.clear();
+    QGuiApplication::clipboard()->setText(QString(60000, u'x'));
+    runExportDialog(s.window(), mw::CmdAppend,
+                    [](Dialog& d) { chooseExport(d, ed::SourceFound, false, false); });
+    const std::string appended = getClipboardText(nullptr, 70000);
+    ASSERT_EQ(appended.size(), MaxClipboardText);
+    // The last whole line on the clipboard.
+    const std::string whole = appended.substr(0, appended.rfind("\r\n"));
+    const std::string lastLine = whole.substr(whole.rfind("\r\n") + 2);
+    const std::string lastRef = lastLine.substr(0, lastLine.find(' ', lastLine.find(':')));
+    ASSERT_GE(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text,
+              "The clipboard is full: it holds the verses found up to " + lastRef);
+}
+
 TEST_F(ExportOnRealData, DialogOpensOnTheVersionsSourceAndBoxes) {
     const struct {
         const char* bible;

@@ -15,6 +15,8 @@
 #include "platform/print_setup_dialog.h"
 #include "reader/dialogs/print_options_dialog.h"
 #include "reader/main_window_ids.h"
+#include "store/bible.h"
+#include "store/reference_text.h"
 #include "tests/reader/export_test_support.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -296,6 +298,49 @@ TEST_F(PrintCommandTest, PrintSetupChoosesThePrinterOfTheNextPrint) {
     const PdfContent content = readPdf(chosen);
     ASSERT_TRUE(content.ok) << content.error;
     EXPECT_EQ(content.lines().front().text(), "Genesis 1");
+}
+
+TEST_F(PrintCommandTest, AFullListOfVersesFoundPrintsEveryVerseToTheLast) {
+    ReaderSession s(dir_);
+    // Every third verse from Genesis on: 8000 of them, far past what Copy takes.
+    Bible& bible = s.window().getBible();
+    RefList refs;
+    for (int book = 1; book <= 66 && refs.size() < 8000; ++book) {
+        Reference r{static_cast<std::uint8_t>(book), 0, 0};
+        for (int c = 1; c <= bible.chapterCount(r) && refs.size() < 8000; ++c) {
+            r.chapter = static_cast<std::uint8_t>(c);
+            for (int v = 1; v <= bible.verseCount(r) && refs.size() < 8000; v += 3) {
+                refs.push_back({r.book, r.chapter, static_cast<std::uint8_t>(v)});
+            }
+        }
+    }
+    ASSERT_EQ(refs.size(), 8000u);
+    s.window().fillFoundList(refs);
+    MessageRecorder messages;
+    print(s, ed::SourceFound, true, false);
+    EXPECT_TRUE(messages.empty()) << messages.last().text;
+    // pdftotext's plain text, its lines joined by blanks (a thousand pages are
+    // too many for the word boxes).
+    std::string text;
+    {
+        FILE* out = popen(("pdftotext -enc Latin1 '" + pdf + "' - 2>/dev/null").c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        for (int c; (c = fgetc(out)) != EOF;) {
+            text += c == '\n' || c == '\f' ? ' ' : static_cast<char>(c);
+        }
+        pclose(out);
+    }
+    squeezeSpaces(text);
+    stripTrailing(' ', text);
+    std::string lastVerse;
+    ASSERT_TRUE(bible.getVerse(lastVerse, refs.back()));
+    // The last verse, whole, ends the print; the first begins it.
+    EXPECT_EQ(text.rfind(lastVerse.substr(lastVerse.rfind(' ') + 1)) + lastVerse.size() -
+                  lastVerse.rfind(' ') - 1,
+              text.size());
+    EXPECT_NE(text.find(formatReference(bible, refs.back()) + " "), std::string::npos);
+    EXPECT_EQ(text.rfind(formatReference(bible, refs.front()) + " ", 0), 0u);
+    EXPECT_NE(text.find(formatReference(bible, refs[4000]) + " "), std::string::npos);
 }
 
 TEST_F(PrintCommandTest, PrintSetupOffersPrinterAndPageAndItsOkPrintsNothing) {
