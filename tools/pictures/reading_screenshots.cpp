@@ -1,13 +1,16 @@
 // Pictures of reading: the go-to field open over the status text, the window
 // maximized on the screen it runs on (run under Xvfb with a 1920x1080 screen to
-// see the text at its measure), the Print Setup dialog, and the help viewer
-// with its Find bar. The reader's settings go to a scratch directory.
+// see the text at its measure), the Print Setup dialog, a chapter printed to
+// PDF, and the help viewer with its Find bar. The reader's settings go to a scratch directory.
 // Usage: reading_screenshots DATA_DIR OUT_DIR
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -22,7 +25,9 @@
 #include "common/program_path.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "platform/printer.h"
 #include "platform/text_pane.h"
+#include "reader/dialogs/export_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
@@ -83,6 +88,26 @@ int main(int argc, char** argv) {
         }
     });
     w.sendCommand(mw::CmdPrintSetup);
+
+    // A chapter printed to OUT_DIR/printed.pdf on A4, with the print dialog's
+    // margins left at nothing (the page keeps its 15 mm).
+    setPrintDialogHook([&](PrintDialogRequest& request) {
+        request.printer.setOutputFormat(QPrinter::PdfFormat);
+        request.printer.setOutputFileName(out + "printed.pdf");
+        request.printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                  QMarginsF(), QPageLayout::Millimeter));
+        return true;
+    });
+    w.goToTyped("John 3:16");
+    QTimer::singleShot(300, [&] {
+        if (auto* options = dynamic_cast<Dialog*>(QApplication::activeModalWidget())) {
+            options->checkRadioButton(ed::SourceSelection, ed::SourceClipboard, ed::SourceChapter);
+            options->sendCommand(IdOk);
+        }
+    });
+    w.sendCommand(mw::CmdPrint);
+    setPrintDialogHook({});
+    std::printf("%sprinted.pdf\n", qPrintable(out));
 
     // The help viewer with Find open on a word.
     w.sendCommand(mw::CmdHowTo);
