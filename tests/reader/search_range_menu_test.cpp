@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -203,6 +204,9 @@ TEST_P(RangeCommand, SetsItsBooksAndShowsItselfInTheMenuAndTheRadioButton) {
     processEvents();
     for (int id = mw::CmdAllBooks; id <= mw::CmdLastRange; ++id) {
         EXPECT_EQ(w.isMenuItemChecked(id), id == c.id) << id;
+        // An item without the mark is no check box at all: the menu shows no
+        // empty box beside it.
+        EXPECT_EQ(w.menuAction(id)->isCheckable(), id == c.id) << id;
     }
     EXPECT_EQ(s.buttonText(mw::RadioRange), c.text);
     EXPECT_EQ(includedBooks(s.app().getBible()), run(c.first, c.last));
