@@ -192,6 +192,8 @@ void Dialog::setItems(int id, std::span<const std::string* const> items) {
             model = new QStringListModel(combo);
             combo->setModel(model);
         }
+        // Its size comes from the template: no pass over every item's width.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         model->setStringList(texts);
         combo->setCurrentIndex(-1);
         if (combo->isEditable()) {

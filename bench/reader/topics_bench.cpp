@@ -94,8 +94,34 @@ void BM_InsertTopicRelisting(benchmark::State& state) {
     }
 }
 
+// The parts of the start that grow with the topics: the merged list of names,
+// and that list put into the topic box.
+void BM_TopicNames(benchmark::State& state) {
+    TopicsDir topics(static_cast<int>(state.range(0)));
+    auto app = topics.ok() ? startReader(state) : nullptr;
+    if (!app) {
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(app->mainWindow()->getBible().topicNames().size());
+    }
+}
+
+void BM_FillTopicBox(benchmark::State& state) {
+    TopicsDir topics(static_cast<int>(state.range(0)));
+    auto app = topics.ok() ? startReader(state) : nullptr;
+    if (!app) {
+        return;
+    }
+    for (auto _ : state) {
+        app->mainWindow()->fillTopicBox();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_TopicNames)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillTopicBox)->Arg(0)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartWithTopics)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertTopic)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertTopicRelisting)->Arg(0)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
