@@ -2,7 +2,7 @@
 
 #include <string>
 
-MessageSink makeCliSink(std::ostream& err, bool answerYes) {
+MessageSink makeCliSink(TextOut& err, bool answerYes) {
     return [&err, answerYes](MessageOwner, const std::string& caption, int style,
                              const std::string& text) {
         if (caption != MessageCaption) {

@@ -48,8 +48,7 @@ bool parseLimit(const std::string& text, int& limit) {
 // Before the command an unknown option is an error; after it, a word that
 // begins with "-" is left to the command (search --within). False, after a
 // message, on a bad option.
-bool takeOptions(std::span<const std::string> words, Scope scope, Options& options,
-                 std::ostream& err) {
+bool takeOptions(std::span<const std::string> words, Scope scope, Options& options, TextOut& err) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& arg = words[i];
         if (arg == "--") {
@@ -124,7 +123,7 @@ bool takeOptions(std::span<const std::string> words, Scope scope, Options& optio
 // The words of a command as the store takes them; false, after a message that
 // names the first word refused, when one cannot be taken as typed.
 bool takeCommand(const std::vector<std::string>& typed, std::vector<std::string>& words,
-                 std::ostream& err) {
+                 TextOut& err) {
     words.assign(typed.size(), {});
     std::string reason;
     for (std::size_t i = 0; i < typed.size(); ++i) {
@@ -136,13 +135,13 @@ bool takeCommand(const std::vector<std::string>& typed, std::vector<std::string>
     return true;
 }
 
-void printVersion(std::ostream& out) {
+void printVersion(TextOut& out) {
     out << "velumi-cli (Versalume) " << VersalumeVersion << '\n';
 }
 
 // Runs one command with the output options of its line (or of the program).
-int runCommand(CliSession& session, const Options& program, const Options& line, std::ostream& out,
-               std::ostream& err) {
+int runCommand(CliSession& session, const Options& program, const Options& line, TextOut& out,
+               TextOut& err) {
     if (line.help) {
         CliSession::printUsage(out);
         return status::Found;
@@ -162,13 +161,13 @@ int runCommand(CliSession& session, const Options& program, const Options& line,
 
 // Every line runs, whatever the lines before it gave; the session's status is
 // the highest of its lines'.
-int runSession(CliSession& session, const Options& program, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+int runSession(CliSession& session, const Options& program, FdLineInput& in, TextOut& out,
+               TextOut& err) {
     int result = status::Found;
     std::string line;
     std::vector<std::string> typed;
     std::string error;
-    while (std::getline(in, line)) {
+    while (in.getline(line)) {
         // Quotes and blanks are ASCII, so the line splits before its words
         // become Latin-1, and a refused word is named alone.
         if (!splitWords(line, typed, error)) {
@@ -192,12 +191,7 @@ int runSession(CliSession& session, const Options& program, std::istream& in, st
 
 }  // namespace
 
-int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& utf8Out,
-           std::ostream& utf8Err) {
-    Utf8OutBuf outBuf(utf8Out.rdbuf());
-    Utf8OutBuf errBuf(utf8Err.rdbuf());
-    std::ostream out(&outBuf);
-    std::ostream err(&errBuf);
+int runCli(int argc, const char* const* argv, FdLineInput& in, TextOut& out, TextOut& err) {
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     Options options;
     if (!takeOptions(args, Scope::Program, options, err)) {

@@ -6,12 +6,10 @@
 // before or after the command; a session's line may give its own --format
 // and --limit.
 
-#include <istream>
-#include <ostream>
+#include "cli/text_out.h"
 
 // Texts are written to out and err as UTF-8 and arguments are taken as UTF-8.
 // Returns the exit status (0 found, 1 nothing found or refused, 2 usage error
 // or a reference that cannot be read); a session's is the highest of its
 // lines'.
-int runCli(int argc, const char* const* argv, std::istream& in, std::ostream& out,
-           std::ostream& err);
+int runCli(int argc, const char* const* argv, FdLineInput& in, TextOut& out, TextOut& err);

@@ -28,7 +28,7 @@ std::string trimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-CliSession::CliSession(std::ostream& out, std::ostream& err, std::string versionName)
+CliSession::CliSession(TextOut& out, TextOut& err, std::string versionName)
     : out_(out), err_(err), versionName_(std::move(versionName)) {}
 
 CliSession::~CliSession() = default;
@@ -78,7 +78,7 @@ int CliSession::run(Args words) {
     return status::Usage;
 }
 
-void CliSession::printUsage(std::ostream& out) {
+void CliSession::printUsage(TextOut& out) {
     out << "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [--format plain|tsv|json]\n"
            "                  [--limit N] [COMMAND ARG...]\n"
            "       velumi-cli --help | --version\n"

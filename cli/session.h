@@ -5,12 +5,12 @@
 // it carries from action to action in the reader.
 
 #include <memory>
-#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "cli/output_format.h"
+#include "cli/text_out.h"
 #include "cli/verse_records.h"
 #include "common/reference.h"
 
@@ -33,7 +33,7 @@ class CliSession {
   public:
     // versionName empty: the first installed of kjv, darby, youngs, weymouth,
     // mhenry. The version is opened when a command first needs it.
-    CliSession(std::ostream& out, std::ostream& err, std::string versionName);
+    CliSession(TextOut& out, TextOut& err, std::string versionName);
     ~CliSession();
     CliSession(const CliSession&) = delete;
     CliSession& operator=(const CliSession&) = delete;
@@ -47,7 +47,7 @@ class CliSession {
         limit_ = limit;
     }
     // The program's usage: its options, then one line per command.
-    static void printUsage(std::ostream& out);
+    static void printUsage(TextOut& out);
 
   private:
     struct Command {
@@ -107,8 +107,8 @@ class CliSession {
     int topicAddVerse(const std::string& name, const std::string& refText);
     int topicDeleteVerse(const std::string& name, const std::string& refText);
 
-    std::ostream& out_;
-    std::ostream& err_;
+    TextOut& out_;
+    TextOut& err_;
     std::string versionName_;
     const Command* current_ = nullptr;  // the command running, for its usage line
     OutputFormat format_ = OutputFormat::Plain;

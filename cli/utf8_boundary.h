@@ -1,25 +1,10 @@
 #pragma once
 // Texts are Latin-1 inside the system, one byte a character; the terminal and
 // the scripts around the command line speak UTF-8. Output is converted on its
-// way out and arguments on their way in.
+// way out (TextOut, cli/text_out.h) and arguments on their way in.
 
-#include <streambuf>
 #include <string>
 #include <string_view>
-
-// A stream buffer that writes Latin-1 text as UTF-8 into another one.
-class Utf8OutBuf final : public std::streambuf {
-  public:
-    explicit Utf8OutBuf(std::streambuf* target) : target_(target) {}
-
-  protected:
-    int_type overflow(int_type c) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override;
-
-  private:
-    std::streambuf* target_;
-};
 
 // The Latin-1 form of an argument or of a word of a session line, which the
 // terminal gives as UTF-8; typographic quotes, dashes and the ellipsis become

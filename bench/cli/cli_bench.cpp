@@ -5,12 +5,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/output_format.h"
 #include "cli/session.h"
+#include "cli/text_out.h"
 #include "common/messages.h"
 #include "common/program_path.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-std::ostream& discard() {
-    static std::ostream null(nullptr);
+TextOut& discard() {
+    static StringTextOut null(false);
     return null;
 }
 

@@ -2,18 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <sstream>
+#include <unistd.h>
+
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/text_out.h"
 
 namespace {
 
 TEST(Utf8Boundary, OutputIsWrittenAsUtf8) {
-    std::ostringstream target;
-    Utf8OutBuf buffer(target.rdbuf());
-    std::ostream out(&buffer);
-    out << "Judges 7:19 \xB6 So Gideon" << '\xE9' << "\n";
-    EXPECT_EQ(target.str(), "Judges 7:19 \xC2\xB6 So Gideon\xC3\xA9\n");
+    StringTextOut out;
+    out << "Judges 7:19 \xB6 So Gideon" << '\xE9' << std::string(" ") << 7 << ':' << 19u << "\n";
+    EXPECT_EQ(out.text(), "Judges 7:19 \xC2\xB6 So Gideon\xC3\xA9 7:19\n");
+}
+
+// What a pipe carries: the output in order, whole however long, and the input
+// as lines the way std::getline gives them.
+TEST(Utf8Boundary, DescriptorsCarryTheWholeTextAndItsLines) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string longLine(20000, 'x');
+    std::thread writer([&] {
+        FdTextOut out(fds[1]);
+        out << "first\n"
+            << "\r\n"
+            << "\n"
+            << longLine << "\n"
+            << "last, no line feed";
+        out.flush();
+        ::close(fds[1]);
+    });
+    FdLineInput in(fds[0]);
+    std::vector<std::string> lines;
+    for (std::string line; in.getline(line);) {
+        lines.push_back(line);
+    }
+    writer.join();
+    ::close(fds[0]);
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "\r", "", longLine, "last, no line feed"}));
 }
 
 TEST(Utf8Boundary, TypedTextBecomesLatin1WithThePlainFormsOfTypography) {
