@@ -55,10 +55,12 @@ if [ ! -d "$localised" ]; then
   ln -s "$system_sword/locales.d" "$localised/locales.d"
 fi
 
-# The user topics of these runs live in a scratch directory, never in the data set.
+# The user topics of these runs live in a scratch directory, never in the data set;
+# an earlier build ("before") has its own, so that neither reads files the other wrote.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export VELUMI=$scratch
+mkdir -p "$scratch/topics" "$scratch/topics-before"
+export VELUMI=$scratch/topics
 cd "$scratch"
 
 # ---- the queries ----
@@ -119,12 +121,16 @@ declare -A sword_path=([diatheke]=$lean [diatheke+loc]=$localised)
 
 # ---- timing ----
 elapsed=0
+use_topics() {
+  if [ "$1" = before ]; then export VELUMI=$scratch/topics-before; else export VELUMI=$scratch/topics; fi
+}
 # One run of the pair key in microseconds, into $elapsed; EPOCHREALTIME needs
 # no extra process, and the program is exec'd from a plain fork of this shell.
 time_run() {
   local -a argv
   IFS=$sep read -r -a argv <<<"${cmd[$1]}"
   local program=${1#*,} t0 t1
+  use_topics "$program"
   if [ -n "${sword_path[$program]:-}" ]; then
     export SWORD_PATH=${sword_path[$program]}
   else
@@ -183,6 +189,7 @@ peak() {  # key
   local -a argv
   IFS=$sep read -r -a argv <<<"${cmd[$1]}"
   local program=${1#*,}
+  use_topics "$program"
   if [ -n "${sword_path[$program]:-}" ]; then
     SWORD_PATH=${sword_path[$program]} /usr/bin/time -f %M "${argv[@]}" 2>&1 >/dev/null </dev/null | tail -1
   else
@@ -255,6 +262,7 @@ run_out() {  # key: the pair's output on standard output
   local -a argv
   IFS=$sep read -r -a argv <<<"${cmd[$1]}"
   local program=${1#*,}
+  use_topics "$program"
   if [ -n "${sword_path[$program]:-}" ]; then
     SWORD_PATH=${sword_path[$program]} "${argv[@]}" 2>/dev/null </dev/null || true
   else
