@@ -13,6 +13,7 @@
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
 #include "common/program_path.h"
+#include "common/version.h"
 #include "installer/install_checks.h"
 #include "installer/install_dialog.h"
 #include "installer/install_flow.h"
@@ -32,7 +33,9 @@ const char* const Usage =
     "  --modules LIST the modules to install (at first all on the media)\n"
     "  --yes          answer Yes to the questions (without it: No)\n"
     "  --no-menu      leave the desktop's applications menu alone\n"
-    "  --uninstall    remove the installation in DIR, its menu group and icon\n";
+    "  --uninstall    remove the installation in DIR, its menu group and icon\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n";
 
 const char* const ModuleNames[] = {"base", "weymouth", "darby", "youngs"};
 
@@ -177,6 +180,10 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--help") {
             std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("installer (Versalume) %s\n", VersalumeVersion);
             return 0;
         }
         if (arg == "--target" && i + 1 < argc) {

@@ -9,6 +9,7 @@
 
 #include "common/messages.h"
 #include "common/program_path.h"
+#include "common/version.h"
 #include "platform/cursors.h"
 #include "platform/message_box.h"
 #include "reader/install_marker.h"
@@ -41,9 +42,42 @@ bool installMessageLog() {
     return true;
 }
 
+constexpr const char* Usage =
+    "usage: velumi [/bible=NAME] [/res=low|med|high]\n"
+    "The Versalume Bible reader.\n"
+    "  /bible=NAME   open the version NAME: kjv, darby, youngs, weymouth or mhenry\n"
+    "                (at first the first of them that is installed)\n"
+    "  /res=LAYOUT   the window layout: low, med or high (at first the one that suits\n"
+    "                the screen)\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n"
+    "The data files lie beside the program. Your topics lie in $VELUMI when it is set,\n"
+    "else beside the program when it holds velumi.UTL, else in\n"
+    "$XDG_DATA_HOME/versalume (~/.local/share/versalume).\n";
+
+// --help and --version are answered on standard output before any window.
+// Returns the exit status when one of them was given, else -1.
+int answerInformation(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("velumi (Versalume) %s\n", VersalumeVersion);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 int readerMain(int argc, char** argv) {
+    if (int status = answerInformation(argc, argv); status >= 0) {
+        return status;
+    }
     std::vector<std::string> args(argv, argv + argc);
     setProgramPath(programPath());
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "common/keyed_file.h"
+#include "common/version.h"
 #include "tools/data_writer.h"
 #include "tools/sword_library.h"
 #include "tools/sword_reader.h"
@@ -45,13 +46,15 @@ const char* const Usage =
     "                    /usr/share/sword; may be given more than once\n"
     "  --only LIST       build only these, comma-separated:\n"
     "                    kjv,darby,youngs,weymouth,mhenry,topics,eastons\n"
-    "  --help            show this text\n";
+    "  --help            show this text\n"
+    "  --version         show the version\n";
 
 struct Options {
     std::string out;
     std::vector<std::string> swordPaths;
     std::set<std::string> only;
     bool help = false;
+    bool version = false;
 };
 
 bool parse(const std::vector<std::string>& args, Options& options, std::ostream& err) {
@@ -68,6 +71,8 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
         std::string text;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--out") {
             if (!value(options.out)) {
                 return false;
@@ -102,7 +107,7 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
             return false;
         }
     }
-    if (!options.help && options.out.empty()) {
+    if (!options.help && !options.version && options.out.empty()) {
         err << "velumi-mkdata: --out DIR is required\n";
         return false;
     }
@@ -209,6 +214,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (options.help) {
         out << Usage;
+        return ExitBuilt;
+    }
+    if (options.version) {
+        out << "velumi-mkdata (Versalume) " << VersalumeVersion << "\n";
         return ExitBuilt;
     }
     if (!makeDirectories(options.out)) {

@@ -19,6 +19,7 @@
 #include "archive/modules.h"
 #include "common/lzw.h"
 #include "common/program_path.h"
+#include "common/version.h"
 
 namespace fs = std::filesystem;
 
@@ -496,7 +497,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help") {
-            out << usage;
+            out << usage
+                << "Makes the install media of an installed directory: one archive per module\n"
+                   "in volumes, packing.lst and the installer beside them.\n"
+                   "  --out MEDIA-DIR      the directory to write the media into\n"
+                   "  --volume-size BYTES  the size of one volume (at first 1457664)\n"
+                   "  --disks              volume n of every module into disk<n+1>/\n"
+                   "  --help               show this text\n"
+                   "  --version            show the version\n";
+            return 0;
+        }
+        if (arg == "--version") {
+            out << "velumi-pack (Versalume) " << VersalumeVersion << "\n";
             return 0;
         }
         if (arg == "--disks") {
