@@ -128,7 +128,9 @@ TEST_F(EndToEnd, DiskFullEndsWith1AndLeavesNothingBehind) {
 }
 
 TEST_F(EndToEnd, DiskFullWhileCopyingTheReaderNamesTheFailure) {
-    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2048; HOME='" + dir.file("xdg") + "' '" + media() +
+    // Files may grow to 256 kB only, less than the reader program.
+    ASSERT_GT(fs::file_size(media() + "/velumi"), 256u * 1024);
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 256; HOME='" + dir.file("xdg") + "' '" + media() +
                   "/installer' --target '" + dir.file("inst") + "' --modules base --no-menu 2>'" +
                   dir.file("err.log") + "' >/dev/null"),
               1);
