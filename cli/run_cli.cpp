@@ -10,9 +10,9 @@
 #include "cli/output_format.h"
 #include "cli/session.h"
 #include "cli/split_words.h"
-#include "cli/utf8_boundary.h"
 #include "common/messages.h"
 #include "common/program_path.h"
+#include "common/typed_text.h"
 #include "common/version.h"
 
 namespace {

@@ -1,10 +1,13 @@
 #include "platform/control_factory.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -38,8 +41,58 @@ class PopupComboBox final : public QComboBox {
     }
     void silence() { onPopup_ = nullptr; }
 
+  protected:
+    // A list that takes no typing still takes what is typed as the start of an
+    // item's text, spaces included ("1 john", "song of"); a space never opens
+    // the list (Alt+Down and F4 do).
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!isEditable() && typeAhead(event)) {
+            return;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+
   private:
+    int itemStartingWith(const QString& start, int from) const {
+        for (int n = 0; n < count(); ++n) {
+            const int i = (from + n) % count();
+            if (itemText(i).trimmed().startsWith(start, Qt::CaseInsensitive)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    bool typeAhead(QKeyEvent* event) {
+        const QString key = event->text();
+        if (key.size() != 1 || !key.at(0).isPrint() ||
+            (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            return false;
+        }
+        if (!sinceKey_.isValid() || sinceKey_.elapsed() > QApplication::keyboardInputInterval()) {
+            typed_.clear();
+        }
+        sinceKey_.start();
+        if (typed_.isEmpty() && key == u" ") {
+            return true;
+        }
+        typed_ += key;
+        int at = itemStartingWith(typed_, std::max(0, currentIndex()));
+        if (at < 0 && typed_.count(key.at(0)) == typed_.size()) {
+            // The same letter again steps through the items that begin with it.
+            typed_ = key;
+            at = itemStartingWith(typed_, std::max(0, currentIndex() + 1));
+        }
+        if (at >= 0 && at != currentIndex()) {
+            setCurrentIndex(at);
+            emit activated(at);
+        }
+        return true;
+    }
+
     std::function<void(bool)> onPopup_;
+    QString typed_;
+    QElapsedTimer sinceKey_;
 };
 
 bool isRadio(const ControlItem& item) {
@@ -232,11 +285,23 @@ QWidget* ControlFactory::makeButton(const ControlItem& item) {
 
 QWidget* ControlFactory::makeRadio(const ControlItem& item) {
     auto* radio = new QRadioButton(toQt(item.text), &dialog_);
-    radio->setAutoExclusive(false);
+    // Exclusive through its group, and announced as a radio button.
+    radio->setAutoExclusive(true);
     if (!radioGroup_) {
         radioGroup_ = new QButtonGroup(&dialog_);
         radioGroup_->setExclusive(true);
+        // Tab enters a group at its checked button; the arrow keys move within it.
+        QObject::connect(radioGroup_, &QButtonGroup::buttonToggled, radioGroup_,
+                         [group = radioGroup_] { tabToChecked(*group); });
     }
     radioGroup_->addButton(radio);
     return radio;
+}
+
+void ControlFactory::tabToChecked(QButtonGroup& group) {
+    QAbstractButton* checked = group.checkedButton();
+    for (QAbstractButton* b : group.buttons()) {
+        const bool tabStop = !checked || b == checked;
+        b->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }

@@ -20,6 +20,9 @@ class ControlFactory {
     void finish();
     // A control of a dialog being destroyed tells nobody of anything any more.
     static void silence(QWidget* control);
+    // Only the checked button of a radio group (every one while none is
+    // checked) is reached by Tab.
+    static void tabToChecked(QButtonGroup& group);
 
   private:
     QWidget* makeLabel(const ControlItem& item);

@@ -72,7 +72,18 @@ class Dialog : public QDialog {
     // the selected item's text.
     std::string controlText(int id) const;
     void setControlText(int id, const std::string& text);
+    // What the user typed or pasted into an edit field (or a combo box's edit
+    // field), taken by the rule every front end shares (common/typed_text.h):
+    // false, with the reason, when it holds a character no text here holds.
+    // Other controls give their controlText.
+    bool typedText(int id, std::string& latin1, std::string& reason) const;
+    // The field's text as typed, in UTF-8, for a message that shows it.
+    std::string typedUtf8(int id) const;
     void enableControl(int id, bool enable);
+    // The name a screen reader gives a control that has no label of its own. A
+    // button whose text names something else ("Genesis 2" on the next-chapter
+    // button) is then called "name, text", whatever text it is given later.
+    void setAccessibleName(int id, const std::string& name);
     void showControl(int id, bool show);
     // The most characters an edit field (or combo box edit) takes.
     void setTextLimit(int id, int maxChars);
@@ -182,6 +193,7 @@ class Dialog : public QDialog {
     std::vector<Control> controls_;
     QMenuBar* menuBar_ = nullptr;  // owned by the dialog as its Qt child
     std::map<int, QAction*> actions_;
+    std::map<int, std::string> accessibleNames_;
     std::vector<std::pair<QKeySequence, int>> accelerators_;
     bool setUp_ = false;
     bool acceleratorFilterInstalled_ = false;

@@ -13,6 +13,7 @@
 #include <QStringListModel>
 #include <QTextBlock>
 
+#include "common/typed_text.h"
 #include "platform/dialog.h"
 #include "platform/text_form.h"
 
@@ -54,6 +55,34 @@ std::string Dialog::controlText(int id) const {
     return {};
 }
 
+namespace {
+
+// The edit field of an edit control or a combo box that takes typing.
+QLineEdit* typingField(QWidget* w) {
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        return combo->lineEdit();
+    }
+    return qobject_cast<QLineEdit*>(w);
+}
+
+}  // namespace
+
+bool Dialog::typedText(int id, std::string& latin1, std::string& reason) const {
+    const QLineEdit* field = typingField(control(id));
+    if (!field) {
+        latin1 = controlText(id);
+        return true;
+    }
+    const QByteArray utf8 = field->text().toUtf8();
+    return takeTyped(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                     latin1, reason);
+}
+
+std::string Dialog::typedUtf8(int id) const {
+    const QLineEdit* field = typingField(control(id));
+    return field ? field->text().toStdString() : std::string();
+}
+
 void Dialog::setControlText(int id, const std::string& text) {
     QWidget* w = control(id);
     if (auto* pane = qobject_cast<QPlainTextEdit*>(w)) {
@@ -71,8 +100,28 @@ void Dialog::setControlText(int id, const std::string& text) {
         label->setText(toQt(text));
     } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         b->setText(toQt(text));
+        if (const auto named = accessibleNames_.find(id); named != accessibleNames_.end()) {
+            setAccessibleName(id, named->second);
+        }
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
         box->setTitle(toQt(text));
+    }
+}
+
+void Dialog::setAccessibleName(int id, const std::string& name) {
+    QWidget* w = control(id);
+    if (!w) {
+        return;
+    }
+    accessibleNames_[id] = name;
+    QString full = toQt(name);
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().isEmpty()) {
+        full += QStringLiteral(", ") + toQt(withoutMnemonic(fromQt(b->text())));
+    }
+    w->setAccessibleName(full);
+    // A combo box that takes typing is announced by its edit field.
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+        combo->lineEdit()->setAccessibleName(full);
     }
 }
 

@@ -3,9 +3,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/text_form.h"
@@ -60,7 +64,8 @@ void Dialog::attachMenu(const MenuTemplate& menu, const AcceleratorTable& accele
     }
     if (!accelerators_.empty()) {
         // The keys are looked at before any control sees them, so a control's own
-        // use of a key (Ctrl+A selects all in an edit field) does not hide them.
+        // use of a key does not hide them; only a text field keeps its editing
+        // keys (handleAccelerator).
         if (!acceleratorFilterInstalled_) {
             acceleratorFilterInstalled_ = true;
             qApp->installEventFilter(
@@ -120,6 +125,46 @@ std::string Dialog::menuItemText(int id) const {
     return a ? fromQt(a->text()) : std::string();
 }
 
+namespace {
+
+// A field the user types into: its own editing keys are not the window's.
+bool isTextField(const QWidget* widget) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return !edit->isReadOnly();
+    }
+    if (const auto* pane = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return !pane->isReadOnly();
+    }
+    return false;
+}
+
+bool isEditingKey(const QKeyEvent* event) {
+    for (auto key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                     QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event->matches(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The forms in which a key can match a table entry: as pressed, without the
+// keypad's mark (the keypad's + is Ctrl++ too), and for keys other than
+// letters without the Shift that a layout needs to reach the symbol (Ctrl++
+// typed as Ctrl+Shift+=).
+std::vector<QKeySequence> formsOf(const QKeyEvent* event) {
+    const Qt::Key key = static_cast<Qt::Key>(event->key());
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    std::vector<QKeySequence> forms{QKeySequence(QKeyCombination(mods, key))};
+    const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+    if (!letter && (mods & Qt::ShiftModifier)) {
+        forms.emplace_back(QKeyCombination(mods & ~Qt::ShiftModifier, key));
+    }
+    return forms;
+}
+
+}  // namespace
+
 bool Dialog::handleAccelerator(QObject* receiver, QKeyEvent* event) {
     if (accelerators_.empty() || !receiver->isWidgetType()) {
         return false;
@@ -133,9 +178,13 @@ bool Dialog::handleAccelerator(QObject* receiver, QKeyEvent* event) {
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
         return false;
     }
-    const QKeySequence pressed(event->keyCombination());
+    // In a field, Ctrl+A selects all and Ctrl+C/V/X/Z do what they do in any field.
+    if (isTextField(widget) && isEditingKey(event)) {
+        return false;
+    }
+    const std::vector<QKeySequence> forms = formsOf(event);
     for (const auto& [key, id] : accelerators_) {
-        if (key != pressed) {
+        if (std::find(forms.begin(), forms.end(), key) == forms.end()) {
             continue;
         }
         if (event->type() == QEvent::ShortcutOverride) {

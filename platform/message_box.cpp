@@ -1,7 +1,10 @@
 #include "platform/message_box.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include "platform/cursors.h"
@@ -33,6 +36,22 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
+// The frame's title bar shows the caption whole only when the box is as wide as
+// the caption in the title font, beside the frame's icon and buttons.
+void makeRoomForCaption(QMessageBox& box) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    constexpr int FrameButtonsWidth = 160;  // icon, close box, margins
+    const int wanted = metrics.horizontalAdvance(box.windowTitle()) + FrameButtonsWidth;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 bool isQuestion(int style) {
     return (style & 0x0F) == mb::YesNo;
 }
@@ -57,11 +76,16 @@ int showQtMessageBox(QWidget* owner, const QString& caption, int style, const QS
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
     }
     QMessageBox box(iconOf(style), caption, text, buttons, owner);
+    // A box, not a window: no minimize or maximize boxes.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setWindowIcon(bookIcon());
     box.setTextFormat(Qt::PlainText);
+    makeRoomForCaption(box);
     box.setWindowModality((style & mb::SystemModal) || !owner ? Qt::ApplicationModal
                                                               : Qt::WindowModal);
     if (question) {
+        box.setDefaultButton((style & mb::DefaultSecond) ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     } else if (okCancel) {
         box.setEscapeButton(QMessageBox::Cancel);

@@ -1,5 +1,19 @@
 #include "platform/text_form.h"
 
+std::string withoutMnemonic(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') {
+            out += "&&";
+            ++i;
+        } else if (text[i] != '&') {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 QString toLineFeeds(std::string_view crlf) {
     QString out;
     out.reserve(static_cast<qsizetype>(crlf.size()));

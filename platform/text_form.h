@@ -16,6 +16,10 @@ inline std::string fromQt(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// A control's or menu item's text without the '&' that marks its Alt letter
+// ("&&", a '&' shown, stays).
+std::string withoutMnemonic(std::string_view text);
+
 // CR LF becomes LF; a lone CR or LF stays.
 QString toLineFeeds(std::string_view crlf);
 // Every LF becomes CR LF (an LF already behind a CR stays one line end).

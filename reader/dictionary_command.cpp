@@ -30,8 +30,14 @@ void MainWindow::dictionaryCommand() {
     std::string word = getEditSelection(*this, mw::TextPane, SelectionWordSize);
     stripPunctuation(word);
     std::string entry = dictionary.lookup(word);
-    if (trimmedLength(word) == 0 || !entry.empty()) {
-        DictionaryDialog dialog(*this, dictionary, std::move(entry));
+    std::string words = word;
+    squeezeSpaces(words);
+    // A selection of more than one word (a verse, as every chapter display
+    // selects one) that is no entry opens the window for a word to be typed.
+    const bool severalWords = words.find(' ') != std::string::npos;
+    if (trimmedLength(word) == 0 || !entry.empty() || severalWords) {
+        DictionaryDialog dialog(*this, dictionary,
+                                severalWords && entry.empty() ? std::string() : std::move(entry));
         dialog.exec();
         return;
     }

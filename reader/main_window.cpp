@@ -48,6 +48,14 @@ void MainWindow::setupWindow() {
     checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioOr);
     checkRadioButton(mw::RadioRange, mw::RadioFound, mw::RadioRange);
     enableControl(mw::RadioFound, false);
+    // The controls without a label of their own.
+    setAccessibleName(mw::FoundList, "Verses Found");
+    setAccessibleName(mw::TextPane, "Chapter text");
+    setAccessibleName(mw::SecondWord, "Second word");
+    setAccessibleName(mw::ChapterBox, "Chapter");
+    setAccessibleName(mw::VerseBox, "Verse");
+    setAccessibleName(mw::PreviousChapter, "Previous chapter");
+    setAccessibleName(mw::NextChapter, "Next chapter");
 
     const int versionItems[] = {mw::CmdKjv, mw::CmdDarby, mw::CmdYoungs, mw::CmdWeymouth,
                                 mw::CmdMhenry};

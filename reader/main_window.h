@@ -143,6 +143,7 @@ class MainWindow final : public Dialog {
     void privateMessage(int code, long arg) override;
     void closeRequest() override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void retryUserTopics();

@@ -19,8 +19,10 @@ void MainWindow::command(int id) {
             searchOrGo();
             return;
         case IdCancel:
+            // Escape: the main window stays; only the program's own ways out end it.
+            return;
         case mw::CmdExit:
-            Dialog::command(IdCancel);
+            close();
             return;
         case mw::PreviousChapter:
             previousChapter();
@@ -156,7 +158,18 @@ void MainWindow::privateMessage(int code, long arg) {
 
 void MainWindow::closeRequest() {
     helpQuit();
-    Dialog::closeRequest();
+    Dialog::command(IdCancel);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter on an entry of the list shows that entry; it is not the OK button.
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        mods == Qt::NoModifier && focusWidget() == control(mw::FoundList)) {
+        foundVerseSelected();
+        return;
+    }
+    Dialog::keyPressEvent(event);
 }
 
 bool MainWindow::editProc(QWidget* pane, QEvent* event) {

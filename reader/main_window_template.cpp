@@ -1,5 +1,7 @@
 #include "reader/main_window_template.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <algorithm>
 
 #include "reader/main_window_ids.h"
@@ -58,9 +60,11 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
         {K::LabelCentre, IdStatic, ":", 173 + dx, 9, 2, 8},
         {K::ComboDropDown, mw::VerseBox, "", 177 + dx, 8, 30, l.dropHeight, cs::VScroll},
         {K::Frame, mw::SearchFrame, "", 8 + dx, 23, l.leftWidth - 6, 80},
-        {K::LabelRight, IdStatic, "or Se&arch:", 10 + dx, 26, 50, 8},
-        {K::RadioButton, mw::RadioFound, "\"Verses Fou&nd\"", 64 + dx, 26, 66, 8, cs::Group},
-        {K::RadioButton, mw::RadioRange, "All Books", 132 + dx, 26, 81, 8},
+        // The scope row starts left of the fields below it, so that the range's
+        // button holds the longest name, "New Testament History", whole.
+        {K::LabelRight, IdStatic, "or Se&arch:", 10 + dx, 26, 40, 8},
+        {K::RadioButton, mw::RadioFound, "\"Verses Fou&nd\"", 53 + dx, 26, 65, 8, cs::Group},
+        {K::RadioButton, mw::RadioRange, "All Books", 120 + dx, 26, 93, 8},
         {K::LabelRight, IdStatic, "by To&pic:", 10 + dx, 39, 50, 8},
         {K::ComboDropList, mw::TopicBox, "", 64 + dx, 38, 105 + ew, 155, cs::Sorted | cs::VScroll},
         {K::LabelRight, mw::PhraseLabel, "or by Ph&rase:", 10 + dx, 54, 50, 8},
@@ -143,7 +147,7 @@ MenuTemplate mainMenu() {
               {0, ""},
               {mw::CmdExit, "E&xit\tAlt+X"}}},
             {"&Edit", {{mw::CmdCopy, "&Copy..."}, {mw::CmdAppend, "&Append..."}}},
-            {"Vie&w",
+            {"V&iew",
              {{mw::CmdZoomIn, "Zoom &In\tCtrl++"},
               {mw::CmdZoomOut, "Zoom &Out\tCtrl+-"},
               {mw::CmdZoomReset, "&Normal Size\tCtrl+0"}}},
@@ -175,22 +179,29 @@ MenuTemplate mainMenu() {
 }
 
 AcceleratorTable mainAccelerators() {
-    return {{"Ctrl+A", mw::CmdKjv},
-            {"Ctrl+D", mw::CmdDarby},
-            {"Ctrl+Y", mw::CmdYoungs},
-            {"Ctrl+W", mw::CmdWeymouth},
-            {"Ctrl+M", mw::CmdMhenry},
-            {"Ctrl+E", mw::CmdDictionary},
-            {"Ctrl+S", mw::CmdInsertVerse},
-            {"Alt+X", mw::CmdExit},
-            {"Ctrl++", mw::CmdZoomIn},
-            {"Ctrl+=", mw::CmdZoomIn},
-            {"Ctrl+-", mw::CmdZoomOut},
-            {"Ctrl+0", mw::CmdZoomReset},
-            {"Ctrl+L", mw::CmdGoTo},
-            {"Ctrl+G", mw::CmdGoTo},
-            {"Alt+PgDown", mw::CmdNextChapterKey},
-            {"Alt+PgUp", mw::CmdPreviousChapterKey},
-            {"Alt+Left", mw::CmdBack},
-            {"Alt+Right", mw::CmdForward}};
+    AcceleratorTable keys = {{"Ctrl+A", mw::CmdKjv},
+                             {"Ctrl+D", mw::CmdDarby},
+                             {"Ctrl+Y", mw::CmdYoungs},
+                             {"Ctrl+W", mw::CmdWeymouth},
+                             {"Ctrl+M", mw::CmdMhenry},
+                             {"Ctrl+E", mw::CmdDictionary},
+                             {"Ctrl+S", mw::CmdInsertVerse},
+                             {"Alt+X", mw::CmdExit},
+                             {"Ctrl+Q", mw::CmdExit},
+                             {"Ctrl+=", mw::CmdZoomIn},
+                             {"Ctrl+0", mw::CmdZoomReset},
+                             {"Ctrl+L", mw::CmdGoTo},
+                             {"Ctrl+G", mw::CmdGoTo},
+                             {"Alt+PgDown", mw::CmdNextChapterKey},
+                             {"Alt+PgUp", mw::CmdPreviousChapterKey},
+                             {"Alt+Left", mw::CmdBack},
+                             {"Alt+Right", mw::CmdForward}};
+    // The desktop's zoom keys (Ctrl++ and Ctrl+-, wherever the layout puts + and -).
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::ZoomIn)) {
+        keys.push_back({key.toString(QKeySequence::PortableText).toStdString(), mw::CmdZoomIn});
+    }
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::ZoomOut)) {
+        keys.push_back({key.toString(QKeySequence::PortableText).toStdString(), mw::CmdZoomOut});
+    }
+    return keys;
 }

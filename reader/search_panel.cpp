@@ -37,6 +37,13 @@ void showFoundReferences(MainWindow& window, const RefList& refs, const std::str
 }  // namespace
 
 void MainWindow::searchOrGo() {
+    // Text that no text here holds searches nothing (it would otherwise reach
+    // the search as '?', a wildcard).
+    for (int id : {mw::PhraseField, mw::FirstWord, mw::SecondWord, mw::ChapterBox, mw::VerseBox}) {
+        if (!checkTypedText(*this, id)) {
+            return;
+        }
+    }
     Bible& bible = getBible();
     bible.beginWait();
     Reference ref;

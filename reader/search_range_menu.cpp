@@ -1,5 +1,6 @@
 // The Search menu: the range of books that searches cover.
 
+#include "platform/text_form.h"
 #include "reader/dialogs/books_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
@@ -11,8 +12,9 @@ void MainWindow::checkSearchRange(int id) {
         checkMenuItem(item, false);
     }
     checkMenuItem(id, true);
-    // The radio button takes the item's text, mnemonic and all (30 characters at most).
-    setControlText(mw::RadioRange, menuItemText(id).substr(0, 30));
+    // The radio button takes the item's text (30 characters at most) without its
+    // letter, which belongs to the menu: it would clash with the window's own.
+    setControlText(mw::RadioRange, withoutMnemonic(menuItemText(id).substr(0, 30)));
 }
 
 // The new range applies from the next search; nothing is searched again.

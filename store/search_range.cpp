@@ -16,9 +16,9 @@ constexpr std::array<BookGroup, 10> kGroups{{
     {"Old Testament &History", "history", 6, 17},
     {"Po&etry", "poetry", 18, 22},
     {"Ma&jor Prophets", "major", 23, 27},
-    {"Mi&nor Prophets", "minor", 28, 39},
+    {"&Minor Prophets", "minor", 28, 39},
     {"New Testament H&istory", "gospels", 40, 44},
-    {"P&aul's Letters", "paul", 45, 57},
+    {"Paul's &Letters", "paul", 45, 57},
     {"&General Epistles", "general", 58, 65},
 }};
 

@@ -1,9 +1,13 @@
 #include "winbits/controls.h"
 
+#include <QWidget>
 #include <vector>
 
+#include "common/messages.h"
+#include "common/typed_text.h"
 #include "common/util.h"
 #include "platform/dialog.h"
+#include "platform/message_box.h"
 
 namespace {
 
@@ -25,11 +29,31 @@ void refill(Dialog& dialog, int control, std::span<const std::string* const> ite
 }  // namespace
 
 std::string getItemText(const Dialog& dialog, int control, std::size_t size) {
-    std::string text = dialog.controlText(control);
+    std::string text;
+    std::string reason;
+    if (!dialog.typedText(control, text, reason)) {
+        text = dialog.controlText(control);
+    }
     if (text.size() > (size > 0 ? size - 1 : 0)) {
         text.resize(size > 0 ? size - 1 : 0);
     }
     return trimSpaces(text);
+}
+
+bool checkTypedText(Dialog& dialog, int control) {
+    std::string text;
+    std::string reason;
+    if (dialog.typedText(control, text, reason)) {
+        return true;
+    }
+    showMessage(messageOwner(&dialog), MessageCaption, mb::Ok,
+                "I'm sorry but \"%s\" cannot be used: %s",
+                shownTyped(dialog.typedUtf8(control)).c_str(), reason.c_str());
+    if (QWidget* field = dialog.control(control)) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    dialog.setEditSelection(control, 0, -1);
+    return false;
 }
 
 void setItemText(Dialog& dialog, int control, std::string& text) {

@@ -14,8 +14,15 @@ class Dialog;
 // ---- text of a control ----
 
 // At most size - 1 characters of the control's text (the limit counts the
-// terminator), then leading and trailing spaces removed.
+// terminator), then leading and trailing spaces removed. A field's text is
+// taken as typed (Dialog::typedText): typographic characters in their plain
+// forms.
 std::string getItemText(const Dialog& dialog, int control, std::size_t size);
+// True when the field's text can be taken as typed. Otherwise the message
+// "I'm sorry but \"...\" cannot be used: it holds \u{03B1}, ..." names the
+// character refused, the field gets the focus with its text selected, and the
+// answer is false: the caller searches and stores nothing.
+bool checkTypedText(Dialog& dialog, int control);
 // Cuts the trailing spaces off text itself, then sets it as the control's text.
 void setItemText(Dialog& dialog, int control, std::string& text);
 

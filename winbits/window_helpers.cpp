@@ -66,3 +66,10 @@ std::string getClipboardText(QWidget*, std::size_t maxChars) {
     }
     return text;
 }
+
+void appendClipboardText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+    const QString before = data && data->hasText() ? data->text() : QString();
+    clipboard->setText(before + toLineFeeds(text), QClipboard::Clipboard);
+}

@@ -24,3 +24,7 @@ void putClipboardText(const std::string& text);
 // characters outside Latin-1 in their plain forms ("--" for an em dash) or as
 // '?'; empty when the clipboard holds no text. owner is the window that asks (may be null).
 std::string getClipboardText(QWidget* owner, std::size_t maxChars);
+// Adds text (Latin-1; CR LF line ends become the desktop's LF) behind the
+// clipboard's text, which stays exactly as another program left it, characters
+// outside Latin-1 included.
+void appendClipboardText(const std::string& text);

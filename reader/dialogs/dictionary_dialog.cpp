@@ -130,6 +130,9 @@ void DictionaryDialog::lookUp(long from) {
     if (from == dd::FromDefinition) {
         word = getEditSelection(*this, dd::Definition, WordBufferSize);
     } else if (from == dd::FromWord) {
+        if (!checkTypedText(*this, dd::Word)) {
+            return;
+        }
         word = getItemText(*this, dd::Word, WordBufferSize);
     } else {
         return;
@@ -142,9 +145,11 @@ void DictionaryDialog::lookUp(long from) {
             showNotInDictionary(this, word);
         }
     }
+    // Selected, so that the next word typed replaces it.
     if (QWidget* field = control(dd::Word)) {
         field->setFocus(Qt::OtherFocusReason);
     }
+    setEditSelection(dd::Word, 0, -1);
 }
 
 void DictionaryDialog::command(int id) {

@@ -30,7 +30,7 @@ DialogTemplate ExportDialog::exportTemplate(const std::string& resource, const s
         {K::RadioButton, ed::SourceFound, "&Verses Found", 14, 40, 84, 10},
     };
     if (withClipboard) {
-        t.controls.push_back({K::RadioButton, ed::SourceClipboard, "&Clipboard", 14, 52, 84, 10});
+        t.controls.push_back({K::RadioButton, ed::SourceClipboard, "C&lipboard", 14, 52, 84, 10});
     }
     t.controls.push_back(
         {K::CheckBox, ed::RemoveBraces, "Remove { }", 8, groupBottom + 6, 110, 10, cs::Group});
@@ -157,7 +157,10 @@ void AppendDialog::command(int id) {
 
 void appendToClipboard(QWidget* owner, const std::string& text,
                        const std::function<std::string(std::size_t kept)>& keptNote) {
-    const AppendedText appended = appendedText(getClipboardText(owner, MaxExportText), text);
+    // Counted in the system's form; what another program left there stays as it
+    // was, and ours goes behind it.
+    const std::string clipboard = getClipboardText(owner, MaxExportText);
+    const AppendedText appended = appendedText(clipboard, text);
     if (appended.outcome == AppendedText::Outcome::StillFull) {
         showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is still full");
         return;
@@ -167,5 +170,5 @@ void appendToClipboard(QWidget* owner, const std::string& text,
         showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is full%s",
                     note.c_str());
     }
-    putClipboardText(appended.text);
+    appendClipboardText(appended.text.substr(clipboard.size()));
 }

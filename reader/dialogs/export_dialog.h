@@ -37,7 +37,7 @@ class ExportDialog : public Dialog {
     ExportDialog(MainWindow& parent, const DialogTemplate& dialogTemplate);
 
     // resource "copy", caption "Copy to Clipboard", group label " Copy:"; the
-    // "&Clipboard" source is added with withClipboard.
+    // "C&lipboard" source is added with withClipboard.
     static DialogTemplate exportTemplate(const std::string& resource, const std::string& caption,
                                          const std::string& groupLabel, bool withClipboard);
 

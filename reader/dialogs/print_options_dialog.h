@@ -10,7 +10,7 @@ class MainWindow;
 class PrintDevice;
 
 // OK builds the export text as Copy does and prints it on the printer the user
-// picks; "&Clipboard" is offered only once the reader has copied something.
+// picks; "C&lipboard" is offered only once the reader has copied something.
 class PrintOptionsDialog final : public ExportDialog {
   public:
     explicit PrintOptionsDialog(MainWindow& parent);

@@ -93,10 +93,10 @@ void TopicDialog::focusControl(int id) {
     }
 }
 
-topic_edits::Question TopicDialog::asker() {
-    return [this](const std::string& question) {
-        return showMessage(messageOwner(this), MessageCaption, mb::YesNo, "%s", question.c_str()) ==
-               mb::IdYes;
+topic_edits::Question TopicDialog::asker(int style) {
+    return [this, style](const std::string& question) {
+        return showMessage(messageOwner(this), MessageCaption, mb::YesNo | style, "%s",
+                           question.c_str()) == mb::IdYes;
     };
 }
 
@@ -133,6 +133,9 @@ void InsertTopicDialog::command(int id) {
         TopicDialog::command(id);
         return;
     }
+    if (!checkTypedText(*this, td::Topic)) {
+        return;
+    }
     const std::string name = getItemText(*this, td::Topic, NameBuffer);
     if (report(topic_edits::insertTopic(topics(), name))) {
         mainWindow().addTopicName(name);
@@ -154,6 +157,9 @@ void RenameTopicDialog::setupWindow() {
 void RenameTopicDialog::command(int id) {
     if (id != IdOk) {
         TopicDialog::command(id);
+        return;
+    }
+    if (!checkTypedText(*this, td::NewName)) {
         return;
     }
     const std::string oldName = getItemText(*this, td::Topic, NameBuffer);
@@ -180,7 +186,8 @@ void DeleteTopicDialog::command(int id) {
         return;
     }
     const std::string name = getItemText(*this, td::Topic, NameBuffer);
-    if (report(topic_edits::deleteTopic(topics(), name, asker()))) {
+    // Deleting is not undone: No is the answer Enter gives.
+    if (report(topic_edits::deleteTopic(topics(), name, asker(mb::DefaultSecond)))) {
         mainWindow().fillTopicBox();
         done(IdOk);
     }

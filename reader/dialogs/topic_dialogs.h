@@ -47,8 +47,9 @@ class TopicDialog : public Dialog {
     // make) and puts the focus on the field it is about; true when the edit
     // was made.
     bool report(const topic_edits::Outcome& outcome);
-    // Asks the user through this dialog's message box.
-    topic_edits::Question asker();
+    // Asks the user through this dialog's message box; style may add
+    // mb::DefaultSecond (No is then the default button).
+    topic_edits::Question asker(int style = 0);
     void focusControl(int id);
 
   private:

@@ -193,6 +193,9 @@ void InsertVerseDialog::command(int id) {
 }
 
 void InsertVerseDialog::insertVerse() {
+    if (!checkTypedText(*this, td::Topic)) {
+        return;
+    }
     const std::string topic = getItemText(*this, td::Topic, TopicBuffer);
     const int book = chosenBook();
     const int chapter = typedNumber(getItemText(*this, td::Chapter, NumberBuffer));

@@ -1,4 +1,4 @@
-#include "cli/utf8_boundary.h"
+#include "common/typed_text.h"
 
 #include <gtest/gtest.h>
 

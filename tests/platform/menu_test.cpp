@@ -68,20 +68,23 @@ TEST_F(MenuTest, ChoosingAnItemSendsItsCommand) {
     EXPECT_EQ(dialog.commands, std::vector<int>{123});
 }
 
-TEST_F(MenuTest, KeysSendTheirCommandsEvenFromAnEditField) {
+TEST_F(MenuTest, KeysSendTheirCommandsFromAnEditFieldExceptItsEditingKeys) {
     QLineEdit* edit = dialog.lineEdit(kEdit);
     edit->setText("abc");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // the field's select-all
+    EXPECT_EQ(edit->selectedText(), "abc");
     QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);  // a key with no menu item
     QTest::keyClick(edit, Qt::Key_X, Qt::AltModifier);
-    EXPECT_EQ(dialog.commands, (std::vector<int>{101, 105, 126}));
-    EXPECT_FALSE(edit->hasSelectedText());  // Ctrl+A did not select all
+    EXPECT_EQ(dialog.commands, (std::vector<int>{105, 126}));
+    // Outside a field Ctrl+A is the window's key.
+    QTest::keyClick(dialog.control(kPush), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(dialog.commands, (std::vector<int>{105, 126, 101}));
 }
 
 TEST_F(MenuTest, KeyOfAGreyedItemDoesNothing) {
     dialog.enableMenuItem(101, false);
-    QTest::keyClick(dialog.lineEdit(kEdit), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(dialog.lineEdit(kEdit), Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(dialog.control(kPush), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(dialog.control(kPush), Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(dialog.commands, std::vector<int>{102});
 }
 

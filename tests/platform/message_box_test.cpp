@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -22,6 +24,9 @@ struct SeenBox {
     Qt::WindowModality modality = Qt::NonModal;
     QWidget* parent = nullptr;
     Qt::CursorShape cursor = Qt::BitmapCursor;
+    QString defaultButton;
+    Qt::WindowFlags flags;
+    int width = 0;
 };
 
 // Waits for the message box to come up, notes what it shows, then presses the
@@ -37,6 +42,9 @@ void answerBox(SeenBox& seen, const QString& press) {
         seen.text = box->text();
         seen.icon = box->icon();
         seen.modality = box->windowModality();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : "";
+        seen.flags = box->windowFlags();
+        seen.width = box->width();
         seen.parent = box->parentWidget();
         seen.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                                      : Qt::BitmapCursor;
@@ -83,6 +91,32 @@ TEST(GuiMessageBox, ShowsCaptionTextIconAndButtonsOfTheStyle) {
         EXPECT_EQ(seen.parent, &owner);
         EXPECT_EQ(seen.modality,
                   (c.style & mb::SystemModal) ? Qt::ApplicationModal : Qt::WindowModal);
+    }
+}
+
+TEST(GuiMessageBox, AQuestionDefaultsToYesOrWithDefaultSecondToNo) {
+    for (const auto& [style, wanted] :
+         {std::pair{mb::YesNo, "Yes"}, std::pair{mb::YesNo | mb::DefaultSecond, "No"},
+          std::pair{mb::YesNo | mb::DefaultSecond | mb::IconExclamation, "No"}}) {
+        SeenBox seen;
+        answerBox(seen, "No");
+        showMessageBox(nullptr, "Versalume", style, "Are you sure you want to delete Love?");
+        EXPECT_EQ(seen.defaultButton, wanted) << style;
+    }
+}
+
+TEST(GuiMessageBox, IsABoxWideEnoughForItsCaptionWithoutMinimizeOrMaximize) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    for (const char* caption :
+         {"Versalume", "Versalume 1.2 Installation", "WRITE THIS MESSAGE DOWN!"}) {
+        SeenBox seen;
+        answerBox(seen, "OK");
+        showMessageBox(nullptr, caption, mb::Ok, "Full");
+        EXPECT_GE(seen.width, QFontMetrics(titleFont).horizontalAdvance(caption) + 120) << caption;
+        EXPECT_FALSE(seen.flags & Qt::WindowMinimizeButtonHint) << caption;
+        EXPECT_FALSE(seen.flags & Qt::WindowMaximizeButtonHint) << caption;
+        EXPECT_TRUE(seen.flags & Qt::WindowCloseButtonHint) << caption;
     }
 }
 

@@ -97,13 +97,14 @@ TEST_F(DictionaryOnRealData, WordWithoutEntryShowsTheNotFoundMessageAndNoWindow)
     s.goTo("Genesis", 1, 3);
     const std::string pane = s.window().controlText(mw::TextPane);
     const auto at = static_cast<int>(pane.find(" said, Let "));
-    s.window().setEditSelection(mw::TextPane, at, at + 11);
+    // One word with the blanks and the comma around it.
+    s.window().setEditSelection(mw::TextPane, at, at + 7);
     MessageRecorder messages;
     s.window().sendCommand(mw::CmdDictionary);
     processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.last().text, "\"said Let\" was not found in the dictionary");
+    EXPECT_EQ(messages.last().text, "\"said\" was not found in the dictionary");
     EXPECT_EQ(messages.last().caption, "Versalume");
 }
 

@@ -306,15 +306,16 @@ TEST_F(ExportOnRealData, AppendKeepsTheClipboardWithinItsLimit) {
     }
 }
 
-TEST_F(ExportOnRealData, AppendToTextFromAnotherProgramKeepsItInPlainCharacters) {
+TEST_F(ExportOnRealData, AppendToTextFromAnotherProgramKeepsItExactlyAndAddsOursAfterIt) {
     ReaderSession s(dir_);
     s.goTo("John", 11, 35);
-    QGuiApplication::clipboard()->setText(
-        QString::fromUtf8("\u201cGrace\u201d \u2014 caf\u00e9 \u2603\nnext"));
+    const QString theirs = QString::fromUtf8(
+        "\u201cGrace\u201d \u2014 caf\u00e9 \u2603 \u03b1\u03b3\u03ac\u03c0\u03b7\nnext");
+    QGuiApplication::clipboard()->setText(theirs);
     runExportDialog(s.window(), mw::CmdAppend,
                     [](Dialog& d) { chooseExport(d, ed::SourceSelection, true, true); });
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QString::fromUtf8("\"Grace\" -- caf\u00e9 ?\nnext\nJohn 11:35 Jesus wept."));
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              (theirs + QString::fromUtf8("\nJohn 11:35 Jesus wept.")).toStdString());
 }
 
 }  // namespace

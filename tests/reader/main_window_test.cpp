@@ -28,14 +28,14 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"&File", {"&Print...", "P&rint setup...", "", "E&xit\tAlt+X"}},
         {"&Edit", {"&Copy...", "&Append..."}},
-        {"Vie&w", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0"}},
+        {"V&iew", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0"}},
         {"&Go",
          {"&Go to Reference\tCtrl+L", "", "&Next Chapter\tAlt+PgDown",
           "&Previous Chapter\tAlt+PgUp", "", "&Back\tAlt+Left", "&Forward\tAlt+Right"}},
         {"&Search",
          {"&All Books", "&Specific Books...", "&Old Testament", "&New Testament", "&Pentateuch",
-          "Old Testament &History", "Po&etry", "Ma&jor Prophets", "Mi&nor Prophets",
-          "New Testament H&istory", "P&aul's Letters", "&General Epistles"}},
+          "Old Testament &History", "Po&etry", "Ma&jor Prophets", "&Minor Prophets",
+          "New Testament H&istory", "Paul's &Letters", "&General Epistles"}},
         {"&Topics",
          {"&Insert Topic...", "&Rename topic...", "&Delete topic...", "",
           "In&sert verse...\tCtrl+S", "De&lete verse..."}},
@@ -79,7 +79,7 @@ TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdAllBooks));
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdSpecificBooks));
 
-    EXPECT_EQ(fromQt(w.button(mw::RadioRange)->text()), "&All Books");
+    EXPECT_EQ(fromQt(w.button(mw::RadioRange)->text()), "All Books");
     EXPECT_TRUE(w.isChecked(mw::RadioRange));
     EXPECT_FALSE(s.isEnabled(mw::RadioFound));
     EXPECT_TRUE(w.isChecked(mw::RadioOr));
@@ -109,16 +109,6 @@ TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     EXPECT_EQ(mainOwner(), static_cast<MessageOwner>(&w));
 }
 
-TEST_F(MainWindowStart, TheWindowsKeysWinOverTheKeysOfTheFieldWithTheFocus) {
-    ReaderSession s(dir_);
-    QLineEdit* phrase = s.window().lineEdit(mw::PhraseField);
-    QTest::keyClicks(phrase, "in the beginning");
-    QTest::keyClick(phrase, Qt::Key_A, Qt::ControlModifier);
-    // Ctrl+A is the Authorized Version's key, not the field's select-all.
-    EXPECT_EQ(phrase->selectedText(), "");
-    EXPECT_EQ(phrase->text(), "in the beginning");
-}
-
 TEST_F(MainWindowStart, WordFieldsTakeThirtyCharactersAndThePhraseTwoHundredFiftyFive) {
     ReaderSession s(dir_);
     QLineEdit* word = s.window().lineEdit(mw::FirstWord);
@@ -135,47 +125,14 @@ TEST_F(MainWindowStart, ResOptionInCapitalsChoosesTheLargeTemplate) {
     EXPECT_EQ(low.window().dialogTemplate().name, "640BY480");
 }
 
-// Each way of closing the window hides it, which ends the program's event loop.
-enum class CloseBy { Escape, ExitKey, ExitKeyInPhraseField, ExitItem, Frame };
-
-class MainWindowClose : public MainWindowStart, public ::testing::WithParamInterface<CloseBy> {};
-
-TEST_P(MainWindowClose, ClosesTheWindow) {
-    ReaderSession s(dir_);
-    MainWindow& w = s.window();
-    ASSERT_TRUE(w.isVisible());
-    switch (GetParam()) {
-        case CloseBy::Escape:
-            QTest::keyClick(&w, Qt::Key_Escape);
-            break;
-        case CloseBy::ExitKey:
-            QTest::keyClick(&w, Qt::Key_X, Qt::AltModifier);
-            break;
-        case CloseBy::ExitKeyInPhraseField:
-            // The window's keys win over the field's own keys.
-            QTest::keyClick(w.control(mw::PhraseField), Qt::Key_X, Qt::AltModifier);
-            break;
-        case CloseBy::ExitItem:
-            w.menuAction(mw::CmdExit)->trigger();
-            break;
-        case CloseBy::Frame:
-            w.close();
-            break;
-    }
-    processEvents();
-    EXPECT_FALSE(w.isVisible());
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, MainWindowClose,
-                         ::testing::Values(CloseBy::Escape, CloseBy::ExitKey,
-                                           CloseBy::ExitKeyInPhraseField, CloseBy::ExitItem,
-                                           CloseBy::Frame));
-
+// Each way of closing the window (tests/reader/keys_test.cpp) hides it, which
+// ends the program's event loop.
 TEST_F(MainWindowStart, ClosingTheWindowEndsTheEventLoop) {
     ReaderSession s(dir_);
     bool timedOut = false;
     QObject guard;  // takes the timers with it when the test ends
-    QTimer::singleShot(0, &guard, [&] { QTest::keyClick(&s.window(), Qt::Key_Escape); });
+    QTimer::singleShot(0, &guard,
+                       [&] { QTest::keyClick(&s.window(), Qt::Key_X, Qt::AltModifier); });
     QTimer::singleShot(10000, &guard, [&] {
         timedOut = true;
         QApplication::quit();

@@ -156,7 +156,7 @@ TEST_F(SearchRange, SpecificBooksRunsTheDialogAndTheNextSearchKeepsToItsBooks) {
     processEvents();
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdAllBooks));
-    EXPECT_EQ(s.buttonText(mw::RadioRange), "&Specific Books...");
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "Specific Books...");
     EXPECT_EQ(includedBooks(s.app().getBible()), std::vector<int>{58});
 
     searchWord(s, "love");
@@ -180,14 +180,15 @@ TEST_F(SearchRange, CancelInTheBooksDialogKeepsTheRange) {
     processEvents();
     EXPECT_EQ(includedBooks(s.app().getBible()), run(1, 66));
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdSpecificBooks));
-    EXPECT_EQ(s.buttonText(mw::RadioRange), "&Specific Books...");
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "Specific Books...");
 }
 
 // ---- the menu's commands ----
 
 struct GroupCase {
     int id;
-    const char* text;
+    const char* text;  // the item's
+    const char* name;  // the radio button's: the item's text without its letter
     int first;
     int last;
 };
@@ -208,20 +209,24 @@ TEST_P(RangeCommand, SetsItsBooksAndShowsItselfInTheMenuAndTheRadioButton) {
         // empty box beside it.
         EXPECT_EQ(w.menuAction(id)->isCheckable(), id == c.id) << id;
     }
-    EXPECT_EQ(s.buttonText(mw::RadioRange), c.text);
+    EXPECT_EQ(fromQt(w.menuAction(c.id)->text()), c.text);
+    EXPECT_EQ(s.buttonText(mw::RadioRange), c.name);
     EXPECT_EQ(includedBooks(s.app().getBible()), run(c.first, c.last));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, RangeCommand,
-    ::testing::Values(GroupCase{168, "&All Books", 1, 66}, GroupCase{170, "&Old Testament", 1, 39},
-                      GroupCase{171, "&New Testament", 40, 66}, GroupCase{172, "&Pentateuch", 1, 5},
-                      GroupCase{173, "Old Testament &History", 6, 17},
-                      GroupCase{174, "Po&etry", 18, 22}, GroupCase{175, "Ma&jor Prophets", 23, 27},
-                      GroupCase{176, "Mi&nor Prophets", 28, 39},
-                      GroupCase{177, "New Testament H&istory", 40, 44},
-                      GroupCase{178, "P&aul's Letters", 45, 57},
-                      GroupCase{179, "&General Epistles", 58, 65}),
+    ::testing::Values(GroupCase{168, "&All Books", "All Books", 1, 66},
+                      GroupCase{170, "&Old Testament", "Old Testament", 1, 39},
+                      GroupCase{171, "&New Testament", "New Testament", 40, 66},
+                      GroupCase{172, "&Pentateuch", "Pentateuch", 1, 5},
+                      GroupCase{173, "Old Testament &History", "Old Testament History", 6, 17},
+                      GroupCase{174, "Po&etry", "Poetry", 18, 22},
+                      GroupCase{175, "Ma&jor Prophets", "Major Prophets", 23, 27},
+                      GroupCase{176, "&Minor Prophets", "Minor Prophets", 28, 39},
+                      GroupCase{177, "New Testament H&istory", "New Testament History", 40, 44},
+                      GroupCase{178, "Paul's &Letters", "Paul's Letters", 45, 57},
+                      GroupCase{179, "&General Epistles", "General Epistles", 58, 65}),
     [](const auto& info) { return "Command" + std::to_string(info.param.id); });
 
 struct OutsideCase {
@@ -260,7 +265,7 @@ TEST_F(SearchRange, ARangeWithNoneOfTheVersionsBooksFindsNothingAndSaysSo) {
     ReaderSession s(dir_, {"/bible=weymouth"});
     MainWindow& w = s.window();
     w.menuAction(170)->trigger();
-    EXPECT_EQ(s.buttonText(mw::RadioRange), "&Old Testament");
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "Old Testament");
     EXPECT_TRUE(includedBooks(s.app().getBible()).empty());
     MessageRecorder messages;
     searchWord(s, "jesus");

@@ -132,7 +132,7 @@ TEST_F(VersionMenu, ASwitchBetweenBiblesKeepsTheInputsTheListAndTheRange) {
     for (int book = 40; book <= 66; ++book) {
         w.getBible().includeBook(book);
     }
-    w.setControlText(mw::RadioRange, "&New Testament");
+    w.setControlText(mw::RadioRange, "New Testament");
     w.setCurrentSelection(mw::TopicBox, 3);
     const std::string topic = s.comboText(mw::TopicBox);
     w.fillFoundList({Reference{1, 1, 3}, Reference{43, 3, 16}});
@@ -142,7 +142,7 @@ TEST_F(VersionMenu, ASwitchBetweenBiblesKeepsTheInputsTheListAndTheRange) {
     ASSERT_EQ(w.getBible().displayName(), "1898 Young's Literal Translation");
     EXPECT_EQ(w.controlText(mw::FirstWord), "light");
     EXPECT_TRUE(w.isChecked(mw::RadioAndNot));
-    EXPECT_EQ(s.buttonText(mw::RadioRange), "&New Testament");
+    EXPECT_EQ(s.buttonText(mw::RadioRange), "New Testament");
     EXPECT_FALSE(w.getBible().isBookIncluded(1));
     EXPECT_TRUE(w.getBible().isBookIncluded(40));
     EXPECT_EQ(s.comboText(mw::TopicBox), topic);

@@ -24,8 +24,8 @@ TEST(BookGroups, AreTheSearchMenusGroupsInItsOrder) {
         {"&Old Testament", "ot", 1, 39},      {"&New Testament", "nt", 40, 66},
         {"&Pentateuch", "pentateuch", 1, 5},  {"Old Testament &History", "history", 6, 17},
         {"Po&etry", "poetry", 18, 22},        {"Ma&jor Prophets", "major", 23, 27},
-        {"Mi&nor Prophets", "minor", 28, 39}, {"New Testament H&istory", "gospels", 40, 44},
-        {"P&aul's Letters", "paul", 45, 57},  {"&General Epistles", "general", 58, 65},
+        {"&Minor Prophets", "minor", 28, 39}, {"New Testament H&istory", "gospels", 40, 44},
+        {"Paul's &Letters", "paul", 45, 57},  {"&General Epistles", "general", 58, 65},
     };
     ASSERT_EQ(bookGroups().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -39,7 +39,7 @@ TEST(BookGroups, AreTheSearchMenusGroupsInItsOrder) {
 
 TEST(BookGroups, AreFoundByNameInAnyCase) {
     ASSERT_TRUE(findBookGroup("Paul").has_value());
-    EXPECT_EQ(findBookGroup("Paul")->menuText, "P&aul's Letters");
+    EXPECT_EQ(findBookGroup("Paul")->menuText, "Paul's &Letters");
     EXPECT_EQ(findBookGroup("GENERAL")->first, 58);
     EXPECT_FALSE(findBookGroup("all").has_value());
     EXPECT_FALSE(findBookGroup("pau").has_value());

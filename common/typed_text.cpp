@@ -1,4 +1,4 @@
-#include "cli/utf8_boundary.h"
+#include "common/typed_text.h"
 
 #include "common/messages.h"
 #include "common/text_map.h"
