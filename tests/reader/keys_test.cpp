@@ -110,7 +110,8 @@ TEST_F(Keys, InAFieldCtrlASelectsAllAndCtrlCVXZEditElsewhereTheVersionKeysWork) 
     QLineEdit* chapter = w.comboBox(mw::ChapterBox)->lineEdit();
     focusOn(w.comboBox(mw::ChapterBox));
     QTest::keyClick(chapter, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(chapter->selectedText(), "Chp");
+    ASSERT_FALSE(chapter->text().isEmpty());
+    EXPECT_EQ(chapter->selectedText(), chapter->text());
     EXPECT_EQ(w.getBible().displayName(), "Authorized Version");
 
     // Outside the fields the keys choose the version, as they always did.
