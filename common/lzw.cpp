@@ -30,6 +30,7 @@ struct Tables {
 Tables tables;
 int errorFlag = 0;
 std::function<void()> overflowHook;
+bool chainEndsExpansion = false;
 
 // Left unwritten: the expander reads only entries it has defined in the same
 // stream, and the compressor marks its code table empty before use. A
@@ -155,6 +156,10 @@ int Expander::run() {
         // A string of n bytes takes n - 1 prefix steps from its own code, one
         // fewer when it is the code being defined.
         if (static_cast<int>(size) - (beingDefined ? 2 : 1) > MaxChain) {
+            if (chainEndsExpansion) {
+                errorFlag = 1;
+                return 0;
+            }
             chainTooLong();
         }
         if (used + size > block && used > 0 && !flush(used)) {
@@ -340,6 +345,10 @@ int lzwError() {
 
 void lzwRelease() {
     tables = Tables{};
+}
+
+void setLzwChainEndsExpansion(bool endsExpansion) {
+    chainEndsExpansion = endsExpansion;
 }
 
 void setLzwChainHook(std::function<void()> hook) {

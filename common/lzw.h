@@ -40,6 +40,9 @@ void lzwRelease();
 // ends with exit code 1. The hook runs first (the installer prints its line
 // there); the library itself prints nothing.
 void setLzwChainHook(std::function<void()> hook);
+// With true, a chain too long only fails the expansion (lzwError 1, result 0),
+// as any other damage does: for a reader that names the damaged file and goes on.
+void setLzwChainEndsExpansion(bool endsExpansion);
 
 // ---- ready-made ends ----
 

@@ -129,12 +129,11 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
     lastBook_ = static_cast<std::uint8_t>(key[0]);
 
     onDemand_ = opening == BibleOpening::OnDemand;
-    if (onDemand_) {
-        // The word index opens with the first search; until then a version
-        // without one is the commentary.
-        isCommentary_ = fileExists(versionPath_ + ".wnx") == 0;
-    } else {
-        isCommentary_ = !openWordIndex();
+    // A version without a word index is a commentary; one whose index is
+    // there but damaged keeps its verses, only its searches are unavailable.
+    isCommentary_ = fileExists(versionPath_ + ".wnx") == 0;
+    if (!onDemand_) {
+        openWordIndex();
         maskWords();
     }
     readList(bookNameList_, versionPath_ + ".bnm", 40, MaxBooks + 1);

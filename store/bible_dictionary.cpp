@@ -61,7 +61,8 @@ const std::string& BibleDictionary::lookup(std::string_view word) {
     std::uint32_t value = 0;
     int rc = kfFind(index_, key, value, KfFindAtLeast);
     if (rc < 0) {
-        reportDamagedFile(path_ + ".dnx", std::string("a word cannot be looked up in it: ") + kfErrorText());
+        reportDamagedFile(path_ + ".dnx",
+                          std::string("a word cannot be looked up in it: ") + kfErrorText());
         return theDefinition_;
     }
     if (rc != 0 || key.substr(0, static_cast<std::size_t>(trimmedLength(key))) != wanted) {
@@ -75,11 +76,11 @@ const std::string& BibleDictionary::lookup(std::string_view word) {
         damaged("lies past its end");
         return theDefinition_;
     }
-    setLzwChainHook([&] { damaged("cannot be expanded"); });
+    setLzwChainEndsExpansion(true);
     FileSource source(dicFile_.get());
     StringSink sink(theDefinition_, MaxDefinition);
     const bool whole = lzwExpand(source, sink) == 257 && lzwError() == 0;
-    setLzwChainHook(nullptr);
+    setLzwChainEndsExpansion(false);
     lzwRelease();
     // The entry ends at its terminator, after its head word's line.
     std::size_t end = theDefinition_.find('\0');

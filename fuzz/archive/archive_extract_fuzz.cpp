@@ -1,7 +1,7 @@
 // Any bytes as an archive: the first bytes choose how the rest is cut into
 // volumes, and the volumes are extracted into a fresh temporary directory. The
-// extraction ends with 0, 1 or 255, never writes outside the target, and on 255
-// leaves the target empty.
+// extraction ends with 0, 1 or 255, never writes outside the target, and on a
+// failure leaves nothing behind (the target it made included).
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,26 +12,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/lzw.h"
-#include "common/messages.h"
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
 #include "archive/extract.h"
+#include "common/lzw.h"
+#include "common/messages.h"
+#include "fuzz/fuzz_scratch.h"
 
 namespace {
 
 struct ChainTooLong {};
 
 std::string scratch() {
-    static std::string dir = [] {
-        // Memory-backed when the machine has it: the runs create many small files.
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/velumi-fuzz-XXXXXX"
-                                                              : "/tmp/velumi-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return pattern;
-    }();
+    static const std::string dir = fuzzScratchDir("archive");
     return dir;
 }
 
@@ -108,11 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     int others = 0;
     const std::string out = dir + "/out";
-    if (code == 255 && !chain) {
-        int left = 0;
-        int created = clearDir(out, false, left);
-        if (created != 0) {
-            std::abort();  // a refused archive leaves nothing behind
+    struct stat st {};
+    if (code != 0 && !chain && ::lstat(out.c_str(), &st) == 0) {
+        std::abort();  // a failed extraction leaves nothing behind, not even the target it made
+    }
+    if (code == 0) {
+        std::string failure;
+        if (!commitInstallation(failure)) {
+            std::abort();  // what was read whole moves into place
         }
     }
     clearDir(dir, true, others);
