@@ -94,6 +94,9 @@ struct DataSet {
         for (const char* name : Files) {
             originals.push_back(readFile(dir + "/" + name));
         }
+        // The user's topics, which every version opens, in a directory of their own.
+        ::mkdir((dir + "/topics").c_str(), 0700);
+        ::setenv("VELUMI", (dir + "/topics").c_str(), 1);
         // Seeds for a corpus: each file as it is, chosen by its first byte.
         if (const char* seeds = std::getenv("VELUMI_FUZZ_SEEDS")) {
             for (std::size_t i = 0; i < FileCount; ++i) {
