@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/run_cli.h"
+#include "cli/text_out.h"
 #include "common/keyed_file.h"
 #include "common/messages.h"
 #include "common/program_path.h"
@@ -123,8 +123,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.push_back(nullptr);
 
     setBeforeExitHook([] { throw Stopped{}; });
-    std::istringstream in(session);
-    std::ostringstream out, err;
+    // The session comes through a pipe, as standard input would bring it.
+    int fds[2];
+    if (::pipe(fds) != 0 ||
+        ::write(fds[1], session.data(), session.size()) != static_cast<ssize_t>(session.size())) {
+        std::abort();
+    }
+    ::close(fds[1]);
+    FdLineInput in(fds[0]);
+    StringTextOut out, err;
     int status = 0;
     try {
         status = runCli(static_cast<int>(words.size()), argv.data(), in, out, err);
@@ -136,9 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kfClose(h);  // what the stopped run left open
         }
     }
+    ::close(fds[0]);
     setBeforeExitHook(nullptr);
     setMessageSink(nullptr);
-    if (!validUtf8(out.str()) || !validUtf8(err.str())) {
+    if (!validUtf8(out.text()) || !validUtf8(err.text())) {
         std::abort();
     }
 
