@@ -3,9 +3,19 @@
 // They are part of the file formats: the writer keeps within them and the
 // readers size their buffers by them, so none of them may change.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+// The versions the data set is built with, in the order the reader tries them
+// when none is named. Other versions may be added beside them from any SWORD
+// Bible (velumi-mkdata --module).
+inline constexpr std::array<const char*, 5> StandardVersions{"kjv", "darby", "youngs", "weymouth",
+                                                             "mhenry"};
+// An added version's base name: 1 to this many lower-case letters and digits.
+// It names the version's files and its install archive (BASE.000).
+inline constexpr std::size_t MaxAddedVersionName = 8;
 
 // A chapter's text, its NUL included, expands into at most this many bytes.
 inline constexpr std::size_t MaxChapterBytes = 65000;
@@ -19,6 +29,14 @@ inline constexpr int MaxVerses = 254;
 inline constexpr std::size_t IndexKeyLength = 30;
 inline constexpr std::size_t MaxWordLength = IndexKeyLength;
 inline constexpr std::size_t MaxTopicName = IndexKeyLength;
+
+// A version's display name (the line of N.nam) holds at most this many
+// characters; the reader reads it with a limit of MaxDisplayName + 1.
+inline constexpr std::size_t MaxDisplayName = 79;
+
+// A line of a version's book-name list (N.bnm) holds at most this many
+// characters; the reader reads the list with lines of MaxBookNameLength + 1.
+inline constexpr std::size_t MaxBookNameLength = 39;
 
 // Keys of the built-in topic index hold at most this many bytes. The reader
 // reads velumi.tnm as a list of at most TopicListItems - 1 lines, each cut at

@@ -65,16 +65,18 @@ bool hasPunctuation(std::string_view s);
 std::string& stripPunctuation(std::string& s);
 // Removes every character equal to one of the first n characters of set.
 std::string& removeChars(std::string& s, std::string_view set, std::size_t n);
-// Position of the first occurrence of pattern in s, ASCII case ignored; npos if none.
+// The one case-insensitive comparison of the system: bytes compared with
+// letters upper-cased, the ASCII ones and the Latin-1 ones that have a Latin-1
+// capital ("ñ" as "Ñ"; ß and ÿ as they are), as upperCase does. "Case
+// ignored" below means this.
+// Position of the first occurrence of pattern in s, case ignored; npos if none.
 std::size_t findNoCase(std::string_view s, std::string_view pattern);
-// The one case-insensitive comparison of the system: bytes compared with ASCII
-// letters upper-cased (other bytes, Latin-1 letters too, as they are).
-// True when a and b are the same text, ASCII case ignored.
+// True when a and b are the same text, case ignored.
 bool equalNoCase(std::string_view a, std::string_view b);
-// True when text begins with prefix, ASCII case ignored.
+// True when text begins with prefix, case ignored.
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
-// Negative, 0 or positive as a orders before, with or after b, ASCII case
-// ignored; the order in which name lists are sorted and merged.
+// Negative, 0 or positive as a orders before, with or after b, case ignored;
+// the order in which name lists are sorted and merged.
 int compareNoCase(std::string_view a, std::string_view b);
 // True for the ASCII punctuation characters ('!' to '/', ':' to '@', '[' to '`',
 // '{' to '~').
@@ -85,7 +87,8 @@ std::string& replaceFirst(std::string& s, std::string_view pattern, std::string_
 // characters.
 std::string& replaceAll(std::string& s, std::string_view pattern, std::string_view replacement);
 
-// ASCII upper case, in place.
+// Upper case, in place: ASCII letters and the Latin-1 small letters that have
+// a Latin-1 capital; the word index and every search upper-case so.
 std::string& upperCase(std::string& s);
 
 // ---- lists ----

@@ -5,8 +5,14 @@
 
 namespace {
 
+// ASCII letters and the Latin-1 small letters that have a Latin-1 capital
+// (0xE0 to 0xFE but the sign 0xF7; ß and ÿ have none).
 char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)) {
+        return static_cast<char>(byte - 0x20);
+    }
+    return c;
 }
 
 // replaceAll builds its result in a work area of this many bytes, terminator included.

@@ -50,7 +50,7 @@ std::string displayNameFrom(const std::string& path, const std::string& fallback
         return fallback;
     }
     std::string line;
-    bool found = readLine(line, 80, f);
+    bool found = readLine(line, MaxDisplayName + 1, f);
     bool empty = !found && std::ftell(f) <= 0;
     std::fclose(f);
     if (empty || (found && trimmedLength(line) == 0)) {
@@ -86,6 +86,13 @@ bool Bible::isVersionName(const std::string& name) {
 
 bool Bible::versionExists(const std::string& name) {
     return isVersionName(name) && fileExists(programDir() + "/" + name + ".ref") == 1;
+}
+
+std::string Bible::displayNameOf(const std::string& name) {
+    if (!isVersionName(name)) {
+        return name;
+    }
+    return displayNameFrom(programDir() + "/" + name + ".nam", name);
 }
 
 void Bible::freeLastQuery() {
@@ -136,7 +143,7 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
         openWordIndex();
         maskWords();
     }
-    readList(bookNameList_, versionPath_ + ".bnm", 40, MaxBooks + 1);
+    readList(bookNameList_, versionPath_ + ".bnm", MaxBookNameLength + 1, MaxBooks + 1);
     // Every book of the chapter index needs its name; a list that is empty or
     // stops short of the last book is damaged.
     if (nBooks() < lastBook_) {

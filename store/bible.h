@@ -70,6 +70,9 @@ class Bible final {
     // name becomes part of a file path; no other name can reach outside the
     // program's directory, and none of them exists as a version.
     static bool isVersionName(const std::string& name);
+    // The display name of the version name (from name.nam, else name) without
+    // opening the version.
+    static std::string displayNameOf(const std::string& name);
     // Empties lastQuery(); called once when the application ends.
     static void freeLastQuery();
 

@@ -1,5 +1,12 @@
 #include "store/version_choice.h"
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "common/program_path.h"
+#include "common/util.h"
 #include "store/bible.h"
 
 std::string firstInstalledVersion() {
@@ -9,6 +16,37 @@ std::string firstInstalledVersion() {
         }
     }
     return {};
+}
+
+std::vector<std::string> installedVersions() {
+    std::vector<std::string> versions;
+    for (const char* name : VersionProbeOrder) {
+        if (Bible::versionExists(name)) {
+            versions.emplace_back(name);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> added;  // display name, base name
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(programDir().c_str()), closedir);
+    for (dirent* entry = dir ? readdir(dir.get()) : nullptr; entry != nullptr;
+         entry = readdir(dir.get())) {
+        std::string file = entry->d_name;
+        if (file.size() <= 4 || !file.ends_with(".ref")) {
+            continue;
+        }
+        std::string name = file.substr(0, file.size() - 4);
+        if (std::find(versions.begin(), versions.end(), name) == versions.end() &&
+            Bible::versionExists(name)) {
+            added.emplace_back(Bible::displayNameOf(name), name);
+        }
+    }
+    std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) {
+        const int order = compareNoCase(a.first, b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+    for (auto& [display, name] : added) {
+        versions.push_back(std::move(name));
+    }
+    return versions;
 }
 
 void showVersionNotOpened(MessageOwner owner, const std::string& name) {

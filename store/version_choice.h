@@ -5,12 +5,18 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
+#include "common/data_format.h"
 #include "common/messages.h"
 
 // The versions tried, in order, when none is named.
-inline constexpr std::array<const char*, 5> VersionProbeOrder{"kjv", "darby", "youngs", "weymouth",
-                                                              "mhenry"};
+inline constexpr std::array<const char*, 5> VersionProbeOrder = StandardVersions;
+
+// Every version in the program's directory: those of VersionProbeOrder that
+// are installed, in that order, then the others found there (a file NAME.ref
+// with a plain version name), in the order of their display names.
+std::vector<std::string> installedVersions();
 
 // The first installed version of VersionProbeOrder; empty when none is.
 std::string firstInstalledVersion();

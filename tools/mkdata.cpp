@@ -10,6 +10,7 @@
 #include "common/keyed_file.h"
 #include "common/version.h"
 #include "tools/data_writer.h"
+#include "tools/mkdata_internal.h"
 #include "tools/sword_library.h"
 #include "tools/sword_reader.h"
 
@@ -41,11 +42,19 @@ const std::vector<Source>& sources() {
 
 const char* const Usage =
     "usage: velumi-mkdata --out DIR [--sword-path DIR]... [--only LIST]\n"
+    "       velumi-mkdata --out DIR --module NAME [--as BASE] [--replace] [--sword-path DIR]...\n"
+    "       velumi-mkdata --list [--sword-path DIR]...\n"
     "  --out DIR         directory to write the data set into (made if missing)\n"
     "  --sword-path DIR  a SWORD module tree, searched before SWORD_PATH, ~/.sword and\n"
     "                    /usr/share/sword; may be given more than once\n"
     "  --only LIST       build only these, comma-separated:\n"
     "                    kjv,darby,youngs,weymouth,mhenry,topics,eastons\n"
+    "  --module NAME     add a version from the SWORD Bible module NAME (see --list)\n"
+    "  --as BASE         its base name: 1 to 8 letters and digits (default: NAME in\n"
+    "                    lower case)\n"
+    "  --replace         let BASE replace one of kjv,darby,youngs,weymouth,mhenry\n"
+    "  --list            list the Bible modules found, their languages and whether\n"
+    "                    their text fits\n"
     "  --help            show this text\n"
     "  --version         show the version\n";
 
@@ -53,6 +62,8 @@ struct Options {
     std::string out;
     std::vector<std::string> swordPaths;
     std::set<std::string> only;
+    AddOptions add;
+    bool list = false;
     bool help = false;
     bool version = false;
 };
@@ -82,6 +93,18 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
                 return false;
             }
             options.swordPaths.push_back(text);
+        } else if (arg == "--module") {
+            if (!value(options.add.module)) {
+                return false;
+            }
+        } else if (arg == "--as") {
+            if (!value(options.add.base)) {
+                return false;
+            }
+        } else if (arg == "--replace") {
+            options.add.replace = true;
+        } else if (arg == "--list") {
+            options.list = true;
         } else if (arg == "--only") {
             if (!value(text)) {
                 return false;
@@ -107,12 +130,28 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
             return false;
         }
     }
-    if (!options.help && !options.version && options.out.empty()) {
+    const bool adding = !options.add.module.empty();
+    if ((!options.add.base.empty() || options.add.replace) && !adding) {
+        err << "velumi-mkdata: --as and --replace go with --module\n";
+        return false;
+    }
+    if ((adding || options.list) && !options.only.empty()) {
+        err << "velumi-mkdata: --only builds the data set; it does not go with "
+            << (adding ? "--module" : "--list") << "\n";
+        return false;
+    }
+    if (adding && options.list) {
+        err << "velumi-mkdata: --module and --list do not go together\n";
+        return false;
+    }
+    if (!options.help && !options.version && !options.list && options.out.empty()) {
         err << "velumi-mkdata: --out DIR is required\n";
         return false;
     }
     return true;
 }
+
+}  // namespace
 
 bool makeDirectories(const std::string& path) {
     std::string partial;
@@ -129,12 +168,7 @@ bool makeDirectories(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-enum class Outcome { Built, Missing, Failed };
-
-struct Result {
-    Outcome outcome = Outcome::Missing;
-    std::string line;  // for the summary
-};
+namespace {
 
 void printNotes(const StringList& notes, std::ostream& out) {
     for (const std::string& note : notes) {
@@ -142,20 +176,64 @@ void printNotes(const StringList& notes, std::ostream& out) {
     }
 }
 
-Result buildVersion(const Source& source, sword::SWModule& module, const std::string& dir,
+// What the build met in a Bible's text, as notes.
+void printReading(const std::string& base, const swordsource::BibleReading& reading,
+                  std::ostream& out) {
+    if (!reading.booksLeftOut.empty()) {
+        out << "  note: " << base << ": books beyond the 66 of the data format left out:";
+        for (std::size_t i = 0; i < reading.booksLeftOut.size(); ++i) {
+            out << (i == 0 ? " " : ", ") << reading.booksLeftOut[i];
+        }
+        out << "\n";
+    }
+    const swordtext::TextCheck& check = reading.check;
+    if (check.changedTexts() == 0) {
+        return;
+    }
+    out << "  note: " << base << ": " << check.changedTexts()
+        << (check.changedTexts() == 1 ? " verse holds" : " verses hold")
+        << " characters beyond Latin-1, which the reader's texts cannot hold; a letter is "
+           "written as its base letter, any other such character is left out; first at";
+    for (std::size_t i = 0; i < check.firstPlaces().size(); ++i) {
+        out << (i == 0 ? " " : ", ") << check.firstPlaces()[i];
+    }
+    out << "\n  note: " << base << ": the characters:";
+    const std::vector<std::string> characters = check.characters(8);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        out << (i == 0 ? " " : ", ") << characters[i];
+    }
+    out << "\n";
+}
+
+}  // namespace
+
+Result buildVersion(const VersionPlan& plan, sword::SWModule& module, const std::string& dir,
                     std::ostream& out) {
     datawriter::Version version;
-    version.name = source.id;
-    version.displayName = source.displayName;
-    version.bookNames = datawriter::standardBookNames();
-    version.commentary = source.kind == Kind::Commentary;
+    version.name = plan.base;
+    version.displayName = plan.displayName;
+    version.bookNames = plan.bookNames;
+    version.commentary = plan.commentary;
     std::string error;
+    swordsource::BibleReading reading;
     bool read = version.commentary ? swordsource::readCommentary(module, version.chapters, &error)
-                                   : swordsource::readBible(module, version.chapters, &error);
+                                   : swordsource::readBible(module, reading, &error);
     if (!read) {
         return {Outcome::Failed, error};
     }
-    out << source.id << ": writing " << version.chapters.size() << " chapters\n" << std::flush;
+    if (!version.commentary) {
+        const std::string script = reading.check.foreignScript();
+        if (!script.empty()) {
+            return {Outcome::Refused,
+                    std::string("the text of ") + module.getName() + " is written in " + script +
+                        " letters (first at " + reading.check.foreignScriptPlace() +
+                        "), and the reader holds texts in Latin letters (Latin-1) only; "
+                        "nothing written"};
+        }
+        printReading(plan.base, reading, out);
+        version.chapters = std::move(reading.chapters);
+    }
+    out << plan.base << ": writing " << version.chapters.size() << " chapters\n" << std::flush;
     datawriter::VersionSummary summary;
     if (!datawriter::writeVersion(dir, version, &summary, &error)) {
         return {Outcome::Failed, error};
@@ -167,9 +245,15 @@ Result buildVersion(const Source& source, sword::SWModule& module, const std::st
         line += ", " + std::to_string(summary.verses) + " verses, " +
                 std::to_string(summary.indexedWords) + " indexed words, " +
                 std::to_string(summary.maskedWords) + " left-out words";
+        if (reading.check.changedTexts() > 0) {
+            line += ", " + std::to_string(reading.check.changedTexts()) +
+                    " verses with characters beyond Latin-1";
+        }
     }
     return {Outcome::Built, line};
 }
+
+namespace {
 
 Result buildTopics(sword::SWModule& module, const std::string& dir, std::ostream& out) {
     std::vector<datawriter::Topic> topics = swordsource::readTopics(module);
@@ -220,13 +304,20 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << "velumi-mkdata (Versalume) " << VersalumeVersion << "\n";
         return ExitBuilt;
     }
+    if (options.list) {
+        swordsource::SwordLibrary library(options.swordPaths);
+        return listBibles(library, out);
+    }
     if (!makeDirectories(options.out)) {
         err << "velumi-mkdata: cannot make the directory " << options.out << "\n";
         return ExitMissing;
     }
     kfInit();
-    auto started = std::chrono::steady_clock::now();
     swordsource::SwordLibrary library(options.swordPaths);
+    if (!options.add.module.empty()) {
+        return addVersion(options.add, options.out, library, out, err);
+    }
+    auto started = std::chrono::steady_clock::now();
     std::vector<std::pair<const Source*, Result>> results;
     for (const Source& source : sources()) {
         if (!options.only.empty() && options.only.count(source.id) == 0) {
@@ -244,7 +335,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             switch (source.kind) {
                 case Kind::Bible:
                 case Kind::Commentary:
-                    result = buildVersion(source, *module, options.out, out);
+                    result = buildVersion(
+                        {source.id, source.displayName, datawriter::standardBookNames(),
+                         source.kind == Kind::Commentary},
+                        *module, options.out, out);
                     break;
                 case Kind::Topics:
                     result = buildTopics(*module, options.out, out);
@@ -253,7 +347,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                     result = buildDictionary(*module, options.out, out);
                     break;
             }
-            if (result.outcome == Outcome::Failed) {
+            if (result.outcome == Outcome::Failed || result.outcome == Outcome::Refused) {
                 err << "velumi-mkdata: " << source.id << ": " << result.line << "\n";
             }
         }
@@ -269,6 +363,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (const auto& [source, result] : results) {
         const char* state = result.outcome == Outcome::Built     ? "built"
                             : result.outcome == Outcome::Missing ? "MISSING"
+                            : result.outcome == Outcome::Refused ? "REFUSED"
                                                                  : "FAILED";
         out << "  " << source->id << ": " << state << ": " << result.line << "\n";
         allBuilt = allBuilt && result.outcome == Outcome::Built;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <set>
 
 namespace swordsource {
 
@@ -92,19 +93,43 @@ SwordLibrary::SwordLibrary(std::vector<std::string> firstPaths) : paths_(std::mo
 
 SwordLibrary::~SwordLibrary() = default;
 
-sword::SWModule* SwordLibrary::find(const std::vector<std::string>& names, std::string* where) {
+sword::SWMgr* SwordLibrary::manager(Tree& tree) {
+    if (!tree.tried) {
+        tree.tried = true;
+        if (isDirectory(tree.path + "/mods.d")) {
+            tree.manager = std::make_unique<Manager>(tree.path);
+        }
+    }
+    return tree.manager.get();
+}
+
+std::vector<SwordLibrary::Seen> SwordLibrary::bibles() {
+    std::vector<Seen> seen;
+    std::set<std::string> names;
     for (auto& tree : trees_) {
-        if (!tree->tried) {
-            tree->tried = true;
-            if (isDirectory(tree->path + "/mods.d")) {
-                tree->manager = std::make_unique<Manager>(tree->path);
+        sword::SWMgr* mgr = manager(*tree);
+        if (mgr == nullptr) {
+            continue;
+        }
+        for (const auto& [name, module] : mgr->getModules()) {
+            const char* type = module->getType();
+            if (type != nullptr && std::string(type) == sword::SWMgr::MODTYPE_BIBLES &&
+                names.insert(name.c_str()).second) {
+                seen.push_back({name.c_str(), tree->path, module});
             }
         }
-        if (!tree->manager) {
+    }
+    return seen;
+}
+
+sword::SWModule* SwordLibrary::find(const std::vector<std::string>& names, std::string* where) {
+    for (auto& tree : trees_) {
+        sword::SWMgr* mgr = manager(*tree);
+        if (mgr == nullptr) {
             continue;
         }
         for (const std::string& name : names) {
-            if (sword::SWModule* module = tree->manager->getModule(name.c_str())) {
+            if (sword::SWModule* module = mgr->getModule(name.c_str())) {
                 if (where != nullptr) {
                     *where = tree->path;
                 }

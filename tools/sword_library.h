@@ -26,11 +26,21 @@ class SwordLibrary {
     // tree receives the directory it was found in.
     sword::SWModule* find(const std::vector<std::string>& names, std::string* tree = nullptr);
 
+    struct Seen {
+        std::string name;
+        std::string tree;
+        sword::SWModule* module = nullptr;
+    };
+    // Every Bible module of every tree in name order, tree by tree; a name
+    // that an earlier tree holds already is not listed again.
+    std::vector<Seen> bibles();
+
     // The trees searched, in order, existing or not.
     const std::vector<std::string>& paths() const { return paths_; }
 
   private:
     struct Tree;
+    sword::SWMgr* manager(Tree& tree);
     std::vector<std::string> paths_;
     std::vector<std::unique_ptr<Tree>> trees_;
 };

@@ -1,14 +1,22 @@
 #include "tools/sword_reader.h"
 
+#include <localemgr.h>
 #include <swkey.h>
+#include <swlocale.h>
 #include <swmodule.h>
 #include <versekey.h>
 #include <versificationmgr.h>
 
 #include <memory>
+#include <set>
+
+#include "common/book_names.h"
+#include "common/data_format.h"
+#include "common/text_map.h"
 
 #include "tools/osis_ref.h"
 #include "tools/pending_file.h"
+#include "tools/sword_markup.h"
 #include "tools/sword_text.h"
 
 namespace swordsource {
@@ -17,11 +25,6 @@ namespace {
 
 using sword::VerseKey;
 using sword::VersificationMgr;
-
-bool isOsis(sword::SWModule& module) {
-    const char* type = module.getConfigEntry("SourceType");
-    return type != nullptr && sword::SWBuf(type).compare("OSIS") == 0;
-}
 
 // Walks the module's versification book by book; each book is given with its
 // number among the 66 (0 for books outside them) and its index in the system.
@@ -61,19 +64,38 @@ struct Walk {
 
 constexpr int Psalms = 19;
 
+std::string place(int book, int chapter, int verse) {
+    return std::string(standardBookNameTable()[book - 1]) + " " + std::to_string(chapter) + ":" +
+           std::to_string(verse);
+}
+
 }  // namespace
 
-bool readBible(sword::SWModule& module, std::vector<datawriter::Chapter>& chapters,
-               std::string* error) {
+bool readBible(sword::SWModule& module, BibleReading& reading, std::string* error) {
     Walk walk;
     if (!walk.open(module, error)) {
         return false;
     }
-    bool osis = isOsis(module);
+    MarkupFilters filters(module);
+    auto verseText = [&](int b, int c, int v, const std::string& where) {
+        std::string raw = walk.raw(module, b, c, v);
+        std::string text = filters.plainText(raw, *walk.key, swordtext::Layout::Verse);
+        return swordtext::squeezeBlanks(reading.check.latin1(text, where));
+    };
     for (int b = 0; b < walk.system->getBookCount(); ++b) {
         const VersificationMgr::Book* book = walk.system->getBook(b);
         int number = swordtext::osisBookNumber(book->getOSISName());
         if (number == 0) {
+            // A book beyond the 66 is named when it holds any text.
+            bool holdsText = false;
+            for (int c = 1; c <= book->getChapterMax() && !holdsText; ++c) {
+                for (int v = 1; v <= book->getVerseMax(c) && !holdsText; ++v) {
+                    holdsText = !walk.raw(module, b, c, v).empty();
+                }
+            }
+            if (holdsText) {
+                reading.booksLeftOut.emplace_back(book->getLongName());
+            }
             continue;
         }
         for (int c = 1; c <= book->getChapterMax(); ++c) {
@@ -82,10 +104,10 @@ bool readBible(sword::SWModule& module, std::vector<datawriter::Chapter>& chapte
             chapter.chapter = c;
             std::string title;
             if (number == Psalms) {
-                title = swordtext::verseText(walk.raw(module, b, c, 0), osis);
+                title = verseText(b, c, 0, place(number, c, 0));
             }
             for (int v = 1; v <= book->getVerseMax(c); ++v) {
-                std::string text = swordtext::verseText(walk.raw(module, b, c, v), osis);
+                std::string text = verseText(b, c, v, place(number, c, v));
                 if (v == 1 && !title.empty()) {
                     text = text.empty() ? title : title + " " + text;
                 }
@@ -95,7 +117,7 @@ bool readBible(sword::SWModule& module, std::vector<datawriter::Chapter>& chapte
                 chapter.verses.pop_back();
             }
             if (!chapter.verses.empty()) {
-                chapters.push_back(std::move(chapter));
+                reading.chapters.push_back(std::move(chapter));
             }
         }
     }
@@ -108,7 +130,7 @@ bool readCommentary(sword::SWModule& module, std::vector<datawriter::Chapter>& c
     if (!walk.open(module, error)) {
         return false;
     }
-    bool osis = isOsis(module);
+    MarkupFilters filters(module);
     for (int b = 0; b < walk.system->getBookCount(); ++b) {
         const VersificationMgr::Book* book = walk.system->getBook(b);
         int number = swordtext::osisBookNumber(book->getOSISName());
@@ -127,8 +149,7 @@ bool readCommentary(sword::SWModule& module, std::vector<datawriter::Chapter>& c
                     continue;
                 }
                 previous = raw;
-                std::string text =
-                    osis ? swordtext::osisToText(raw, swordtext::Layout::FreeText) : raw;
+                std::string text = filters.plainText(raw, *walk.key, swordtext::Layout::FreeText);
                 text = swordtext::squeezeLines(swordtext::toLatin1(text));
                 if (text.empty()) {
                     continue;
@@ -144,6 +165,51 @@ bool readCommentary(sword::SWModule& module, std::vector<datawriter::Chapter>& c
         }
     }
     return true;
+}
+
+StringList localBookNames(sword::SWModule& module, const std::vector<std::string>& localeDirs,
+                          bool& localeFound, StringList& keptEnglish) {
+    StringList names = datawriter::standardBookNames();
+    localeFound = false;
+    keptEnglish.clear();
+    const char* lang = module.getConfigEntry("Lang");
+    if (lang == nullptr || *lang == '\0' || std::string(lang) == "en") {
+        return names;
+    }
+    sword::LocaleMgr* locales = sword::LocaleMgr::getSystemLocaleMgr();
+    // getLocale answers with a stand-in (English) for a locale it lacks.
+    auto find = [&]() -> sword::SWLocale* {
+        sword::SWLocale* locale = locales->getLocale(lang);
+        return locale != nullptr && std::string(locale->getName()) == lang ? locale : nullptr;
+    };
+    // The system's locales are looked for beside SWORD_PATH when it is set;
+    // the trees searched and the system's own directory are tried too.
+    for (const std::string& dir : localeDirs) {
+        if (find() != nullptr) {
+            break;
+        }
+        locales->loadConfigDir(dir.c_str());
+    }
+    sword::SWLocale* locale = find();
+    if (locale == nullptr) {
+        return names;
+    }
+    localeFound = true;
+    const VersificationMgr::System* kjv =
+        VersificationMgr::getSystemVersificationMgr()->getVersificationSystem("KJV");
+    for (int b = 0; b < kjv->getBookCount() && b < StandardBookCount; ++b) {
+        const std::string english = kjv->getBook(b)->getLongName();
+        const std::string local = locale->translate(english.c_str());
+        std::string latin1;
+        Latin1Refusal refusal;
+        if (local.empty() || local == english || !latin1FromUtf8(local, latin1, refusal) ||
+            latin1.size() > MaxBookNameLength) {
+            keptEnglish.push_back(names[b]);
+            continue;
+        }
+        names[b] = latin1;
+    }
+    return names;
 }
 
 namespace {
@@ -196,7 +262,7 @@ std::vector<datawriter::Topic> readTopics(sword::SWModule& module) {
 
 std::vector<datawriter::DictionaryEntry> readDictionary(sword::SWModule& module) {
     std::vector<datawriter::DictionaryEntry> entries;
-    bool osis = isOsis(module);
+    const bool osis = MarkupFilters(module).markup() == "OSIS";
     for (module.setPosition(sword::TOP); !module.popError(); module.increment()) {
         datawriter::DictionaryEntry entry;
         entry.headWord = swordtext::readableCase(swordtext::toLatin1(module.getKeyText()));

@@ -155,6 +155,20 @@ std::string toLatin1(std::string_view utf8) {
     return out;
 }
 
+std::string utf8FromLatin1(std::string_view latin1) {
+    std::string out;
+    for (char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string squeezeBlanks(std::string_view text) {
     std::string out;
     bool pending = false;

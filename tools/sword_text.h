@@ -14,6 +14,9 @@ namespace swordtext {
 // Latin-1 are dropped. Bytes that are not valid UTF-8 are taken as Latin-1.
 std::string toLatin1(std::string_view utf8);
 
+// Latin-1 to UTF-8, for what the builder prints.
+std::string utf8FromLatin1(std::string_view latin1);
+
 // Runs of blanks, tabs and line breaks become one blank; none at either end.
 std::string squeezeBlanks(std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/util.h"
+
 namespace datawriter {
 
 bool isWordCharacter(unsigned char c) {
@@ -19,12 +21,7 @@ bool isLetter(unsigned char c) {
 
 std::string indexForm(std::string_view text) {
     std::string word(text.substr(0, std::min(text.size(), MaxWordLength)));
-    for (char& c : word) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return word;
+    return upperCase(word);
 }
 
 }  // namespace

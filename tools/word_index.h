@@ -1,8 +1,9 @@
 #pragma once
 // The word index of a version: which verses hold each word. A word is a maximal
 // run of letters and digits (ASCII letters and digits and the Latin-1 letters
-// 0xC0 to 0xFF except the signs 0xD7 and 0xF7), upper-cased in ASCII and cut to
-// 30 characters. A name of letters joined by single hyphens ("Beth-lehem") is
+// 0xC0 to 0xFF except the signs 0xD7 and 0xF7), upper-cased as upperCase does
+// (ASCII letters and the Latin-1 ones that have a capital) and cut to 30
+// characters. A name of letters joined by single hyphens ("Beth-lehem") is
 // indexed as its parts and also as one word without its hyphens (BETHLEHEM), as
 // people write it. A word in 8000 verses or more cannot be listed (a list holds
 // 7999 references at most) and is left out.

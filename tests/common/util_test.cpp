@@ -285,7 +285,9 @@ TEST(Strings, InPlaceEdits) {
          "* 1"},
         {"strip punctuation", stripPunctuation, "don't, re-read: (now)!", "don't re-read now"},
         {"strip punctuation keeps Latin-1", stripPunctuation, "caf\xE9.", "caf\xE9"},
-        {"upper", upperCase, "Lord God \xE9", "LORD GOD \xE9"},
+        {"upper", upperCase, "Lord God \xE9", "LORD GOD \xC9"},
+        {"upper: no capital in Latin-1 for sharp s and y with diaeresis", upperCase,
+         "stra\xDF\xE9 \xFF \xF7", "STRA\xDF\xC9 \xFF \xF7"},
         {"remove", [](std::string& s) -> std::string& { return removeChars(s, ".,;", 2); },
          "a.b,c;d", "abc;d"},
         {"remove beyond set", [](std::string& s) -> std::string& { return removeChars(s, "a", 9); },
@@ -314,13 +316,17 @@ TEST(Strings, FindNoCasePointsIntoTheStringSearched) {
     EXPECT_EQ(s.substr(at, 4), "LORD");
     EXPECT_EQ(findNoCase(s, "lords"), std::string::npos);
     EXPECT_EQ(findNoCase("ab", "abc"), std::string::npos);
-    EXPECT_EQ(findNoCase("x\xC9", "\xE9"), std::string::npos);  // only ASCII letters fold
+    EXPECT_EQ(findNoCase("se\xD1or", "\xF1O"), 2u);  // Latin-1 letters fold too
+    EXPECT_EQ(findNoCase("\xDF", "\xFF"), std::string::npos);
 }
 
-TEST(Strings, CaseIsIgnoredForAsciiLettersOnly) {
+TEST(Strings, CaseIsIgnoredForLettersWithACapital) {
     EXPECT_TRUE(equalNoCase("Paul's Letters", "PAUL'S letters"));
     EXPECT_FALSE(equalNoCase("paul", "pau"));
-    EXPECT_FALSE(equalNoCase("\xC9", "\xE9"));
+    EXPECT_TRUE(equalNoCase("se\xF1or", "SE\xD1OR"));  // señor, SEÑOR
+    EXPECT_TRUE(equalNoCase("G\xE9nesis", "g\xC9NESIS"));
+    EXPECT_FALSE(equalNoCase("\xD7", "\xF7"));  // the signs × and ÷ are no letters
+    EXPECT_FALSE(equalNoCase("\xDF", "SS"));
     EXPECT_TRUE(startsWithNoCase("/BIBLE=kjv", "/bible="));
     EXPECT_FALSE(startsWithNoCase("/bib", "/bible="));
     EXPECT_TRUE(startsWithNoCase("x", ""));

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/tools/data_files.h"
+#include "tests/tools/sword_fixture.h"
 #include "tools/mkdata.h"
 
 namespace {
@@ -23,14 +24,7 @@ std::string key(int book, int chapter, int verses) {
     return {static_cast<char>(book), static_cast<char>(chapter), static_cast<char>(verses)};
 }
 
-struct Module {
-    const char* name;
-    const char* tool;  // imp2vs or imp2ld
-    const char* options;
-    const char* dataDir;  // under modules/
-    const char* conf;     // the conf lines after [name] and DataPath
-    const char* imp;
-};
+using Module = testdata::SwordModule;
 
 // Texts in UTF-8 with markup as the real modules have it. MHCC is compressed
 // as zCom but declared zCom4, as the packaged commentary is.
@@ -69,28 +63,8 @@ const Module Modules[] = {
      "$$$HAIL\nFrozen rain.\n$$$HAIL!\nA greeting.\n"},
 };
 
-bool run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Makes the module in the library tree at root; returns what failed, or "".
 std::string buildModule(const std::string& root, const Module& m) {
-    std::string data = root + "/modules/" + m.dataDir;
-    std::filesystem::create_directories(data.substr(0, data.rfind('/')));
-    std::filesystem::create_directories(root + "/mods.d");
-    std::string imp = root + "/" + m.name + ".imp";
-    writeFile(imp, m.imp);
-    if (!run(std::string(m.tool) + " " + imp + " " + m.options + " -o " + data)) {
-        return std::string(m.tool) + " failed for " + m.name;
-    }
-    writeFile(root + "/mods.d/" + m.name + ".conf",
-              "[" + std::string(m.name) + "]\nDataPath=./modules/" + m.dataDir + "\n" + m.conf +
-                  "Encoding=UTF-8\nVersification=KJV\n");
-    return {};
+    return testdata::buildSwordModule(root, m);
 }
 
 // The library tree, and one run of velumi-mkdata over it, shared by the tests.
