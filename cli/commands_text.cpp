@@ -28,17 +28,14 @@ int CliSession::versionsCommand(Args args) {
     bible_.reset();
     std::string text;
     int printed = 0;
-    for (const char* name : VersionProbeOrder) {
+    for (const std::string& name : installedVersions()) {
         if (!roomForMore(printed)) {
             break;
-        }
-        if (!Bible::versionExists(name)) {
-            continue;
         }
         Bible version(name, BibleOpening::OnDemand);
         const char* kind = version.isCommentary() ? "commentary" : "bible";
         if (format_ == OutputFormat::Plain) {
-            text += std::string(name) + '\t' + version.displayName() + '\t' + kind + '\t' +
+            text += name + '\t' + version.displayName() + '\t' + kind + '\t' +
                     std::to_string(version.firstBook()) + '-' + std::to_string(version.lastBook()) +
                     '\n';
         } else {

@@ -1,5 +1,7 @@
 #include "reader/main_window.h"
 
+#include <algorithm>
+
 #include "common/messages.h"
 #include "common/util.h"
 #include "platform/message_box.h"
@@ -21,7 +23,16 @@ constexpr int TopicsRetryMs = 500;
 
 MainWindow::MainWindow(ReaderApp& app, WindowTemplate which)
     : Dialog(mainWindowTemplate(which)), app_(app), which_(which) {
-    attachMenu(mainMenu(), mainAccelerators());
+    for (const std::string& name : installedVersions()) {
+        const bool standard = std::find(VersionProbeOrder.begin(), VersionProbeOrder.end(), name) !=
+                              VersionProbeOrder.end();
+        if (!standard &&
+            addedVersions_.size() <
+                static_cast<std::size_t>(mw::CmdLastAddedVersion - mw::CmdFirstAddedVersion + 1)) {
+            addedVersions_.push_back(name);
+        }
+    }
+    attachMenu(withAddedVersions(mainMenu(), addedVersions_), mainAccelerators());
 }
 
 MainWindow::~MainWindow() {
@@ -77,10 +88,8 @@ void MainWindow::setupWindow() {
     enableTopicCommands(true);
     command(mw::CmdAllBooks);
     current_ = Reference{};
-    for (int i = 0; i < 5; ++i) {
-        if (app_.versionName() == VersionProbeOrder[i]) {
-            checkVersionItem(versionItems[i]);
-        }
+    if (int item = versionItem(app_.versionName()); item != 0) {
+        checkVersionItem(item);
     }
     setupReadingView();
     enableMenuItem(mw::CmdBack, false);

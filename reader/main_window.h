@@ -113,6 +113,9 @@ class MainWindow final : public Dialog {
     // ---- versions ----
     void setCaption();
     void checkVersionItem(int id);
+    // The base names of the versions the Version menu lists after the five,
+    // item CmdFirstAddedVersion + i for entry i.
+    const std::vector<std::string>& addedVersions() const { return addedVersions_; }
     void switchVersion(const std::string& name);
     // The window's part of a switch, run by the application once the new
     // version is open.
@@ -193,8 +196,12 @@ class MainWindow final : public Dialog {
     void applyZoom(int steps);
     void zoomCommand(int id);
 
+    // The Version menu item of a version's base name; 0 when it has none.
+    int versionItem(const std::string& name) const;
+
     ReaderApp& app_;
     WindowTemplate which_;
+    std::vector<std::string> addedVersions_;
     Reference current_;
     PassageHistory history_;
     bool goingThroughHistory_ = false;

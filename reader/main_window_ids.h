@@ -62,6 +62,9 @@ inline constexpr int CmdNextChapterKey = 191;
 inline constexpr int CmdPreviousChapterKey = 192;
 inline constexpr int CmdBack = 193;
 inline constexpr int CmdForward = 194;
+// The versions found beside the five (Version menu), in the order listed.
+inline constexpr int CmdFirstAddedVersion = 400;
+inline constexpr int CmdLastAddedVersion = 499;
 
 // ---- private message codes ----
 inline constexpr int MsgFocusPhrase = 7;

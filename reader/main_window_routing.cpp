@@ -14,6 +14,10 @@
 #include "reader/main_window_ids.h"
 
 void MainWindow::command(int id) {
+    if (id >= mw::CmdFirstAddedVersion && id <= mw::CmdLastAddedVersion) {
+        versionCommand(id);
+        return;
+    }
     switch (id) {
         case IdOk:
             searchOrGo();

@@ -11,4 +11,8 @@ inline constexpr const char* AppTitle = "Versalume Version 1.2";
 
 DialogTemplate mainWindowTemplate(WindowTemplate which);
 MenuTemplate mainMenu();
+// The menu with the Version menu listing the added versions (base names, in
+// order) after the five: below a separator, each item the version's display
+// name, with no Alt letter; then a separator before the dictionary.
+MenuTemplate withAddedVersions(MenuTemplate menu, const std::vector<std::string>& versions);
 AcceleratorTable mainAccelerators();

@@ -1,5 +1,7 @@
 // The Version menu, the caption naming the open version, help and the About box.
 
+#include <algorithm>
+
 #include "common/messages.h"
 #include "common/util.h"
 #include "platform/help_viewer.h"
@@ -17,9 +19,51 @@ void MainWindow::setCaption() {
     setWindowTitle(toQt(std::string(AppTitle) + " - " + getBible().displayName()));
 }
 
+MenuTemplate withAddedVersions(MenuTemplate menu, const std::vector<std::string>& versions) {
+    if (versions.empty()) {
+        return menu;
+    }
+    for (MenuPopup& popup : menu.popups) {
+        auto last = std::find_if(popup.items.begin(), popup.items.end(),
+                                 [](const MenuItem& item) { return item.id == mw::CmdMhenry; });
+        if (last == popup.items.end()) {
+            continue;
+        }
+        std::vector<MenuItem> added{{0, ""}};
+        for (std::size_t i = 0; i < versions.size(); ++i) {
+            // An '&' of the name is shown as it is, and no letter is underlined.
+            std::string text = Bible::displayNameOf(versions[i]);
+            replaceAll(text, "&", "&&");
+            added.push_back({mw::CmdFirstAddedVersion + static_cast<int>(i), text});
+        }
+        if (last + 1 != popup.items.end()) {
+            added.push_back({0, ""});
+        }
+        popup.items.insert(last + 1, added.begin(), added.end());
+    }
+    return menu;
+}
+
+int MainWindow::versionItem(const std::string& name) const {
+    for (std::size_t i = 0; i < VersionProbeOrder.size(); ++i) {
+        if (name == VersionProbeOrder[i]) {
+            return mw::CmdKjv + static_cast<int>(i);
+        }
+    }
+    for (std::size_t i = 0; i < addedVersions_.size(); ++i) {
+        if (name == addedVersions_[i]) {
+            return mw::CmdFirstAddedVersion + static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
 void MainWindow::checkVersionItem(int id) {
     for (int item = mw::CmdKjv; item <= mw::CmdMhenry; ++item) {
         checkMenuItem(item, false);
+    }
+    for (std::size_t i = 0; i < addedVersions_.size(); ++i) {
+        checkMenuItem(mw::CmdFirstAddedVersion + static_cast<int>(i), false);
     }
     checkMenuItem(id, true);
 }
@@ -40,7 +84,9 @@ void MainWindow::versionCommand(int id) {
     if (!isMenuItemEnabled(id)) {
         return;
     }
-    switchVersion(VersionProbeOrder[id - mw::CmdKjv]);
+    switchVersion(id >= mw::CmdFirstAddedVersion
+                      ? addedVersions_[static_cast<std::size_t>(id - mw::CmdFirstAddedVersion)]
+                      : std::string(VersionProbeOrder[id - mw::CmdKjv]));
     // Choosing the checked item toggles its mark off before the command runs;
     // the open version always keeps its mark.
     checkVersionItem(id);

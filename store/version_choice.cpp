@@ -15,7 +15,9 @@ std::string firstInstalledVersion() {
             return name;
         }
     }
-    return {};
+    // Without any of the five, the first added version opens.
+    const std::vector<std::string> all = installedVersions();
+    return all.empty() ? std::string() : all.front();
 }
 
 std::vector<std::string> installedVersions() {

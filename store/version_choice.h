@@ -18,7 +18,8 @@ inline constexpr std::array<const char*, 5> VersionProbeOrder = StandardVersions
 // with a plain version name), in the order of their display names.
 std::vector<std::string> installedVersions();
 
-// The first installed version of VersionProbeOrder; empty when none is.
+// The first installed version of VersionProbeOrder; without any of them the
+// first of installedVersions(); empty when there is no version at all.
 std::string firstInstalledVersion();
 
 // "Unable to open %s bible. Please remedy this problem and try again"

@@ -44,14 +44,14 @@ bool haveDataSet() {
 }
 
 CliRun runCli(const std::vector<std::string>& args, const fs::path& topicsDir,
-              const std::string& input) {
+              const std::string& input, const fs::path& dir) {
     TempDir io;
     fs::path inFile = fs::path(io.file("in"));
     fs::path outFile = fs::path(io.file("out"));
     fs::path errFile = fs::path(io.file("err"));
     std::ofstream(inFile, std::ios::binary) << input;
 
-    std::vector<std::string> argv{programFile().string(), "--dir", dataDir().string()};
+    std::vector<std::string> argv{programFile().string(), "--dir", dir.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& arg : argv) {

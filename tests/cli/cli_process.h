@@ -23,10 +23,11 @@ std::filesystem::path dataDir();
 // True when the data set and the built program are there.
 bool haveDataSet();
 
-// Runs velumi-cli --dir <data set> args..., with input on standard input and
-// VELUMI set to topicsDir (the user topics never go into the data set).
+// Runs velumi-cli --dir <dir> args..., with input on standard input and
+// VELUMI set to topicsDir (the user topics never go into the data set); dir is
+// the real data set unless given.
 CliRun runCli(const std::vector<std::string>& args, const std::filesystem::path& topicsDir,
-              const std::string& input = "");
+              const std::string& input = "", const std::filesystem::path& dir = dataDir());
 
 #define REQUIRE_DATA_SET() \
     REQUIRE_REAL_DATA(haveDataSet(), "kjv or velumi-cli in " + dataDir().string())

@@ -23,19 +23,7 @@ using testing::IsEmpty;
 using testing::Not;
 using namespace std::string_literals;
 
-// A GBF Bible as old e-texts are: Strong's numbers and morphology after the
-// words, notes inside the verse, italics, a paragraph mark. The conf names
-// none of libsword's option filters.
-const testdata::SwordModule Gbf{
-    "GbfTest",
-    "imp2vs",
-    "",
-    "texts/rawtext/gbftest/",
-    "ModDrv=RawText\nSourceType=GBF\nDescription=GBF Test Bible\nLang=en\n",
-    "$$$Gen.1.1\nIn the beginning<WH7225> God<WH430> created<WH1254><WTH8804> the "
-    "heaven<RF>Or, the skies<Rf> and the earth.<CM>\n"
-    "$$$Gen.1.2\n<FI>And<Fi> the earth<WH776> was without form<RF>Heb. emptiness<Rf>.\n"
-    "$$$John.3.16\nFor God<WG2316> so loved<WG25><WTG5656> the world.\n"};
+const testdata::SwordModule& Gbf = testdata::GbfTestModule;
 
 // ThML with Strong's numbers as sync marks, a note and a scripture reference.
 const testdata::SwordModule Thml{

@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include "tests/support/temp_dir.h"
+#include "tools/mkdata.h"
 
 namespace testdata {
 
@@ -42,6 +46,30 @@ std::string buildSwordModule(const std::string& root, const SwordModule& m) {
     }
     writeFile(root + "/mods.d/" + m.name + ".conf",
               "[" + std::string(m.name) + "]\nDataPath=./modules/" + m.dataDir + "\n" + conf);
+    return {};
+}
+
+const SwordModule GbfTestModule{
+    "GbfTest",
+    "imp2vs",
+    "",
+    "texts/rawtext/gbftest/",
+    "ModDrv=RawText\nSourceType=GBF\nDescription=GBF Test Bible\nLang=en\n",
+    "$$$Gen.1.1\nIn the beginning<WH7225> God<WH430> created<WH1254><WTH8804> the "
+    "heaven<RF>Or, the skies<Rf> and the earth.<CM>\n"
+    "$$$Gen.1.2\n<FI>And<Fi> the earth<WH776> was without form<RF>Heb. emptiness<Rf>.\n"
+    "$$$John.3.16\nFor God<WG2316> so loved<WG25><WTG5656> the world.\n"};
+
+std::string addGbfTestVersion(const std::string& dir) {
+    TempDir tree;
+    if (std::string failed = buildSwordModule(tree.path(), GbfTestModule); !failed.empty()) {
+        return failed;
+    }
+    std::ostringstream out, err;
+    if (mkdata::run({"--out", dir, "--module", "GbfTest", "--sword-path", tree.path()}, out, err) !=
+        mkdata::ExitBuilt) {
+        return "velumi-mkdata --module GbfTest failed: " + err.str();
+    }
     return {};
 }
 

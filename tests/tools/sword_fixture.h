@@ -21,4 +21,15 @@ struct SwordModule {
 // Makes the module in the library tree at root; returns what failed, or "".
 std::string buildSwordModule(const std::string& root, const SwordModule& m);
 
+// A GBF Bible as old e-texts are: Strong's numbers and morphology after the
+// words, notes inside the verse, italics, a paragraph mark; Genesis 1:1-2 and
+// John 3:16. Its description is "GBF Test Bible"; the conf names none of
+// libsword's option filters.
+extern const SwordModule GbfTestModule;
+
+// Adds GbfTestModule to the data set in dir as the version "gbftest" the way
+// a user does: the module made with imp2vs in a scratch tree, then
+// velumi-mkdata --out dir --module GbfTest. Returns what failed, or "".
+std::string addGbfTestVersion(const std::string& dir);
+
 }  // namespace testdata

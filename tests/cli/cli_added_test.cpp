@@ -1,0 +1,98 @@
+// velumi-cli on versions added from SWORD Bibles: one made inside the test
+// from a GBF module, and the World English Bible and the Reina-Valera 1909
+// that scripts/dataset adds from Debian's packages.
+
+#include <filesystem>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/tools/sword_fixture.h"
+#include "tools/data_writer.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::filesystem::path Added = VELUMI_ADDED_DATA_DIR;
+
+TEST(CliAddedVersion, AModuleAddedWithMkdataIsListedAndOpened) {
+    TempDir dir, topics;
+    datawriter::Version kjv{"kjv",
+                            "Authorized Version",
+                            datawriter::standardBookNames(),
+                            {{1, 1, {"In the beginning God created the heaven and the earth."}}}};
+    std::string error;
+    ASSERT_TRUE(datawriter::writeVersion(dir.path(), kjv, nullptr, &error)) << error;
+    ASSERT_TRUE(datawriter::writeTopics(dir.path(), {{"Creation", {{1, 1, 1}}}}, nullptr, &error))
+        << error;
+    ASSERT_EQ(testdata::addGbfTestVersion(dir.path()), "");
+
+    CliRun versions = runCli({"versions"}, topics.path(), "", dir.path());
+    EXPECT_THAT(versions.lines(), ElementsAre("kjv\tAuthorized Version\tbible\t1-1",
+                                              "gbftest\tGBF Test Bible\tbible\t1-43"));
+    CliRun read =
+        runCli({"--bible", "gbftest", "read", "Genesis 1"}, topics.path(), "", dir.path());
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_THAT(read.lines(),
+                ElementsAre("1 In the beginning God created the heaven and the earth.",
+                            "2 And the earth was without form."));
+    CliRun found = runCli({"--bible", "gbftest", "search", "god"}, topics.path(), "", dir.path());
+    EXPECT_THAT(found.lines(), ElementsAre("Genesis 1:1", "John 3:16"));
+    // Strong's numbers were never words of the text.
+    CliRun strongs =
+        runCli({"--bible", "gbftest", "search", "WH7225"}, topics.path(), "", dir.path());
+    EXPECT_THAT(strongs.lines(), testing::IsEmpty());
+}
+
+class CliDebianBibles : public CliTest {
+  protected:
+    void SetUp() override {
+        REQUIRE_REAL_DATA(std::filesystem::exists(Added / "sparv.ref") &&
+                              std::filesystem::exists(Added / "web.ref"),
+                          "the added versions in " + Added.string());
+    }
+    CliRun runAdded(const std::vector<std::string>& args) {
+        return runCli(args, topics_.path(), "", Added);
+    }
+};
+
+TEST_F(CliDebianBibles, VersionsListsTheAddedOnesInNameOrder) {
+    EXPECT_THAT(runAdded({"versions"}).lines(),
+                ElementsAre("sparv\tReina Valera 1909\tbible\t1-66",
+                            "web\tWorld English Bible with Deuterocanon\tbible\t1-66"));
+}
+
+TEST_F(CliDebianBibles, ASpanishWordWithAnAccentIsFoundInEitherCase) {
+    const CliRun lower = runAdded({"--bible", "sparv", "search", "se\u00f1or"});
+    ASSERT_EQ(lower.status, 0) << lower.err;
+    EXPECT_GT(lower.lines().size(), 1000u);
+    for (const char* typed : {"SE\u00d1OR", "Se\u00f1or"}) {
+        EXPECT_EQ(runAdded({"--bible", "sparv", "search", typed}).lines(), lower.lines()) << typed;
+    }
+    // The verses found hold the word in each of its forms.
+    EXPECT_EQ(lower.lines().front(), "G\u00e9nesis 15:2");
+    EXPECT_THAT(runAdded({"--bible", "sparv", "read", "G\u00e9nesis 15:2"}).out,
+                HasSubstr("Se\u00f1or"));
+    EXPECT_THAT(runAdded({"--bible", "sparv", "read", "Salmos 23:1"}).out,
+                HasSubstr("JEHOV\u00c1 es mi pastor"));
+}
+
+TEST_F(CliDebianBibles, TheSpanishBooksCarrySpanishNames) {
+    const std::vector<std::string> books = runAdded({"--bible", "sparv", "books"}).lines();
+    ASSERT_EQ(books.size(), 66u);
+    EXPECT_THAT(books.front(), HasSubstr("G\u00e9nesis"));
+    EXPECT_THAT(books[1], HasSubstr("\u00c9xodo"));
+    EXPECT_THAT(books[42], HasSubstr("Juan"));
+    EXPECT_THAT(books.back(), HasSubstr("Apocalipsis"));
+    // A book is named as typed, in either case.
+    EXPECT_EQ(runAdded({"--bible", "sparv", "read", "\u00e9xodo 1:1"}).status, 0);
+}
+
+TEST_F(CliDebianBibles, TheWorldEnglishBibleReads) {
+    EXPECT_THAT(runAdded({"--bible", "web", "read", "John 3:16"}).out,
+                HasSubstr("For God so loved the world"));
+    // Its deuterocanon is left out: the books are the 66.
+    EXPECT_EQ(runAdded({"--bible", "web", "books"}).lines().size(), 66u);
+}
+
+}  // namespace
