@@ -97,7 +97,7 @@ TEST(NormalizeEntry, MatchesTheReadersLookupRule) {
         {"...", ""},
         // Cut to 30 characters before the punctuation goes.
         {"Corinthians, First Epistle to the", "CORINTHIANS FIRST EPISTLE TO"},
-        {"C\xE6sar", "C\xE6SAR"},
+        {"C\xE6sar", "C\xC6SAR"},
     };
     for (const auto& [word, key] : cases) {
         EXPECT_EQ(dictionaryKey(word), key) << word;

@@ -100,7 +100,8 @@ TEST(WriteVersion, WordsSplitAtEveryNonLetter) {
     const Case cases[] = {
         {"the Lord's day", {"DAY", "LORD", "S", "THE"}},
         {"\xB6 And-so{on}[it]went~", {"AND", "ANDSO", "IT", "ON", "SO", "WENT"}},
-        {"C\xE6sar \xC9lie", {"C\xE6SAR", "\xC9LIE"}},  // Latin-1 letters belong to words
+        {"C\xE6sar \xE9lie",
+         {"C\xC6SAR", "\xC9LIE"}},  // Latin-1 letters belong to words, upper-cased
         {"4\xD7"
          "5\xF7"
          "6",
