@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The files of each module's archive, in the order they are packed. The base
 // module also installs the reader program beside them (ReaderProgram).
@@ -59,6 +61,28 @@ inline constexpr std::array<ModuleInfo, 4> Modules{{
     {"vl12drby.000", "\"The Darby\"", 3700000, 122, "The Darby", DarbyModuleFiles},
     {"vl12yngs.000", "\"Youngs Literal\"", 3900000, 123, "Young's Literal", YoungsModuleFiles},
 }};
+
+// A version added beside the five (velumi-mkdata --module) travels as a module
+// of its own: its archive is BASE.000, its tag "\"BASE\"" (a packing.lst line
+// gives the installed size and then the version's display name after it), its
+// files those of a version, as many of them as the version has.
+inline constexpr std::array<std::string_view, 7> VersionFileExtensions{
+    {".nam", ".ref", ".vnx", ".wnx", ".wlc", ".msk", ".bnm"}};
+
+// True for an added version's base name: 1 to 8 lower-case letters and digits,
+// none of the standard versions' and none that begins as the standard
+// archives do ("vl12").
+bool isAddedVersionName(std::string_view base);
+
+// The module of the added version base, made on first use and kept for the
+// program's run; title is its check box text (the version's display name),
+// controlId its check box (0: none).
+const ModuleInfo& addedVersionModule(const std::string& base, const std::string& title,
+                                     int controlId = 0);
+
+// The added versions that dir holds (each BASE.ref of an added version name),
+// in name order.
+std::vector<std::string> addedVersionsIn(const std::string& dir);
 
 // The program file the base module installs beside its archive's files.
 inline constexpr std::string_view ReaderProgram = "velumi";

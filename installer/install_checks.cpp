@@ -6,6 +6,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -21,14 +23,7 @@
 
 namespace {
 
-std::array<Module, Modules.size()> rows = [] {
-    std::array<Module, Modules.size()> out{};
-    for (std::size_t i = 0; i < Modules.size(); ++i) {
-        out[i].info = &Modules[i];
-        out[i].size = Modules[i].size;
-    }
-    return out;
-}();
+std::vector<Module> rows;
 
 std::string ownPath;
 
@@ -64,8 +59,62 @@ std::FILE* openRegularFile(const std::string& path) {
 
 }  // namespace
 
-std::array<Module, Modules.size()>& modules() {
+std::vector<Module>& modules() {
+    if (rows.empty()) {
+        findModules();
+    }
     return rows;
+}
+
+void findModules() {
+    rows.clear();
+    for (const ModuleInfo& info : Modules) {
+        rows.push_back({&info, false, false, info.size});
+    }
+    // An added version's line: its tag, the installed size, its display name.
+    std::vector<std::pair<std::string, std::string>> added;  // base name, title
+    UniqueFile list(openRegularFile(joinPath(installerDir(), "packing.lst")));
+    if (list) {
+        char* buffer = nullptr;
+        std::size_t capacity = 0;
+        ssize_t length = 0;
+        while ((length = ::getline(&buffer, &capacity, list.get())) >= 0) {
+            std::string line(buffer, static_cast<std::size_t>(length));
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+                line.pop_back();
+            }
+            const std::size_t close = line.find('"', 1);
+            if (line.empty() || line[0] != '"' || close == std::string::npos) {
+                continue;
+            }
+            const std::string base = line.substr(1, close - 1);
+            std::string title;
+            if (const std::size_t blank = line.find(' ', close + 2); blank != std::string::npos) {
+                title = line.substr(blank + 1);
+            }
+            if (isAddedVersionName(base)) {
+                added.emplace_back(base, title.empty() ? base : title);
+            }
+        }
+        std::free(buffer);
+    } else {
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(installerDir().c_str()), closedir);
+        for (dirent* entry = dir ? readdir(dir.get()) : nullptr; entry != nullptr;
+             entry = readdir(dir.get())) {
+            const std::string name = entry->d_name;
+            if (name.size() > 4 && name.ends_with(".000") &&
+                isAddedVersionName(name.substr(0, name.size() - 4))) {
+                added.emplace_back(name.substr(0, name.size() - 4),
+                                   name.substr(0, name.size() - 4));
+            }
+        }
+        std::sort(added.begin(), added.end());
+    }
+    for (std::size_t i = 0; i < added.size() && i < MaxAddedModules; ++i) {
+        const ModuleInfo& info = addedVersionModule(added[i].first, added[i].second,
+                                                    AddedControlFirst + static_cast<int>(i));
+        rows.push_back({&info, false, false, 0});
+    }
 }
 
 void setInstallerPath(const std::string& path) {
@@ -81,6 +130,7 @@ std::string installerDir() {
 }
 
 bool readPackingList() {
+    findModules();
     for (Module& m : rows) {
         m.available = m.selected = false;
         m.size = m.info->size;
@@ -107,6 +157,15 @@ bool readPackingList() {
             if (fileExists(joinPath(installerDir(), std::string(m.info->archive)))) {
                 m.available = m.selected = true;
             }
+        }
+    }
+    // An added version's module that packing.lst gives no size needs about what
+    // its archive holds.
+    for (Module& m : rows) {
+        struct stat st {};
+        if (m.available && m.size == 0 &&
+            ::stat(joinPath(installerDir(), std::string(m.info->archive)).c_str(), &st) == 0) {
+            m.size = static_cast<std::uint64_t>(st.st_size);
         }
     }
     for (const Module& m : rows) {

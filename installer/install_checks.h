@@ -17,8 +17,20 @@ struct Module {
     std::uint64_t size = 0;  // bytes needed on the target
 };
 
-// The module rows, in the order of the module table.
-std::array<Module, Modules.size()>& modules();
+// Check boxes of the added versions' modules: AddedControlFirst + i for the
+// i-th of them.
+inline constexpr int AddedControlFirst = 150;
+inline constexpr std::size_t MaxAddedModules = 20;
+
+// The module rows: the module table's, then one for each version added beside
+// the five that the media carry (findModules).
+std::vector<Module>& modules();
+
+// Makes the rows afresh, none available: the module table's, then the added
+// versions' of the media: each packing.lst line with an added version's tag
+// ("\"sparv\" 3112233 Reina Valera 1909"), or without packing.lst each
+// archive BASE.000 of an added version beside the installer, in name order.
+void findModules();
 
 // The installer's own path; its directory holds packing.lst, the archives and
 // the program file.

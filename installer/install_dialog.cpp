@@ -39,10 +39,17 @@ DialogTemplate InstallDialog::mainTemplate() {
         {K::LabelLeft, IdStatic, "Commentary and Easton's Bible Dictionary.", 10, 81, 210, 8},
         {K::LabelLeft, IdStatic, "Install:", 10, 96, 60, 8},
     };
-    for (std::size_t i = 0; i < Modules.size(); ++i) {
-        t.controls.push_back({K::CheckBox, Modules[i].controlId, std::string(Modules[i].title), 20,
-                              108 + 12 * static_cast<int>(i), 150, 10});
+    // The module table's boxes, then one for each added version on the media;
+    // what follows moves down by the rows added.
+    const std::vector<Module>& rows = modules();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string title(rows[i].info->title);
+        replaceAll(title, "&", "&&");  // a name's '&' is shown, no letter underlined
+        t.controls.push_back({K::CheckBox, rows[i].info->controlId, title, 20,
+                              108 + 12 * static_cast<int>(i), 190, 10});
     }
+    const int extra = 12 * static_cast<int>(rows.size() - Modules.size());
+    t.h += extra;
     const ControlItem rest[] = {
         {K::LabelLeft, IdStatic, "Space Needed:", 20, 160, 60, 8},
         {K::LabelLeft, id::Needed, "", 90, 160, 100, 8},
@@ -58,7 +65,10 @@ DialogTemplate InstallDialog::mainTemplate() {
         {K::LabelCentre, id::ScaleCentre, "50%", 100, 255, 30, 8},
         {K::LabelRight, id::ScaleRight, "100%", 190, 255, 30, 8},
     };
-    t.controls.insert(t.controls.end(), std::begin(rest), std::end(rest));
+    for (ControlItem item : rest) {
+        item.y += extra;
+        t.controls.push_back(item);
+    }
     return t;
 }
 

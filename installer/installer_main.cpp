@@ -30,7 +30,9 @@ const char* const Usage =
     "Installs Versalume from the media this program lies on, or removes the\n"
     "installation in DIR (never the topics files kept there).\n"
     "  --target DIR   the directory to install into or remove from\n"
-    "  --modules LIST the modules to install (at first all on the media)\n"
+    "  --modules LIST the modules to install (at first all on the media): base,\n"
+    "                 weymouth, darby, youngs, and a version added beside the five\n"
+    "                 by its base name\n"
     "  --yes          answer Yes to the questions (without it: No)\n"
     "  --no-menu      leave the desktop's applications menu alone\n"
     "  --uninstall    remove the installation in DIR, its menu group and icon\n"
@@ -108,7 +110,12 @@ bool selectModules(const std::string& list) {
     while (std::getline(names, name, ',')) {
         bool known = false;
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (name == ModuleNames[i]) {
+            // An added version's module is named by its base name.
+            const std::string_view archive = rows[i].info->archive;
+            const std::string rowName = i < std::size(ModuleNames)
+                                            ? std::string(ModuleNames[i])
+                                            : std::string(archive.substr(0, archive.find('.')));
+            if (name == rowName) {
                 known = true;
                 if (!rows[i].available) {
                     std::fprintf(stderr, "installer: the module %s is not on these media\n",

@@ -23,8 +23,13 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+// ASCII capitals and the Latin-1 ones (not the sign ×) in small letters, as the
+// system's one case-insensitive comparison folds them ("Éxodo", "éxodo").
+char lowerLetter(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+               ? static_cast<char>(c + 32)
+               : ch;
 }
 
 // The length of a leading Roman book number ("I", "II", "III") followed by a
@@ -37,7 +42,7 @@ std::size_t romanNumberLength(std::string_view name) {
     return n > 0 && n < name.size() && (isBlank(name[n]) || name[n] == '.') ? n : 0;
 }
 
-// A name as the parser compares names: ASCII letters in lower case, no blanks
+// A name as the parser compares names: letters in lower case, no blanks
 // or dots, a leading Roman number in digits ("II Kings" -> "2kings").
 std::string nameKey(std::string_view name) {
     std::string key;
@@ -47,7 +52,7 @@ std::string nameKey(std::string_view name) {
     }
     for (char c : name) {
         if (!isBlank(c) && c != '.') {
-            key += lowerAscii(c);
+            key += lowerLetter(c);
         }
     }
     return key;

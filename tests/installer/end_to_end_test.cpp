@@ -15,6 +15,7 @@
 
 #include "tests/archive/archive_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/sword_fixture.h"
 
 namespace {
 
@@ -211,6 +212,61 @@ TEST_F(EndToEnd, NothingToInstallEndsWith1) {
                   dir.file("err.log") + "'"),
               1);
     EXPECT_THAT(errors(), HasSubstr("Nothing was found to install."));
+}
+
+// A version added from a SWORD module travels as a module of its own: packed
+// from an installed directory that holds it, offered by the installer and
+// installed with the rest, or alone by its base name.
+TEST(EndToEndAddedVersion, IsPackedInstalledAndRead) {
+    ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+    TempDir dir;
+    const std::string from = dir.file("from");
+    const std::string media = dir.file("media");
+    fs::create_directories(from);
+    // The programs, the topics and one version of the data set, and the GBF module added.
+    for (const char* name :
+         {"velumi", "velumi-cli", "velumi.tnm", "velumi.tnx", "velumi.tlc", "kjv.nam", "kjv.ref",
+          "kjv.vnx", "kjv.wnx", "kjv.wlc", "kjv.msk", "kjv.bnm"}) {
+        fs::create_symlink(Data + "/" + name, from + "/" + name);
+    }
+    ASSERT_EQ(testdata::addGbfTestVersion(from), "");
+    ASSERT_EQ(run("'" VELUMI_PACK_PROGRAM "' --out '" + media + "' '" + from + "' >'" +
+                  dir.file("pack.log") + "' 2>&1"),
+              0)
+        << readAll(dir.file("pack.log"));
+    EXPECT_THAT(readAll(dir.file("pack.log")), HasSubstr("gbftest.000 \"gbftest\": 7 files"));
+    EXPECT_THAT(readAll(media + "/packing.lst"), HasSubstr("\"gbftest\" "));
+    EXPECT_THAT(readAll(media + "/packing.lst"), HasSubstr(" GBF Test Bible\n"));
+    fs::copy_file(VELUMI_INSTALLER_PROGRAM, media + "/installer",
+                  fs::copy_options::overwrite_existing);
+
+    auto install = [&](const std::string& args) {
+        return run("cd / && XDG_DATA_HOME='" + dir.file("xdg/data") + "' XDG_CONFIG_HOME='" +
+                   dir.file("xdg/config") + "' '" + media + "/installer' " + args + " >'" +
+                   dir.file("out.log") + "' 2>'" + dir.file("err.log") + "' </dev/null");
+    };
+    const std::string target = dir.file("inst");
+    ASSERT_EQ(install("--target '" + target + "' --no-menu"), 0) << readAll(dir.file("err.log"));
+    for (const char* name : {"gbftest.nam", "gbftest.ref", "gbftest.vnx", "gbftest.wnx",
+                             "gbftest.wlc", "gbftest.msk", "gbftest.bnm"}) {
+        EXPECT_TRUE(exists(target + "/" + name)) << name;
+    }
+    EXPECT_EQ(
+        run("VELUMI='" + dir.path() + "' '" + target +
+            "/velumi-cli' --bible gbftest read 'Genesis 1:1' >'" + dir.file("read.txt") + "'"),
+        0);
+    EXPECT_EQ(readAll(dir.file("read.txt")),
+              "Genesis 1:1 In the beginning God created the heaven and the earth.\n");
+    EXPECT_EQ(run("VELUMI='" + dir.path() + "' '" + target + "/velumi-cli' versions >'" +
+                  dir.file("versions.txt") + "'"),
+              0);
+    EXPECT_THAT(readAll(dir.file("versions.txt")), HasSubstr("gbftest\tGBF Test Bible\tbible"));
+
+    // Named by its base name, it is installed alone beside an installation.
+    fs::remove(target + "/gbftest.ref");
+    ASSERT_EQ(install("--target '" + target + "' --modules gbftest --no-menu"), 0)
+        << readAll(dir.file("err.log"));
+    EXPECT_TRUE(exists(target + "/gbftest.ref"));
 }
 
 }  // namespace

@@ -144,6 +144,11 @@ void removeOldMedia(const std::string& out) {
                     fs::remove(item.path(), ec);
                 }
             }
+            // An added version's archive from earlier media.
+            const std::string stem = name.substr(0, name.find('.'));
+            if (isAddedVersionName(stem) && isVolumeOf(name, stem)) {
+                fs::remove(item.path(), ec);
+            }
             if (name == "packing.lst") {
                 fs::remove(item.path(), ec);
             }
@@ -333,12 +338,25 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         }
     } cleanup{staging};
 
+    // The standard modules, then one for each version added beside them.
+    std::vector<const ModuleInfo*> all;
+    for (const ModuleInfo& module : Modules) {
+        all.push_back(&module);
+    }
+    for (const std::string& base : addedVersionsIn(options.from)) {
+        std::string name;
+        readFile(options.from + "/" + base + ".nam", name);
+        name = name.substr(0, name.find('\n'));
+        all.push_back(&addedVersionModule(base, name.empty() ? base : name));
+    }
+
     std::string packingList;
     std::vector<std::string> missing;
     std::vector<std::pair<std::string, int>> volumes;  // staged name, volume number
     int failures = 0;
-    for (std::size_t m = 0; m < Modules.size(); ++m) {
-        const ModuleInfo& module = Modules[m];
+    for (std::size_t m = 0; m < all.size(); ++m) {
+        const ModuleInfo& module = *all[m];
+        const bool added = m >= Modules.size();
         std::vector<PackedFile> files;
         std::vector<std::string> names;
         std::vector<std::string> originals;
@@ -354,7 +372,10 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
             std::string path = options.from + "/" + name;
             std::string bytes;
             if (!readFile(path, bytes)) {
-                missing.push_back(name);
+                // An added commentary has no word index.
+                if (!added) {
+                    missing.push_back(name);
+                }
                 continue;
             }
             PackedFile file;
@@ -401,7 +422,8 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         out << "velumi-pack: " << module.archive << " " << module.tag << ": " << files.size()
             << " files (" << compressed << " compressed), " << installed << " bytes installed, "
             << stream.size() << " in " << count << (count == 1 ? " volume\n" : " volumes\n");
-        packingList += std::string(module.tag) + " " + std::to_string(installed) + "\n";
+        packingList += std::string(module.tag) + " " + std::to_string(installed) +
+                       (added ? " " + std::string(module.title) : "") + "\n";
     }
     if (failures > 0) {
         return 1;
@@ -462,9 +484,9 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         std::string name = item.path().filename().string();
         bool known = name[0] == '.' || name == "velumi" || name == "installer" ||
                      name == "VELUMI.SAF" || name == "velumi.UTL" || name == "velumi.UTX";
-        for (const ModuleInfo& module : Modules) {
-            known = known ||
-                    std::find(module.files.begin(), module.files.end(), name) != module.files.end();
+        for (const ModuleInfo* module : all) {
+            known = known || std::find(module->files.begin(), module->files.end(), name) !=
+                                 module->files.end();
         }
         if (!known) {
             leftOut.push_back(item.is_directory() ? name + "/" : name);

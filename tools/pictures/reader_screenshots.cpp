@@ -1,9 +1,11 @@
 // Pictures of the main window for looking at its layout: at start and with
 // Genesis 1:3 shown, for each template, the window at its template size and
-// grown to a 1024 by 768 screen. Usage: reader_screenshots DATA_DIR OUT_DIR
+// grown to a 1024 by 768 screen; and the Version menu opened, with the
+// versions added beside the five. Usage: reader_screenshots DATA_DIR OUT_DIR
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <cstdio>
@@ -47,6 +49,18 @@ int main(int argc, char** argv) {
         w.resize(1024, 740);
         settle();
         w.grab().save(name + "-grown.png");
+    }
+    ReaderApp app({dir + "/velumi"}, nullptr);
+    app.initInstance();
+    MainWindow& w = *app.mainWindow();
+    for (QAction* popup : w.menuBar()->actions()) {
+        if (popup->menu() != nullptr &&
+            popup->menu()->actions().contains(w.menuAction(mw::CmdKjv))) {
+            popup->menu()->popup(w.mapToGlobal(QPoint(0, 0)));
+            settle();
+            popup->menu()->grab().save(out + "/version-menu.png");
+            popup->menu()->hide();
+        }
     }
     return 0;
 }
