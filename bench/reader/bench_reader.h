@@ -57,6 +57,22 @@ inline std::unique_ptr<ReaderApp> startReader(benchmark::State& state,
     return app;
 }
 
+// Times the reader started on dir until it is ready for input, once per
+// iteration; the closing is not timed.
+inline void timeStarts(benchmark::State& state, const std::string& dir) {
+    setProgramPath(dir + "/velumi");
+    for (auto _ : state) {
+        auto app = std::make_unique<ReaderApp>(std::vector<std::string>{dir + "/velumi"}, nullptr);
+        app->initInstance();
+        QApplication::setActiveWindow(app->mainWindow());
+        untilReady(*app->mainWindow());
+        state.PauseTiming();
+        app.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
 // The main of the reader's benchmark programs: offscreen unless told otherwise,
 // and every message answered at once (a message box would wait for a click).
 inline int benchMain(int argc, char** argv) {

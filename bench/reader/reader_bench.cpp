@@ -37,17 +37,7 @@ void BM_StartUntilReady(benchmark::State& state) {
         state.SkipWithError("the real data set is not built");
         return;
     }
-    setProgramPath(dir + "/velumi");
-    for (auto _ : state) {
-        auto app = std::make_unique<ReaderApp>(std::vector<std::string>{dir + "/velumi"}, nullptr);
-        app->initInstance();
-        QApplication::setActiveWindow(app->mainWindow());
-        untilReady(*app->mainWindow());
-        state.PauseTiming();
-        app.reset();
-        settle();
-        state.ResumeTiming();
-    }
+    timeStarts(state, dir);
 }
 BENCHMARK(BM_StartUntilReady)->Unit(benchmark::kMillisecond);
 

@@ -48,17 +48,7 @@ void BM_StartWithTopics(benchmark::State& state) {
         state.SkipWithError("no data set or no user topics");
         return;
     }
-    setProgramPath(dir + "/velumi");
-    for (auto _ : state) {
-        auto app = std::make_unique<ReaderApp>(std::vector<std::string>{dir + "/velumi"}, nullptr);
-        app->initInstance();
-        QApplication::setActiveWindow(app->mainWindow());
-        untilReady(*app->mainWindow());
-        state.PauseTiming();
-        app.reset();
-        settle();
-        state.ResumeTiming();
-    }
+    timeStarts(state, dir);
 }
 
 void BM_InsertTopic(benchmark::State& state) {
