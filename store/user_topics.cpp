@@ -78,6 +78,14 @@ std::string scratchPath(const std::string& path, std::string_view extension) {
     return scratch;
 }
 
+// Whether only its owner, this user, can make and remove files in dir: then
+// the journal's file may be kept between changes.
+bool onlyOwnerWrites(const std::string& dir) {
+    struct stat st = {};
+    return ::stat(dir.c_str(), &st) == 0 && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // Moves a finished scratch file to its name; fails rather than replace a file
 // that is there.
 bool linkIntoPlace(const std::string& scratch, const std::string& path) {
@@ -288,6 +296,7 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
     indexPath_ = indexPathOf(name_);
     journalPath_ = makePath(name_, ".UTJ");
     readOnly_ = dirReadOnly(recordPath_) == 1;
+    keepJournal_ = onlyOwnerWrites(where());
     const std::string kept = format(
         "The user topics are not available; their files are left as "
         "they are in %s.",
@@ -351,6 +360,10 @@ void UserTopics::close() {
     // older than the file's, so it is not written here.
     end();
     discard();
+    journal_.close();
+    if (isOpen_ && !readOnly_) {
+        removeSettledJournal();
+    }
     file_.close();
     image_.clear();
     checkedImage_.clear();

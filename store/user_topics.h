@@ -139,6 +139,20 @@ class UserTopics final {
     bool begin(bool change, int waitMs);
     void end();
     bool recover();
+    // Whether something under the journal's name may hold a change cut off.
+    bool journalPending();
+    // The journal's file, open for writing and checked to be the one of its
+    // name (a regular file of this user's with no other name), or made new.
+    bool holdJournal(int& error);
+    // Writes the journal of a change and syncs it.
+    bool writeJournal(const std::string& bytes, int& error);
+    // Marks the journal as holding no change (zeroed, or removed), and syncs that.
+    bool settleJournal(int& error);
+    bool syncSettledJournal(int& error);
+    void dropJournal();
+    // Removes a settled journal when the files are closed: the directory then
+    // holds the pair alone, as before the first change.
+    void removeSettledJournal();
     bool rollBack(const topics_journal::Journal& journal);
     // Whether the files are in a state the journal's change could leave them in.
     bool journalFits(const topics_journal::Journal& journal);
@@ -212,6 +226,10 @@ class UserTopics final {
     bool verseWasHeld_ = false;
     std::string lastError_;
     topics_io::File file_;
+    // The journal's file, kept open between changes where keepJournal_.
+    topics_io::File journal_;
+    std::int64_t journalSize_ = 0;
+    bool keepJournal_ = false;
     KfHandle index_ = KfClosed;
     std::vector<Patch> writes_;
     std::vector<IndexOp> indexOps_;

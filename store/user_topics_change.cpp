@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -143,7 +144,7 @@ bool UserTopics::begin(bool change, int waitMs) {
                                std::strerror(rc)));
         }
         locked_ = rc == 0;  // a file system without locks: one program at a time
-        if (!exists(journalPath_)) {
+        if (!journalPending()) {
             break;
         }
         if (!exclusive && !readOnly_) {
@@ -453,6 +454,140 @@ bool UserTopics::rollBack(const topics_journal::Journal& journal) {
     return true;
 }
 
+// ---- the journal's file ----
+//
+// Where only its owner can write the directory, the journal's file is kept
+// from one change to the next: made once (its name synced into the directory),
+// then written over in place and settled by zeroing it once its change is
+// made. A change then syncs the journal's data twice instead of making and
+// removing a file and syncing the directory twice. Where others may write the
+// directory, each change makes its journal new and removes it at the end, so
+// that nobody meets a journal file of another user that they cannot remove.
+
+bool UserTopics::journalPending() {
+    struct stat st = {};
+    if (::lstat(journalPath_.c_str(), &st) != 0) {
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return true;  // no journal at all: recover() removes it
+    }
+    if (st.st_size < static_cast<off_t>(topics_journal::MarkSize)) {
+        return false;  // empty, or cut off before its mark was written
+    }
+    char mark[topics_journal::MarkSize];
+    topics_io::File f;
+    if (!f.open(journalPath_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK) ||
+        !f.readAt(0, mark, sizeof mark)) {
+        return true;  // recover() says why it cannot be read
+    }
+    return topics_journal::isMarked(mark);
+}
+
+bool UserTopics::holdJournal(int& error) {
+    struct stat named = {};
+    const bool there = ::lstat(journalPath_.c_str(), &named) == 0;
+    if (keepJournal_ && there && S_ISREG(named.st_mode)) {
+        auto isNamed = [&] {
+            struct stat held = {};
+            if (::fstat(journal_.fd(), &held) != 0 || held.st_dev != named.st_dev ||
+                held.st_ino != named.st_ino || !S_ISREG(held.st_mode) || held.st_nlink != 1 ||
+                held.st_uid != ::geteuid()) {
+                return false;
+            }
+            journalSize_ = held.st_size;  // another program's change may have left another size
+            return true;
+        };
+        if (journal_.isOpen() && isNamed()) {
+            return true;
+        }
+        if (journal_.open(journalPath_, O_WRONLY | O_NOFOLLOW | O_NONBLOCK) && isNamed()) {
+            return true;
+        }
+    }
+    journal_.close();
+    // Made new, never through a link or into another file: whatever else has
+    // the name (it holds no change, or begin() would have undone it) goes first.
+    if (there && !topics_io::removeFile(journalPath_, error)) {
+        return false;
+    }
+    if (!journal_.create(journalPath_)) {
+        error = journal_.error();
+        return false;
+    }
+    journalSize_ = 0;
+    if (!topics_io::syncDirectoryOf(journalPath_, error)) {
+        dropJournal();
+        return false;
+    }
+    return true;
+}
+
+bool UserTopics::writeJournal(const std::string& bytes, int& error) {
+    if (!holdJournal(error)) {
+        return false;
+    }
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if ((journalSize_ <= size || journal_.truncate(size)) &&
+        journal_.writeAt(0, bytes.data(), bytes.size()) && journal_.sync()) {
+        journalSize_ = size;
+        return true;
+    }
+    error = journal_.error();
+    dropJournal();
+    return false;
+}
+
+bool UserTopics::settleJournal(int& error) {
+    if (!keepJournal_) {
+        journal_.close();
+        return topics_io::removeFile(journalPath_, error);
+    }
+    const std::string zeros(static_cast<std::size_t>(journalSize_), '\0');
+    if (!journal_.writeAt(0, zeros.data(), zeros.size())) {
+        error = journal_.error();
+        return false;
+    }
+    return true;
+}
+
+bool UserTopics::syncSettledJournal(int& error) {
+    if (!keepJournal_) {
+        return topics_io::syncDirectoryOf(journalPath_, error);
+    }
+    if (!journal_.sync()) {
+        error = journal_.error();
+        return false;
+    }
+    return true;
+}
+
+void UserTopics::removeSettledJournal() {
+    struct stat st = {};
+    if (::lstat(journalPath_.c_str(), &st) != 0) {
+        return;
+    }
+    // Under the lock, so that it is never the journal of a change running now;
+    // when another program holds the files, the journal is left to it.
+    const int rc = file_.lock(true, 0);
+    if (rc != 0 && rc != ENOLCK) {
+        return;
+    }
+    if (!journalPending()) {
+        int ignored = 0;
+        topics_io::removeFile(journalPath_, ignored);
+    }
+    if (rc == 0) {
+        file_.unlock();
+    }
+}
+
+void UserTopics::dropJournal() {
+    journal_.close();
+    int ignored = 0;
+    topics_io::removeFile(journalPath_, ignored);
+}
+
 // ---- the pending change ----
 
 std::int64_t UserTopics::fileSize() const {
@@ -552,7 +687,7 @@ bool UserTopics::regionsOfChange(std::vector<topics_journal::Region>& regions) {
 
 // The order that makes a change whole: the journal of what it overwrites is on
 // disk before anything else is written; then the record file (synced), then the
-// index (committed); removing the journal is the moment the change is made.
+// index (committed); settling the journal is the moment the change is made.
 bool UserTopics::commit() {
     if (writes_.empty() && indexOps_.empty()) {
         return true;
@@ -582,29 +717,7 @@ bool UserTopics::commit() {
     }
 
     int error = 0;
-    {
-        std::string bytes = topics_journal::encode(journal);
-        topics_io::File journalFile;
-        // Made new, never through a link or into another file: a stale name
-        // there (no journal, or begin() would have undone it) is removed first.
-        if (!journalFile.create(journalPath_) && journalFile.error() == EEXIST &&
-            topics_io::removeFile(journalPath_, error)) {
-            journalFile.create(journalPath_);
-        }
-        if (!journalFile.isOpen()) {
-            return failWrite(error ? error : journalFile.error());
-        }
-        if (!journalFile.writeAt(0, bytes.data(), bytes.size()) || !journalFile.sync()) {
-            error = journalFile.error();
-            journalFile.close();
-            int ignored = 0;
-            topics_io::removeFile(journalPath_, ignored);
-            return failWrite(error);
-        }
-    }
-    if (!topics_io::syncDirectoryOf(journalPath_, error)) {
-        int ignored = 0;
-        topics_io::removeFile(journalPath_, ignored);
+    if (!writeJournal(topics_journal::encode(journal), error)) {
         return failWrite(error);
     }
 
@@ -641,7 +754,7 @@ bool UserTopics::commit() {
     if (!indexOps_.empty() && !topics_io::syncDirectoryOf(indexPath_, error)) {
         return undo((failWrite(error), lastError_));
     }
-    if (!topics_io::removeFile(journalPath_, error)) {
+    if (!settleJournal(error)) {
         return undo((failWrite(error), lastError_));
     }
     // What this program now knows of the files: their new state, sound as the
@@ -666,7 +779,7 @@ bool UserTopics::commit() {
         checkedImage_ = image_;
     }
     discard();
-    if (!topics_io::syncDirectoryOf(journalPath_, error)) {
+    if (!syncSettledJournal(error)) {
         // The change is made, but its end may not survive a power loss.
         return failWrite(error);
     }

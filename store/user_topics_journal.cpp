@@ -1,5 +1,7 @@
 #include "store/user_topics_journal.h"
 
+#include <cstring>
+
 namespace topics_journal {
 
 namespace {
@@ -58,6 +60,11 @@ class Reader {
 };
 
 }  // namespace
+
+bool isMarked(const char* firstBytes) {
+    static_assert(sizeof Magic == MarkSize);
+    return std::memcmp(firstBytes, Magic, MarkSize) == 0;
+}
 
 std::string encode(const Journal& journal) {
     const bool old = journal.version == OldVersion;

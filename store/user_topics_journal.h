@@ -35,6 +35,11 @@ struct Journal {
     std::vector<Key> keys;
 };
 
+// Every journal begins with its mark; a journal settled once its change is
+// made (zeroed) does not, and holds no change.
+constexpr std::size_t MarkSize = 4;
+bool isMarked(const char* firstBytes);
+
 std::string encode(const Journal& journal);
 // False when bytes are not a whole journal (cut off or damaged): a journal
 // that was not complete was never acted on, so there is nothing to undo.

@@ -12,6 +12,7 @@
 #include "common/program_path.h"
 #include "store/bible.h"
 #include "store/store_state.h"
+#include "store/user_topics_journal.h"
 
 namespace storetest {
 
@@ -38,6 +39,11 @@ long fileSize(const std::string& path) {
     std::error_code ec;
     auto n = fs::file_size(path, ec);
     return ec ? -1 : static_cast<long>(n);
+}
+
+bool journalHoldsChange(const std::string& path) {
+    const std::string bytes = readFile(path);
+    return bytes.size() >= topics_journal::MarkSize && topics_journal::isMarked(bytes.data());
 }
 
 // Verses 1..n of a chapter with the given texts at their numbers; the others

@@ -31,6 +31,9 @@ Reference ref(int book, int chapter, int verse);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 long fileSize(const std::string& path);
+// Whether the user topics journal at path holds a change: a file there that
+// begins with a journal's mark (a journal settled after its change does not).
+bool journalHoldsChange(const std::string& path);
 
 class StoreTest : public ::testing::Test {
   protected:

@@ -183,7 +183,7 @@ TEST_F(UserTopicsCrashTest, KillAtEveryWriteAndSyncLeavesTheStateBeforeOrAfter) 
                 << "point " << n << ": " << reopened.lastError();
             Model now = modelOf(reopened);
             std::string record = readFile(path(".UTL"));
-            EXPECT_EQ(readFile(path(".UTJ")), "") << "point " << n;
+            EXPECT_FALSE(storetest::journalHoldsChange(path(".UTJ"))) << "point " << n;
             if (status == 0) {
                 EXPECT_EQ(describe(now), describe(after)) << "uninterrupted";
                 EXPECT_EQ(record, afterRecord);

@@ -256,13 +256,19 @@ TEST_F(UserTopicsFaultsTest, AJournalPlantedAsALinkIsNeverWrittenThrough) {
     const Case cases[] = {{"a link to a file", victim}, {"a link to no file", absent}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::remove(path(".UTJ").c_str());  // whatever was there, replaced by the link
         ASSERT_EQ(::symlink(c.target.c_str(), path(".UTJ").c_str()), 0);
         EXPECT_TRUE(topics_.addVerse("Grace", ref(2, 2, c.target == victim ? 2 : 3)))
             << topics_.lastError();
         EXPECT_EQ(readFile(victim), "the user's own notes");
         EXPECT_EQ(fileSize(absent), -1);
         struct stat st = {};
+        EXPECT_TRUE(::lstat(path(".UTJ").c_str(), &st) != 0 || S_ISREG(st.st_mode))
+            << "the link is gone";
+        EXPECT_FALSE(storetest::journalHoldsChange(path(".UTJ")));
+        topics_.close();
         EXPECT_NE(::lstat(path(".UTJ").c_str(), &st), 0) << "no journal is left";
+        ASSERT_TRUE(topics_.open("velumi.unx"));
     }
     EXPECT_EQ(verses("Grace").size(), 4u);
 
@@ -293,8 +299,8 @@ TEST_F(UserTopicsFaultsTest, AJournalFromAnotherPairIsNotUndoneHere) {
         if (!a.open("velumi.unx")) {
             ::_exit(2);
         }
-        // The journal is made, written, synced and its directory synced; the
-        // next point writes the record file.
+        // The journal is made, its directory synced, the journal written and
+        // synced; the next point writes the record file.
         static int points = 0;
         topics_io::setFaultHook([] {
             if (++points == 5) {

@@ -208,94 +208,116 @@ TEST_F(UserTopicsPowerTest, APowerLossAtEverySyncPointLeavesTheStateBeforeOrAfte
         {"addTopicAndVerse",
          [](UserTopics& t) { return t.addTopicAndVerse("Peace", ref(50, 4, 7)); }},
     };
+    // The journal's file made for the change; kept from an earlier change of
+    // the same program and written over; made and removed by every change, as
+    // in a directory that others may write too.
+    enum class Journal { MadeNew, Kept, InASharedDirectory };
+    const std::pair<Journal, const char*> ways[] = {
+        {Journal::MadeNew, "journal made new"},
+        {Journal::Kept, "journal kept from an earlier change"},
+        {Journal::InASharedDirectory, "in a directory others may write"}};
     int withUndoBroken = 0;
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.name);
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-            std::filesystem::remove(entry.path());
-        }
-        makeStore();
-        const Disk start = snapshot(dir_.path());
-        std::string before, after;
-        {
-            UserTopics topics;
-            ASSERT_TRUE(topics.open("velumi.unx"));
-            before = modelOf(topics);
-            recorded.clear();
-            topics_io::setObserver(record);
-            ASSERT_TRUE(change.run(topics)) << topics.lastError();
-            topics_io::setObserver(nullptr);
-            after = modelOf(topics);
-        }
-        ASSERT_NE(before, after);
-        const std::string beforeRecord = start.files.at("velumi.UTL");
-        const std::string afterRecord = readFile(dir_.path() + "/velumi.UTL");
-        const std::vector<topics_io::Event> log = recorded;
+    for (const auto& [way, wayName] : ways) {
+        for (const Change& change : changes) {
+            SCOPED_TRACE(wayName);
+            SCOPED_TRACE(change.name);
+            for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+                std::filesystem::remove(entry.path());
+            }
+            std::filesystem::permissions(dir_.path(), way == Journal::InASharedDirectory
+                                                          ? std::filesystem::perms::owner_all |
+                                                                std::filesystem::perms::group_all
+                                                          : std::filesystem::perms::owner_all);
+            makeStore();
+            std::string before, after;
+            Disk start;
+            {
+                UserTopics topics;
+                ASSERT_TRUE(topics.open("velumi.unx"));
+                if (way == Journal::Kept) {
+                    ASSERT_TRUE(topics.addTopic("Spare"));
+                    ASSERT_TRUE(storetest::fileSize(dir_.path() + "/velumi.UTJ") > 0);
+                }
+                start = snapshot(dir_.path());
+                before = modelOf(topics);
+                recorded.clear();
+                topics_io::setObserver(record);
+                ASSERT_TRUE(change.run(topics)) << topics.lastError();
+                topics_io::setObserver(nullptr);
+                after = modelOf(topics);
+            }
+            ASSERT_NE(before, after);
+            const std::string beforeRecord = start.files.at("velumi.UTL");
+            const std::string afterRecord = readFile(dir_.path() + "/velumi.UTL");
+            const std::vector<topics_io::Event> log = recorded;
 
-        // The model replays the change whole when nothing is lost.
-        const Disk whole = crashAt(start, log, log.size(), [](std::size_t) { return true; });
-        EXPECT_EQ(whole.files.at("velumi.UTL"), afterRecord);
+            // The model replays the change whole when nothing is lost.
+            const Disk whole = crashAt(start, log, log.size(), [](std::size_t) { return true; });
+            EXPECT_EQ(whole.files.at("velumi.UTL"), afterRecord);
 
-        int syncPoints = 0, sawBefore = 0, sawAfter = 0;
-        std::set<std::string> tried;
-        for (std::size_t at = 0; at <= log.size(); ++at) {
-            if (at < log.size() && log[at].kind != Kind::Sync &&
-                log[at].kind != Kind::SyncDirectory) {
-                continue;
-            }
-            ++syncPoints;
-            // Which of the events before `at` a power loss may lose: none, all,
-            // each one alone, or all but each one.
-            std::vector<std::size_t> pending;
-            for (std::size_t i = 0; i < at; ++i) {
-                if (isContent(log[i]) || isEntry(log[i])) {
-                    pending.push_back(i);
-                }
-            }
-            std::vector<std::function<bool(std::size_t)>> losses = {
-                [](std::size_t) { return true; }, [](std::size_t) { return false; }};
-            for (std::size_t p : pending) {
-                losses.push_back([p](std::size_t i) { return i != p; });
-                losses.push_back([p](std::size_t i) { return i == p; });
-            }
-            for (const auto& keep : losses) {
-                const Disk disk = crashAt(start, log, at, keep);
-                std::string key;
-                for (const auto& [name, bytes] : disk.files) {
-                    key += name + '\n' + std::to_string(bytes.size()) + '\n' + bytes;
-                }
-                if (!tried.insert(key).second) {
-                    continue;  // a disk already tried
-                }
-                const auto [model, record] = reopen(disk);
-                if (model == before) {
-                    ++sawBefore;
-                    EXPECT_EQ(record, beforeRecord) << "sync point at event " << at;
-                } else {
-                    ++sawAfter;
-                    EXPECT_EQ(model, after) << "sync point at event " << at;
-                    EXPECT_EQ(record, afterRecord) << "sync point at event " << at;
-                }
-                // The same disk with the journal's undo left out: the journal
-                // removed before the store sees it.
-                if (!disk.files.count("velumi.UTJ")) {
+            int syncPoints = 0, sawBefore = 0, sawAfter = 0;
+            std::set<std::string> tried;
+            for (std::size_t at = 0; at <= log.size(); ++at) {
+                if (at < log.size() && log[at].kind != Kind::Sync &&
+                    log[at].kind != Kind::SyncDirectory) {
                     continue;
                 }
-                Disk noUndo = disk;
-                noUndo.files.erase("velumi.UTJ");
-                const auto [bare, bareRecord] = reopen(noUndo);
-                if (!(bare == before && bareRecord == beforeRecord) &&
-                    !(bare == after && bareRecord == afterRecord)) {
-                    ++withUndoBroken;
+                ++syncPoints;
+                // Which of the events before `at` a power loss may lose: none, all,
+                // each one alone, or all but each one.
+                std::vector<std::size_t> pending;
+                for (std::size_t i = 0; i < at; ++i) {
+                    if (isContent(log[i]) || isEntry(log[i])) {
+                        pending.push_back(i);
+                    }
+                }
+                std::vector<std::function<bool(std::size_t)>> losses = {
+                    [](std::size_t) { return true; }, [](std::size_t) { return false; }};
+                for (std::size_t p : pending) {
+                    losses.push_back([p](std::size_t i) { return i != p; });
+                    losses.push_back([p](std::size_t i) { return i == p; });
+                }
+                for (const auto& keep : losses) {
+                    const Disk disk = crashAt(start, log, at, keep);
+                    std::string key;
+                    for (const auto& [name, bytes] : disk.files) {
+                        key += name + '\n' + std::to_string(bytes.size()) + '\n' + bytes;
+                    }
+                    if (!tried.insert(key).second) {
+                        continue;  // a disk already tried
+                    }
+                    const auto [model, record] = reopen(disk);
+                    if (model == before) {
+                        ++sawBefore;
+                        EXPECT_EQ(record, beforeRecord) << "sync point at event " << at;
+                    } else {
+                        ++sawAfter;
+                        EXPECT_EQ(model, after) << "sync point at event " << at;
+                        EXPECT_EQ(record, afterRecord) << "sync point at event " << at;
+                    }
+                    // The same disk with the journal's undo left out: the journal
+                    // removed before the store sees it.
+                    if (!disk.files.count("velumi.UTJ")) {
+                        continue;
+                    }
+                    Disk noUndo = disk;
+                    noUndo.files.erase("velumi.UTJ");
+                    const auto [bare, bareRecord] = reopen(noUndo);
+                    if (!(bare == before && bareRecord == beforeRecord) &&
+                        !(bare == after && bareRecord == afterRecord)) {
+                        ++withUndoBroken;
+                    }
                 }
             }
+            EXPECT_GE(syncPoints, 4);
+            EXPECT_GT(sawBefore, 0);
+            EXPECT_GT(sawAfter, 0);
+            std::printf(
+                "[   INFO   ] %s, %s: %zu events, %d sync points, %zu disks: %d before, %d after\n",
+                change.name, wayName, log.size(), syncPoints, tried.size(), sawBefore, sawAfter);
         }
-        EXPECT_GE(syncPoints, 4);
-        EXPECT_GT(sawBefore, 0);
-        EXPECT_GT(sawAfter, 0);
-        std::printf("[   INFO   ] %s: %zu events, %d sync points, %zu disks: %d before, %d after\n",
-                    change.name, log.size(), syncPoints, tried.size(), sawBefore, sawAfter);
     }
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
     // The test can tell: without the undo, power losses leave broken stores.
     EXPECT_GT(withUndoBroken, 0);
     std::printf("[   INFO   ] without the journal's undo: %d crash states in neither state\n",
