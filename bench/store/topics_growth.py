@@ -3,11 +3,13 @@
 a verse added and deleted through a velumi-cli session at 10, 1,000, 10,000 and
 30,000 verses in the topic; mytopic list at 10, 1,000, 10,000 and 50,000
 topics; the reader's start and Insert Topic at 0, 10,000 and 50,000 topics
-(reader_bench). Each round runs every case of every build in a shuffled order;
-the table gives medians.
+(reader_bench); a topic of --build verses (30,000 unless told) built through one
+velumi-cli session, in a topics directory under --work (on the disk TMPDIR is on,
+as a user's topics are). Each round runs every case of every build in a shuffled
+order; the table gives medians.
 
 Usage: topics_growth.py DATA_DIR NAME=BUILD_BIN_DIR [NAME=BUILD_BIN_DIR ...]
-  [--rounds N] [--work DIR]
+  [--rounds N] [--work DIR] [--build VERSES]
 A build's directory holds velumi-cli and, for the reader rows, reader_bench.
 The stores are written by make_topics.py beside this script, under --work
 (default: a scratch directory in TMPDIR, removed afterwards)."""
@@ -61,6 +63,38 @@ def edit_ms(cli, data, store, work):
     return max(full - empty, 0) * 1000 / (2 * PAIRS)
 
 
+def bible_refs(cli, data, n):
+    """The first n verses of the Bible, in order, as velumi-cli names them."""
+    refs = {}
+    books = subprocess.run([cli, "--dir", data, "books"], capture_output=True,
+                           text=True).stdout.splitlines()
+    for book in filter(None, books):
+        chapter = 1
+        while len(refs) < n:
+            out = subprocess.run([cli, "--dir", data, "--format", "tsv", "read",
+                                  "%s %d" % (book, chapter)], capture_output=True, text=True)
+            if out.returncode != 0:
+                break
+            for line in out.stdout.splitlines():
+                refs.setdefault(line.split("\t")[0], None)
+            chapter += 1
+        if len(refs) >= n:
+            break
+    return list(refs)[:n]
+
+
+def build_s(cli, data, work, refs):
+    """Seconds to add every one of refs to a new topic, in one session."""
+    d = tempfile.mkdtemp(dir=work)
+    env = dict(os.environ, VELUMI=d)
+    subprocess.run([cli, "--dir", data, "mytopic", "add", "Big"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    cmds = "".join('mytopic addverse Big "%s"\n' % r for r in refs)
+    seconds = timed([cli, "--dir", data], env, cmds.encode())
+    shutil.rmtree(d)
+    return seconds
+
+
 def list_ms(cli, data, store, empty_store):
     env = dict(os.environ, VELUMI=store)
     full = timed([cli, "--dir", data, "mytopic", "list"], env)
@@ -86,6 +120,7 @@ def main():
     ap.add_argument("builds", nargs="+")
     ap.add_argument("--rounds", type=int, default=3)
     ap.add_argument("--work")
+    ap.add_argument("--build", type=int, default=30000)
     args = ap.parse_args()
     builds = [b.split("=", 1) for b in args.builds]
     work = args.work or tempfile.mkdtemp(prefix="velumi-growth-")
@@ -104,6 +139,11 @@ def main():
         cases.append(("Insert Topic, ms", "%d topics" % n, "insert", store))
         cases.append(("add topic + relist the box (the former Insert Topic), ms", "%d topics" % n,
                       "relist", store))
+    refs = []
+    if args.build > 0:
+        refs = bible_refs(os.path.join(builds[0][1], "velumi-cli"), args.data, args.build)
+        cases.append(("topic built through one velumi-cli session, s", "%d verses" % len(refs),
+                      "build", None))
     results = {}
     for _ in range(args.rounds):
         order = [(c, b) for c in cases for b in builds]
@@ -116,6 +156,8 @@ def main():
                 value = edit_ms(cli, args.data, store, work)
             elif kind == "list":
                 value = list_ms(cli, args.data, store, empty)
+            elif kind == "build":
+                value = build_s(cli, args.data, work, refs)
             elif kind == "start":
                 value = reader_ms(bench, "BM_StartUntilReady", store)
             elif kind == "insert":
