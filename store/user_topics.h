@@ -146,9 +146,8 @@ class UserTopics final {
     bool holdJournal(int& error);
     // Writes the journal of a change and syncs it.
     bool writeJournal(const std::string& bytes, int& error);
-    // Marks the journal as holding no change (zeroed, or removed), and syncs that.
+    // Marks the journal as holding no change: zeroed, or removed.
     bool settleJournal(int& error);
-    bool syncSettledJournal(int& error);
     void dropJournal();
     // Removes a settled journal when the files are closed: the directory then
     // holds the pair alone, as before the first change.
@@ -156,6 +155,8 @@ class UserTopics final {
     bool rollBack(const topics_journal::Journal& journal);
     // Whether the files are in a state the journal's change could leave them in.
     bool journalFits(const topics_journal::Journal& journal);
+    // Whether they hold every write of its change: the change was made.
+    bool changeIsWhole(const topics_journal::Journal& journal);
     bool readRecordFile();
     // Every entry of the index, read again only when another program changed it.
     bool readEntries();

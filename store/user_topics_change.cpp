@@ -359,6 +359,11 @@ bool UserTopics::recover() {
                        "files are left as they are in %s.",
                        journalPath_.c_str(), recordPath_.c_str(), where().c_str()));
         }
+        if (changeIsWhole(journal)) {
+            // Its writes are all there: the change was made, and only the
+            // journal's settling did not reach the disk.
+            return removeJournal();
+        }
         return rollBack(journal);
     }
     // Not whole: the change stopped while writing it, before touching the files.
@@ -411,6 +416,26 @@ bool UserTopics::journalFits(const topics_journal::Journal& journal) {
         bool before = present == k.present && (!present || value == k.value);
         bool after = present == k.presentAfter && (!present || value == k.valueAfter);
         if (!before && !after) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UserTopics::changeIsWhole(const topics_journal::Journal& journal) {
+    if (journal.version == 1 || file_.size() != journal.sizeAfter) {
+        return false;  // an earlier program's journal holds no bytes after the change
+    }
+    for (const topics_journal::Region& r : journal.regions) {
+        std::string now(r.after.size(), '\0');
+        if (!file_.readAt(r.offset, now.data(), now.size()) || now != r.after) {
+            return false;
+        }
+    }
+    for (const topics_journal::Key& k : journal.keys) {
+        std::uint32_t value = 0;
+        const bool present = hasKey(k.key, value);
+        if (present != k.presentAfter || (present && value != k.valueAfter)) {
             return false;
         }
     }
@@ -551,17 +576,6 @@ bool UserTopics::settleJournal(int& error) {
     return true;
 }
 
-bool UserTopics::syncSettledJournal(int& error) {
-    if (!keepJournal_) {
-        return topics_io::syncDirectoryOf(journalPath_, error);
-    }
-    if (!journal_.sync()) {
-        error = journal_.error();
-        return false;
-    }
-    return true;
-}
-
 void UserTopics::removeSettledJournal() {
     struct stat st = {};
     if (::lstat(journalPath_.c_str(), &st) != 0) {
@@ -687,7 +701,10 @@ bool UserTopics::regionsOfChange(std::vector<topics_journal::Region>& regions) {
 
 // The order that makes a change whole: the journal of what it overwrites is on
 // disk before anything else is written; then the record file (synced), then the
-// index (committed); settling the journal is the moment the change is made.
+// index (committed). The change is then made: the journal is settled without a
+// sync of its own, for a journal that a power loss brings back finds every
+// write of its change in place and is only removed (the next change's journal
+// sync puts the settling on disk anyway).
 bool UserTopics::commit() {
     if (writes_.empty() && indexOps_.empty()) {
         return true;
@@ -779,9 +796,5 @@ bool UserTopics::commit() {
         checkedImage_ = image_;
     }
     discard();
-    if (!syncSettledJournal(error)) {
-        // The change is made, but its end may not survive a power loss.
-        return failWrite(error);
-    }
     return true;
 }

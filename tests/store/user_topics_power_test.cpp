@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -256,7 +255,7 @@ TEST_F(UserTopicsPowerTest, APowerLossAtEverySyncPointLeavesTheStateBeforeOrAfte
             EXPECT_EQ(whole.files.at("velumi.UTL"), afterRecord);
 
             int syncPoints = 0, sawBefore = 0, sawAfter = 0;
-            std::set<std::string> tried;
+            std::map<std::string, std::string> tried;  // disk -> what it reopens as
             for (std::size_t at = 0; at <= log.size(); ++at) {
                 if (at < log.size() && log[at].kind != Kind::Sync &&
                     log[at].kind != Kind::SyncDirectory) {
@@ -283,10 +282,21 @@ TEST_F(UserTopicsPowerTest, APowerLossAtEverySyncPointLeavesTheStateBeforeOrAfte
                     for (const auto& [name, bytes] : disk.files) {
                         key += name + '\n' + std::to_string(bytes.size()) + '\n' + bytes;
                     }
-                    if (!tried.insert(key).second) {
-                        continue;  // a disk already tried
+                    const auto seen = tried.find(key);
+                    if (seen != tried.end()) {
+                        // A disk already tried; once the change has returned,
+                        // it must stay made whatever is lost.
+                        if (at == log.size()) {
+                            EXPECT_EQ(seen->second, after)
+                                << "a power loss after the change returned";
+                        }
+                        continue;
                     }
                     const auto [model, record] = reopen(disk);
+                    tried[key] = model;
+                    if (at == log.size()) {
+                        EXPECT_EQ(model, after) << "a power loss after the change returned";
+                    }
                     if (model == before) {
                         ++sawBefore;
                         EXPECT_EQ(record, beforeRecord) << "sync point at event " << at;
@@ -309,7 +319,7 @@ TEST_F(UserTopicsPowerTest, APowerLossAtEverySyncPointLeavesTheStateBeforeOrAfte
                     }
                 }
             }
-            EXPECT_GE(syncPoints, 4);
+            EXPECT_GE(syncPoints, 3);  // the journal's, the record file's, the end
             EXPECT_GT(sawBefore, 0);
             EXPECT_GT(sawAfter, 0);
             std::printf(
