@@ -529,14 +529,16 @@ bool UserTopics::findVerse(std::int32_t record, Reference stored, std::int32_t& 
     const bool inImage = writes_.empty();
     const auto* image = reinterpret_cast<const std::uint8_t*>(image_.data());
     const auto imageSize = static_cast<std::int64_t>(image_.size());
+    const std::int64_t size = fileSize();
+    constexpr auto NodeSize = static_cast<std::int64_t>(utl::VerseNodeSize);
     std::int64_t steps = maxChainLength();
     for (std::int64_t at = utl::decodeTopicRecord(bytes).firstVerse; at != 0;) {
         std::uint8_t copy[utl::VerseNodeSize];
         const std::uint8_t* n = copy;
-        if (--steps < 0 || !holds(at, utl::VerseNodeSize)) {
+        if (--steps < 0 || at < utl::DataStart || at + NodeSize > size) {
             return false;  // a chain that loops or leaves the file
         }
-        if (inImage && at + static_cast<std::int64_t>(utl::VerseNodeSize) <= imageSize) {
+        if (inImage && at + NodeSize <= imageSize) {
             n = image + at;
         } else if (!readAt(at, copy, sizeof copy)) {
             return false;

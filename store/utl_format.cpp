@@ -22,14 +22,6 @@ void putInt32(std::uint8_t* at, std::int32_t v) {
     }
 }
 
-std::int32_t getInt32(const std::uint8_t* at) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) {
-        u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-    }
-    return static_cast<std::int32_t>(u);
-}
-
 std::array<std::uint8_t, HeaderSize> encode(const Header& h) {
     std::array<std::uint8_t, HeaderSize> b{};
     putUint16(&b[0], h.magic);

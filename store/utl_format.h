@@ -51,6 +51,10 @@ std::array<std::uint8_t, VerseNodeSize> encode(const VerseNode& n);
 VerseNode decodeVerseNode(const std::uint8_t* bytes);
 
 void putInt32(std::uint8_t* at, std::int32_t v);
-std::int32_t getInt32(const std::uint8_t* at);
+inline std::int32_t getInt32(const std::uint8_t* at) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+        static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+}
 
 }  // namespace utl
