@@ -139,6 +139,11 @@ int kfPrev(KfHandle handle, std::string& key, std::uint32_t& value) {
     return file ? record(file->prev(key, value)) : badHandle();
 }
 
+int kfEachKey(KfHandle handle, const std::function<void(std::string_view key)>& each) {
+    KeyedFile* file = fileOf(handle);
+    return file ? record(file->eachKey(each)) : badHandle();
+}
+
 int kfInsert(KfHandle handle, const std::string& key, std::uint32_t value) {
     KeyedFile* file = fileOf(handle);
     return file ? record(file->insert(key, value)) : badHandle();

@@ -22,6 +22,7 @@ constexpr const char* BelowSql = "SELECT key,value FROM kf WHERE key<?1 ORDER BY
 constexpr const char* AfterSql = "SELECT key,value FROM kf WHERE key>?1 ORDER BY key";
 constexpr const char* BeforeSql = BelowSql;
 constexpr const char* FirstSql = "SELECT key,value FROM kf ORDER BY key";
+constexpr const char* KeysSql = "SELECT key FROM kf ORDER BY key";
 constexpr const char* LastSql = "SELECT key,value FROM kf ORDER BY key DESC";
 constexpr const char* InsertSql = "INSERT INTO kf(key,value) VALUES(?1,?2)";
 constexpr const char* RemoveSql = "DELETE FROM kf WHERE key=?1 AND value=?2";
@@ -377,6 +378,39 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     if (r.status == KfNotFound) {
         place_ = Place::BeforeFirst;
     }
+    return r;
+}
+
+Result KeyedFile::eachKey(const std::function<void(std::string_view key)>& each) {
+    if (tree_) {
+        int status = tree_->first();
+        while (status == 0) {
+            each(tree_->key());
+            status = tree_->next();
+        }
+        treeAtCurrent_ = false;
+        place_ = Place::AfterLast;
+        std::string key;
+        std::uint32_t value = 0;
+        return status == KfNotFound ? Result{} : fromTree(status, key, value);
+    }
+    stopCursors();
+    sqlite3_stmt* s = statement(keys_, KeysSql);
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    // One statement from the first key to the last: one read of the file,
+    // which ends with the statement, as a walk of kfNext calls ends at its end.
+    int rc = sqlite3_step(s);
+    while (rc == SQLITE_ROW) {
+        const void* data = sqlite3_column_blob(s, 0);
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+        each(std::string_view(data ? static_cast<const char*>(data) : "", size));
+        rc = sqlite3_step(s);
+    }
+    Result r = rc == SQLITE_DONE ? Result{} : failure(DatabaseError);
+    sqlite3_reset(s);
+    place_ = Place::AfterLast;
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,8 @@ class KeyedFile {
     Result last(std::string& key, std::uint32_t& value);
     Result next(std::string& key, std::uint32_t& value);
     Result prev(std::string& key, std::uint32_t& value);
+    // Every key in order, in one statement (one read of the file).
+    Result eachKey(const std::function<void(std::string_view key)>& each);
     Result insert(const std::string& key, std::uint32_t value);
     Result remove(const std::string& key, std::uint32_t value);
     // Commits the changes made since the last flush; they are on disk then.
@@ -101,7 +104,7 @@ class KeyedFile {
     std::size_t keyLength_ = 0;
     Place place_ = Place::BeforeFirst;
     std::string current_;
-    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_, version_;
+    Statement atLeast_, below_, after_, before_, first_, last_, keys_, insert_, remove_, version_;
     // The forward walk is kept open, so that kfNext after kfNext is one step of
     // SQLite's cursor rather than a new search.
     sqlite3_stmt* walking_ = nullptr;

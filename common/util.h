@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/name_list.h"
+
 using StringList = std::vector<std::string>;
 using StringSet = std::unordered_set<std::string>;
 
@@ -99,3 +101,7 @@ std::vector<const std::string*> mergeLists(const StringList& list1, const String
 // Sorts a list as mergeLists expects it: without regard to ASCII case, names
 // equal but for case kept in their order.
 void sortNoCase(StringList& list);
+// The same two for names kept in one buffer: the merged list holds copies of
+// the names, and the sort only moves the list's entries.
+void mergeLists(const NameList& list1, const NameList& list2, NameList& merged);
+void sortNoCase(NameList& list);

@@ -123,3 +123,54 @@ void sortNoCase(StringList& list) {
                std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()),
                std::back_inserter(list), less);
 }
+
+void mergeLists(const NameList& list1, const NameList& list2, NameList& merged) {
+    merged.clear();
+    merged.reserve(list1.size() + list2.size(), 0);
+    std::size_t i = 0;
+    std::size_t j = 0;
+    std::string_view last;
+    bool any = false;
+    while (i < list1.size() || j < list2.size()) {
+        std::string_view taken;
+        if (j >= list2.size() || (i < list1.size() && compareNoCase(list1[i], list2[j]) <= 0)) {
+            taken = list1[i++];
+        } else {
+            taken = list2[j++];
+        }
+        // last points into one of the two lists, never into merged.
+        if (!any || compareNoCase(last, taken) != 0) {
+            merged.push_back(taken);
+            last = taken;
+            any = true;
+        }
+    }
+}
+
+void sortNoCase(NameList& list) {
+    // As for a StringList: the names already in order stay as they come, the
+    // others are sorted apart and merged in. A list that is in order costs one
+    // pass of comparisons and moves nothing.
+    const auto less = [&list](std::uint32_t a, std::uint32_t b) {
+        return compareNoCase(list[a], list[b]) < 0;
+    };
+    std::vector<std::uint32_t> inOrder;
+    std::vector<std::uint32_t> others;
+    inOrder.reserve(list.size());
+    for (std::uint32_t i = 0; i < list.size(); ++i) {
+        if (inOrder.empty() || !less(i, inOrder.back())) {
+            inOrder.push_back(i);
+        } else {
+            others.push_back(i);
+        }
+    }
+    if (others.empty()) {
+        return;
+    }
+    std::stable_sort(others.begin(), others.end(), less);
+    std::vector<std::uint32_t> order;
+    order.reserve(list.size());
+    std::merge(inOrder.begin(), inOrder.end(), others.begin(), others.end(),
+               std::back_inserter(order), less);
+    list.reorder(order);
+}

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "common/name_list.h"
 #include "platform/dialog_template.h"
 #include "platform/menu_template.h"
 
@@ -100,6 +101,8 @@ class Dialog : public QDialog {
     int insertString(int id, int index, const std::string& text);
     // Replaces all items with these, in this order, in one step (no selection).
     void setItems(int id, std::span<const std::string* const> items);
+    // The same from names in one buffer, which a combo box keeps as they are.
+    void setItems(int id, NameList items);
     void resetContent(int id);
     int itemCount(int id) const;
     std::string itemText(int id, int index) const;

@@ -10,11 +10,12 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStringListModel>
 #include <QTextBlock>
 
 #include "common/typed_text.h"
+#include "common/util.h"
 #include "platform/dialog.h"
+#include "platform/name_list_model.h"
 #include "platform/text_form.h"
 
 namespace {
@@ -225,33 +226,57 @@ int Dialog::insertString(int id, int index, const std::string& text) {
 }
 
 void Dialog::setItems(int id, std::span<const std::string* const> items) {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(items.size()));
-    for (const std::string* item : items) {
-        texts.push_back(toQt(*item));
+    QWidget* w = control(id);
+    if (qobject_cast<QComboBox*>(w)) {
+        NameList names;
+        std::size_t bytes = 0;
+        for (const std::string* item : items) {
+            bytes += item->size();
+        }
+        names.reserve(items.size(), bytes);
+        for (const std::string* item : items) {
+            names.push_back(*item);
+        }
+        setItems(id, std::move(names));
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(items.size()));
+        for (const std::string* item : items) {
+            texts.push_back(toQt(*item));
+        }
+        const QSignalBlocker quiet(list);
+        list->clear();
+        list->addItems(texts);
     }
+}
+
+void Dialog::setItems(int id, NameList items) {
     QWidget* w = control(id);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         const QSignalBlocker quiet(combo);
         const QString edit = combo->currentText();
-        // A plain list of texts holds many thousand items at the cost of
-        // their strings, without an item object each.
-        auto* model = qobject_cast<QStringListModel*>(combo->model());
+        // The names stay in their one buffer and become texts only when the
+        // box shows them: many thousand items cost no string object each.
+        auto* model = qobject_cast<NameListModel*>(combo->model());
         if (!model) {
-            model = new QStringListModel(combo);
+            model = new NameListModel(combo);
             combo->setModel(model);
         }
         // Its size comes from the template: no pass over every item's width.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        model->setStringList(texts);
+        model->setNames(std::move(items));
         combo->setCurrentIndex(-1);
         if (combo->isEditable()) {
             combo->setEditText(edit);
         }
-    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(texts);
+    } else if (qobject_cast<QListWidget*>(w)) {
+        const StringList texts = items.toStrings();
+        std::vector<const std::string*> pointers;
+        pointers.reserve(texts.size());
+        for (const std::string& text : texts) {
+            pointers.push_back(&text);
+        }
+        setItems(id, pointers);
     }
 }
 

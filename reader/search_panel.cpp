@@ -244,7 +244,9 @@ void MainWindow::addTopicName(const std::string& name) {
 }
 
 void MainWindow::fillTopicBox() {
-    fillComboKeepSelection(*this, mw::TopicBox, getBible().topicNames());
+    NameList names;
+    getBible().listTopicNames(names);
+    fillComboKeepSelection(*this, mw::TopicBox, std::move(names));
     if (currentSelection(mw::TopicBox) < 0) {
         setCurrentSelection(mw::TopicBox, 0);
     }

@@ -157,6 +157,8 @@ class Bible final {
     // the user's letter case kept) when the user topics are open, else the
     // built-in names. Valid until the next call.
     const StringList& topicNames();
+    // The same list in one buffer, as a long list is best handed on.
+    void listTopicNames(NameList& names);
     // Empties a list from lastQueryWords().
     void freeWordList(StringList& list);
 
@@ -253,7 +255,6 @@ class Bible final {
     std::uint64_t textFileSize_ = 0;
     StringList bookNameList_;
     StringList topicNameList_;
-    StringList userTopicNameList_;
     StringList allTopicNames_;
     std::vector<std::string> foundWords_;  // a word matched twice is held twice
     StringSet maskWords_;

@@ -19,30 +19,26 @@ std::string trimmedCopy(std::string_view s) {
 
 }  // namespace
 
-const StringList& Bible::topicNames() {
+void Bible::listTopicNames(NameList& names) {
     openTopicIndex();
     openUserTopics();
+    const NameList builtIn(topicNameList_);
     if (!userTopics_.isOpen()) {
-        return topicNameList_;
+        names = builtIn;
+        return;
     }
-    userTopicNameList_.clear();
-    userTopics_.listTopics(userTopicNameList_);
+    NameList mine;
+    userTopics_.listTopics(mine);
     // The index orders its keys byte by byte ("HaMan" before "Hamaaa"); the
     // merge needs both lists in the built-in list's order, without regard to case.
-    sortNoCase(userTopicNameList_);
-    allTopicNames_.clear();
-    allTopicNames_.reserve(userTopicNameList_.size() + topicNameList_.size());
-    for (const std::string* name : mergeLists(userTopicNameList_, topicNameList_)) {
-        // The user's names were listed for this call: they move, not copy.
-        if (name >= userTopicNameList_.data() &&
-            name < userTopicNameList_.data() + userTopicNameList_.size()) {
-            allTopicNames_.push_back(
-                std::move(userTopicNameList_[name - userTopicNameList_.data()]));
-        } else {
-            allTopicNames_.push_back(*name);
-        }
-    }
-    userTopicNameList_.clear();
+    sortNoCase(mine);
+    mergeLists(mine, builtIn, names);
+}
+
+const StringList& Bible::topicNames() {
+    NameList names;
+    listTopicNames(names);
+    allTopicNames_ = names.toStrings();
     return allTopicNames_;
 }
 

@@ -448,26 +448,31 @@ bool UserTopics::readChain(std::int32_t record, std::vector<std::int32_t>& nodes
 }
 
 bool UserTopics::listTopics(StringList& topics) {
+    NameList names;
+    const bool ok = listTopics(names);
+    topics = names.toStrings();
+    return ok;
+}
+
+bool UserTopics::listTopics(NameList& topics) {
     topics.clear();
     Session session(*this, false);
     if (!session.ok()) {
         return false;
     }
-    std::string key;
-    std::uint32_t value = 0;
-    if (kfFirst(index_, key, value) < 0) {
-        return false;
+    // The index's first entry is its empty one, no topic.
+    std::size_t keys = 0;
+    const int rc = kfEachKey(index_, [&](std::string_view key) {
+        if (keys++ > 0) {
+            key = key.substr(0, IndexKeyLength);
+            topics.push_back(key.substr(0, static_cast<std::size_t>(trimmedLength(key))));
+        }
+    });
+    if (rc >= 0) {
+        return true;
     }
-    int rc = kfNext(index_, key, value);
-    if (rc < 0) {
-        return false;
-    }
-    while (rc == 0) {
-        topics.push_back(shownKey(std::move(key)));
-        rc = kfNext(index_, key, value);
-    }
-    return rc > 0 || fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
-                                 kfErrorText()));
+    return keys > 0 && fail(format("The user topics index %s cannot be read: %s.",
+                                   indexPath_.c_str(), kfErrorText()));
 }
 
 bool UserTopics::hasTopic(std::string_view name) {

@@ -91,6 +91,8 @@ class UserTopics final {
 
     // The names of all topics in key order, trailing blanks removed.
     bool listTopics(StringList& topics);
+    // The same names in one buffer, from one read of the index.
+    bool listTopics(NameList& topics);
     // Empties a list from listTopics.
     static void freeTopics(StringList& topics) { topics.clear(); }
     // The topic's verses, sorted, books counted from 1. False (refs empty) when

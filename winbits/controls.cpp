@@ -15,14 +15,21 @@ std::string& trimSpaces(std::string& s) {
     return stripLeading(' ', stripTrailing(' ', s));
 }
 
-// All items in one step: a list of many thousand names costs one model change,
-// not one per name.
-void refill(Dialog& dialog, int control, std::span<const std::string* const> items) {
+// The text the control shows, as refill keeps it: at most 127 characters.
+std::string shownBefore(const Dialog& dialog, int control) {
     std::string shown = dialog.controlText(control);
     if (shown.size() > 127) {
         shown.resize(127);
     }
-    dialog.setItems(control, items);
+    return shown;
+}
+
+// All items in one step: a list of many thousand names costs one model change,
+// not one per name.
+template <typename Items>
+void refill(Dialog& dialog, int control, Items&& items) {
+    const std::string shown = shownBefore(dialog, control);
+    dialog.setItems(control, std::forward<Items>(items));
     dialog.setCurrentSelection(control, dialog.findPrefix(control, shown));
 }
 
@@ -102,6 +109,10 @@ void fillComboKeepSelection(Dialog& dialog, int control, std::span<const std::st
 void fillComboKeepSelection(Dialog& dialog, int control,
                             std::span<const std::string* const> strings) {
     refill(dialog, control, strings);
+}
+
+void fillComboKeepSelection(Dialog& dialog, int control, NameList strings) {
+    refill(dialog, control, std::move(strings));
 }
 
 int getListCount(const Dialog& dialog, int control) {

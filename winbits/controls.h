@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/name_list.h"
+
 class Dialog;
 
 // ---- text of a control ----
@@ -43,6 +45,8 @@ void selectComboPrefix(Dialog& dialog, int control, std::string& text);
 void fillComboKeepSelection(Dialog& dialog, int control, std::span<const std::string> strings);
 void fillComboKeepSelection(Dialog& dialog, int control,
                             std::span<const std::string* const> strings);
+// The same from names in one buffer, handed over whole.
+void fillComboKeepSelection(Dialog& dialog, int control, NameList strings);
 
 // ---- list boxes ----
 

@@ -84,16 +84,18 @@ void BM_InsertTopicRelisting(benchmark::State& state) {
     }
 }
 
-// The parts of the start that grow with the topics: the merged list of names,
-// and that list put into the topic box.
+// The parts of the start that grow with the topics: the merged list of names
+// as the topic box takes it, and that list put into the topic box.
 void BM_TopicNames(benchmark::State& state) {
     TopicsDir topics(static_cast<int>(state.range(0)));
     auto app = topics.ok() ? startReader(state) : nullptr;
     if (!app) {
         return;
     }
+    NameList names;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(app->mainWindow()->getBible().topicNames().size());
+        app->mainWindow()->getBible().listTopicNames(names);
+        benchmark::DoNotOptimize(names.size());
     }
 }
 

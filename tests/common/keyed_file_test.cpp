@@ -622,4 +622,68 @@ TEST_F(KeyedFileTest, DamagedPagesGiveAnswersOrErrorsNeverACrash) {
     EXPECT_GT(errors, 0);  // some damage was seen as such
 }
 
+// ---- every key in one read ----
+
+std::vector<std::string> eachKey(KfHandle h, int& rc) {
+    std::vector<std::string> keys;
+    rc = kfEachKey(h, [&keys](std::string_view key) { keys.emplace_back(key); });
+    return keys;
+}
+
+TEST_F(KeyedFileTest, EachKeyGivesTheKeysAWalkLandsOn) {
+    struct Case {
+        std::map<std::string, std::uint32_t> model;
+        int pageSize;
+    };
+    const Case cases[] = {
+        {{}, 4096},
+        {Topics, 4096},
+        {deep::manyKeys(3000, 5), 512},  // bytes 0x01, 0x7F, 0x80 and 0xFF in keys
+        {deep::manyKeys(20000, 9, 20), 4096},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path =
+            deep::makeWithPageSize(dir_, c.model, c.pageSize, 30, std::to_string(n++) + ".kf");
+        std::vector<std::string> expected;
+        for (const auto& [key, value] : c.model) {
+            expected.push_back(key);
+        }
+        for (int mode : {KfReadOnly, KfReadWrite, KfReadWrite + KfShared}) {
+            const std::string what = path + " mode " + std::to_string(mode);
+            KfHandle h;
+            ASSERT_EQ(kfOpen(h, path, mode), 0) << what << kfErrorText();
+            std::string key = "C";
+            std::uint32_t value = 0;
+            kfFind(h, key, value, KfFindAtLeast);  // from anywhere, the first key on
+            int rc = -1;
+            EXPECT_EQ(eachKey(h, rc), expected) << what;
+            EXPECT_EQ(rc, 0) << what;
+            // The handle stands after the last key.
+            EXPECT_EQ(kfNext(h, key, value), KfNotFound) << what;
+            if (!expected.empty()) {
+                ASSERT_EQ(kfPrev(h, key, value), 0) << what;
+                EXPECT_EQ(key, expected.back()) << what;
+            }
+            kfClose(h);
+        }
+    }
+}
+
+TEST_F(KeyedFileTest, EachKeyHoldsNoReadAfterIt) {
+    const std::string path = makeFile(dir_, Topics);
+    KfHandle reader = open(path, KfReadWrite + KfShared);
+    kfSetLockWait(100);
+    KfHandle writer;
+    ASSERT_EQ(kfOpen(writer, path, KfReadWrite + KfShared), 0) << kfErrorText();
+    kfSetLockWait(2000);
+    int rc = -1;
+    EXPECT_EQ(eachKey(reader, rc).size(), Topics.size());
+    // A reader still holding the file would keep the change from being committed.
+    EXPECT_EQ(kfInsert(writer, "HOPE", 40), 0) << kfErrorText();
+    EXPECT_EQ(kfFlush(writer), 0) << kfErrorText();
+    EXPECT_EQ(eachKey(reader, rc).size(), Topics.size() + 1);
+    kfClose(writer);
+}
+
 }  // namespace

@@ -423,4 +423,74 @@ TEST(MergeLists, Table) {
     }
 }
 
+// ---- names kept in one buffer ----
+
+TEST(NameList, KeepsEachNameWhereItWasPut) {
+    NameList names;
+    names.push_back("Grace");
+    names.push_back("Zion");
+    names.insert(0, "Abba");
+    names.insert(2, "Hope");
+    names.insert(names.size(), "Zo\xEB");
+    names.push_back(names[1]);  // a name of the list itself
+    names.replace(1,
+                  "Gr\xC2"
+                  "ce");
+    EXPECT_EQ(names.toStrings(), (StringList{"Abba",
+                                             "Gr\xC2"
+                                             "ce",
+                                             "Hope", "Zion", "Zo\xEB", "Grace"}));
+    names.erase(1, 2);
+    EXPECT_EQ(names.toStrings(), (StringList{"Abba", "Zion", "Zo\xEB", "Grace"}));
+    EXPECT_EQ(names, NameList(StringList{"Abba", "Zion", "Zo\xEB", "Grace"}));
+    names.erase(0, names.size());
+    EXPECT_TRUE(names.empty());
+}
+
+// The same lists as StringLists and NameLists: the two forms sort and merge alike.
+TEST(NameList, SortsAndMergesAsAStringList) {
+    struct Case {
+        StringList list1, list2;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{}, {" All Topics", "Aaron"}},
+        {{"Grace", "Abba"}, {}},
+        // byte order, as an index holds the user's keys, against case-blind order
+        {{"HaMan", "Hamaaa", "HoLy Spirit", "Holiness"}, {" All Topics", "Hamath", "Holy"}},
+        {{"Love", "love", "LOVE", "Lo"}, {"lOVE", "Love of God"}},
+        // Latin-1 letters fold as ASCII ones; '[' and '_' lie between the cases
+        {{"\xC9lie", "\xE9lie", "\xE9LIE", "Eli"}, {"\xC9LIE", "Emmaus"}},
+        {{"A_b", "A[b", "Aab", "AZb", "A`b"}, {"A^b", "Azb"}},
+        {{"Zion", "Abba", "Mercy", "abba", "Grace", "Hope", "ZION"}, {"Mercy Seat", "Zeal"}},
+    };
+    for (const Case& c : cases) {
+        StringList sorted1 = c.list1;
+        StringList sorted2 = c.list2;
+        sortNoCase(sorted1);
+        sortNoCase(sorted2);
+        NameList names1(c.list1);
+        NameList names2(c.list2);
+        sortNoCase(names1);
+        sortNoCase(names2);
+        EXPECT_EQ(names1.toStrings(), sorted1);
+        EXPECT_EQ(names2.toStrings(), sorted2);
+        StringList merged;
+        for (const std::string* s : mergeLists(sorted1, sorted2)) {
+            merged.push_back(*s);
+        }
+        NameList mergedNames;
+        mergedNames.push_back("left from before");
+        mergeLists(names1, names2, mergedNames);
+        EXPECT_EQ(mergedNames.toStrings(), merged);
+    }
+}
+
+TEST(NameList, SortKeepsNamesEqualButForCaseInTheirOrder) {
+    NameList names(StringList{"zeal", "Love", "abba", "LOVE", "Abba", "love", "ABBA"});
+    sortNoCase(names);
+    EXPECT_EQ(names.toStrings(),
+              (StringList{"abba", "Abba", "ABBA", "Love", "LOVE", "love", "zeal"}));
+}
+
 }  // namespace
