@@ -484,8 +484,9 @@ bool UserTopics::rollBack(const topics_journal::Journal& journal) {
 // Where only its owner can write the directory, the journal's file is kept
 // from one change to the next: made once (its name synced into the directory),
 // then written over in place and settled by zeroing it once its change is
-// made. A change then syncs the journal's data twice instead of making and
-// removing a file and syncing the directory twice. Where others may write the
+// made. A change then syncs the journal once and the record file once, and
+// never the directory, where making and removing a journal each time synced
+// the directory twice more. Where others may write the
 // directory, each change makes its journal new and removes it at the end, so
 // that nobody meets a journal file of another user that they cannot remove.
 
