@@ -486,9 +486,9 @@ bool UserTopics::rollBack(const topics_journal::Journal& journal) {
 // then written over in place and settled by zeroing it once its change is
 // made. A change then syncs the journal once and the record file once, and
 // never the directory, where making and removing a journal each time synced
-// the directory twice more. Where others may write the
-// directory, each change makes its journal new and removes it at the end, so
-// that nobody meets a journal file of another user that they cannot remove.
+// the directory twice more. Where others may write the directory, each change
+// makes its journal new and removes it at the end, so that nobody meets a
+// journal file of another user that they cannot remove.
 
 bool UserTopics::journalPending() {
     struct stat st = {};
