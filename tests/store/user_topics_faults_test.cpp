@@ -252,14 +252,21 @@ TEST_F(UserTopicsFaultsTest, AJournalPlantedAsALinkIsNeverWrittenThrough) {
     struct Case {
         const char* what;
         std::string target;
+        bool hard;
+        int verse;
     };
-    const Case cases[] = {{"a link to a file", victim}, {"a link to no file", absent}};
+    // A hard link is a regular file of this user's too: only its second name
+    // tells it from a journal kept between changes.
+    const Case cases[] = {{"a link to a file", victim, false, 2},
+                          {"a link to no file", absent, false, 3},
+                          {"a hard link to a file", victim, true, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(path(".UTJ").c_str());  // whatever was there, replaced by the link
-        ASSERT_EQ(::symlink(c.target.c_str(), path(".UTJ").c_str()), 0);
-        EXPECT_TRUE(topics_.addVerse("Grace", ref(2, 2, c.target == victim ? 2 : 3)))
-            << topics_.lastError();
+        ASSERT_EQ(c.hard ? ::link(c.target.c_str(), path(".UTJ").c_str())
+                         : ::symlink(c.target.c_str(), path(".UTJ").c_str()),
+                  0);
+        EXPECT_TRUE(topics_.addVerse("Grace", ref(2, 2, c.verse))) << topics_.lastError();
         EXPECT_EQ(readFile(victim), "the user's own notes");
         EXPECT_EQ(fileSize(absent), -1);
         struct stat st = {};
@@ -270,7 +277,7 @@ TEST_F(UserTopicsFaultsTest, AJournalPlantedAsALinkIsNeverWrittenThrough) {
         EXPECT_NE(::lstat(path(".UTJ").c_str(), &st), 0) << "no journal is left";
         ASSERT_TRUE(topics_.open("velumi.unx"));
     }
-    EXPECT_EQ(verses("Grace").size(), 4u);
+    EXPECT_EQ(verses("Grace").size(), 5u);
 
     // A link planted after the store was opened, found at the next open.
     topics_.close();
