@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/keyed_file.h"
@@ -115,29 +116,42 @@ using PageBytes = std::unique_ptr<std::uint8_t[]>;
 
 // Reads page (numbered from 1) into buffer, which it makes on first use; false
 // when the file ends before it.
-bool readPage(int fd, std::uint32_t pageSize, std::uint32_t page, PageBytes& buffer) {
+bool readPage(const PageTree::ReadAt& read, std::uint32_t pageSize, std::uint32_t page,
+              PageBytes& buffer) {
     if (!buffer) {
         buffer = std::make_unique_for_overwrite<std::uint8_t[]>(pageSize);
     }
-    off_t at = static_cast<off_t>(page - 1) * pageSize;
-    std::size_t got = 0;
-    while (got < pageSize) {
-        ssize_t n = ::pread(fd, buffer.get() + got, pageSize - got, at + static_cast<off_t>(got));
-        if (n <= 0) {
-            return false;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
+    return read(static_cast<std::uint64_t>(page - 1) * pageSize, buffer.get(), pageSize);
 }
 
 }  // namespace
 
 std::unique_ptr<PageTree> PageTree::open(const std::string& path) {
+    auto fd = std::make_shared<UniqueFd>(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!*fd || ::fstat(fd->get(), &st) != 0) {
+        return nullptr;
+    }
+    auto read = [fd](std::uint64_t offset, std::uint8_t* bytes, std::size_t size) {
+        std::size_t got = 0;
+        while (got < size) {
+            ssize_t n =
+                ::pread(fd->get(), bytes + got, size - got, static_cast<off_t>(offset + got));
+            if (n <= 0) {
+                return false;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    return over(read, static_cast<std::uint64_t>(st.st_size));
+}
+
+std::unique_ptr<PageTree> PageTree::over(ReadAt read, std::uint64_t fileSize) {
     std::unique_ptr<PageTree> tree(new PageTree);
-    tree->fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    tree->read_ = std::move(read);
     std::uint32_t metaRoot = 0;
-    if (!tree->fd_ || !tree->readHeader() || !tree->findTables(metaRoot) ||
+    if (!tree->readHeader(fileSize) || !tree->findTables(metaRoot) ||
         !tree->readKeyLength(metaRoot)) {
         return nullptr;
     }
@@ -145,11 +159,9 @@ std::unique_ptr<PageTree> PageTree::open(const std::string& path) {
     return tree;
 }
 
-bool PageTree::readHeader() {
+bool PageTree::readHeader(std::uint64_t fileSize) {
     std::uint8_t h[FileHeaderSize];
-    struct stat st {};
-    if (::pread(fd_.get(), h, sizeof h, 0) != static_cast<ssize_t>(sizeof h) ||
-        std::memcmp(h, Magic, sizeof Magic) != 0 || ::fstat(fd_.get(), &st) != 0) {
+    if (fileSize < sizeof h || !read_(0, h, sizeof h) || std::memcmp(h, Magic, sizeof Magic) != 0) {
         return false;
     }
     pageSize_ = be16(h + 16) == 1 ? 65536 : be16(h + 16);
@@ -162,22 +174,22 @@ bool PageTree::readHeader() {
         return false;
     }
     usable_ = pageSize_ - h[20];
-    pages_ = static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size) / pageSize_);
+    pages_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize / pageSize_, UINT32_MAX));
     return usable_ >= 480 && pages_ >= 1;
 }
 
 // Visits the rows of the rowid table at root with their payloads; false when
 // a page is damaged, a row spills onto overflow pages, or visit says stop.
 template <typename Visit>
-static bool forEachRow(int fd, std::uint32_t pageSize, std::uint32_t usable, std::uint32_t pages,
-                       std::uint32_t root, Visit visit) {
+static bool forEachRow(const PageTree::ReadAt& read, std::uint32_t pageSize, std::uint32_t usable,
+                       std::uint32_t pages, std::uint32_t root, Visit visit) {
     std::vector<std::uint32_t> todo{root};
     PageBytes page;
-    for (int read = 0; !todo.empty(); ++read) {
+    for (int pagesRead = 0; !todo.empty(); ++pagesRead) {
         std::uint32_t number = todo.back();
         todo.pop_back();
-        if (read >= MaxTablePages || number < 1 || number > pages ||
-            !readPage(fd, pageSize, number, page)) {
+        if (pagesRead >= MaxTablePages || number < 1 || number > pages ||
+            !readPage(read, pageSize, number, page)) {
             return false;
         }
         const std::uint8_t* p = page.get() + (number == 1 ? FileHeaderSize : 0);
@@ -224,8 +236,7 @@ static bool forEachRow(int fd, std::uint32_t pageSize, std::uint32_t usable, std
 bool PageTree::findTables(std::uint32_t& metaRoot) {
     bool kfFound = false;
     bool ok = forEachRow(
-        fd_.get(), pageSize_, usable_, pages_, 1,
-        [&](const std::uint8_t* p, const std::uint8_t* end) {
+        read_, pageSize_, usable_, pages_, 1, [&](const std::uint8_t* p, const std::uint8_t* end) {
             Column c[5];  // type, name, tbl_name, rootpage, sql
             if (!readRecord(p, end, c, 5)) {
                 return false;
@@ -248,7 +259,7 @@ bool PageTree::findTables(std::uint32_t& metaRoot) {
 
 bool PageTree::readKeyLength(std::uint32_t metaRoot) {
     std::int64_t length = 0;
-    bool ok = forEachRow(fd_.get(), pageSize_, usable_, pages_, metaRoot,
+    bool ok = forEachRow(read_, pageSize_, usable_, pages_, metaRoot,
                          [&](const std::uint8_t* p, const std::uint8_t* end) {
                              Column c[2];  // name, value
                              if (readRecord(p, end, c, 2) && c[0].isText() &&
@@ -273,7 +284,7 @@ bool PageTree::load(int depth, std::uint32_t page) {
         return true;
     }
     f.page = 0;
-    if (page < 1 || page > pages_ || !readPage(fd_.get(), pageSize_, page, f.bytes)) {
+    if (page < 1 || page > pages_ || !readPage(read_, pageSize_, page, f.bytes)) {
         return false;
     }
     const std::uint8_t* p = f.bytes.get() + (page == 1 ? FileHeaderSize : 0);

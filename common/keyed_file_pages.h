@@ -7,6 +7,7 @@
 // form opens through SQLite instead, which then answers or says why not.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,8 +19,14 @@ namespace keyed {
 
 class PageTree {
   public:
+    // Reads size bytes at offset into bytes; false when the file ends before.
+    using ReadAt = std::function<bool(std::uint64_t offset, std::uint8_t* bytes, std::size_t size)>;
+
     // The tree of the file at path; null when the file cannot be read this way.
     static std::unique_ptr<PageTree> open(const std::string& path);
+    // The tree of a file of fileSize bytes that read reads: one that another
+    // reader holds open, through its own handle.
+    static std::unique_ptr<PageTree> over(ReadAt read, std::uint64_t fileSize);
     PageTree(const PageTree&) = delete;
     PageTree& operator=(const PageTree&) = delete;
 
@@ -52,7 +59,7 @@ class PageTree {
     };
 
     PageTree() = default;
-    bool readHeader();
+    bool readHeader(std::uint64_t fileSize);
     bool findTables(std::uint32_t& metaRoot);
     bool readKeyLength(std::uint32_t metaRoot);
     // Reads page into frame depth; false when the page is damaged.
@@ -67,7 +74,7 @@ class PageTree {
     bool seek(std::string_view key);
     int landOrStep(bool forward);
 
-    UniqueFd fd_;
+    ReadAt read_;
     std::uint32_t pageSize_ = 0;
     std::uint32_t usable_ = 0;
     std::uint32_t pages_ = 0;

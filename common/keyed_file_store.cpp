@@ -71,6 +71,16 @@ void startSqlite() {
     (void)started;
 }
 
+// The connection's own handle of its main file, through which SQLite reads it.
+sqlite3_file* mainFile(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr) {
+        return nullptr;
+    }
+    return file;
+}
+
 void bindKey(sqlite3_stmt* s, int index, const std::string& key) {
     // A non-null pointer even for the empty key: a null one would bind NULL.
     sqlite3_bind_blob(s, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -395,6 +405,10 @@ Result KeyedFile::eachKey(const std::function<void(std::string_view key)>& each)
         return status == KfNotFound ? Result{} : fromTree(status, key, value);
     }
     stopCursors();
+    if (eachKeyFromPages(each)) {
+        place_ = Place::AfterLast;
+        return {};
+    }
     sqlite3_stmt* s = statement(keys_, KeysSql);
     if (!s) {
         return failure(DatabaseError);
@@ -412,6 +426,56 @@ Result KeyedFile::eachKey(const std::function<void(std::string_view key)>& each)
     sqlite3_reset(s);
     place_ = Place::AfterLast;
     return r;
+}
+
+bool KeyedFile::eachKeyFromPages(const std::function<void(std::string_view key)>& each) {
+    // A change of this handle not yet committed is in SQLite's pages, not the file's.
+    sqlite3* db = db_.get();
+    if (changing_ || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    // The read begins as SQLite begins any: it takes the shared lock (waiting
+    // for another program's change as a statement would) and undoes a change
+    // that a crash cut off. Until the read ends no program can change the file,
+    // so its pages are read as they stand, through SQLite's own handle.
+    sqlite3_stmt* s = statement(first_, FirstSql);
+    const int rc = s ? sqlite3_step(s) : SQLITE_ERROR;
+    if (s) {
+        sqlite3_reset(s);
+    }
+    std::string keys;
+    std::vector<std::uint32_t> ends;
+    bool whole = false;
+    sqlite3_file* file = mainFile(db);
+    sqlite3_int64 size = 0;
+    if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && file &&
+        file->pMethods->xFileSize(file, &size) == SQLITE_OK && size > 0) {
+        auto read = [file](std::uint64_t offset, std::uint8_t* bytes, std::size_t n) {
+            return file->pMethods->xRead(file, bytes, static_cast<int>(n),
+                                         static_cast<sqlite3_int64>(offset)) == SQLITE_OK;
+        };
+        if (auto tree = PageTree::over(read, static_cast<std::uint64_t>(size))) {
+            int status = tree->first();
+            while (status == 0) {
+                keys += tree->key();
+                ends.push_back(static_cast<std::uint32_t>(keys.size()));
+                status = tree->next();
+            }
+            whole = status == KfNotFound;
+        }
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);  // ends the read
+    // Nothing is given unless every page was sound: a damaged file is then
+    // read through SQLite, which says what is wrong.
+    if (!whole) {
+        return false;
+    }
+    std::uint32_t start = 0;
+    for (std::uint32_t end : ends) {
+        each(std::string_view(keys).substr(start, end - start));
+        start = end;
+    }
+    return true;
 }
 
 Result KeyedFile::version(std::uint64_t& version) {

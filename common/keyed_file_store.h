@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/keyed_file_pages.h"
 
@@ -91,6 +92,10 @@ class KeyedFile {
     // The entry after (before) the place, from the tree.
     Result treeStep(bool forward, std::string& key, std::uint32_t& value);
     void stopCursors();
+    // Every key read straight from the pages of a read-write file, under a
+    // read of SQLite's that holds the file as it is; false, having given
+    // nothing, when the file is not in the form PageTree reads.
+    bool eachKeyFromPages(const std::function<void(std::string_view key)>& each);
     // Changes gather in one transaction until flush or close, so that a run
     // of inserts costs one sync rather than one each.
     bool beginChange(Result& result);

@@ -127,23 +127,42 @@ void sortNoCase(StringList& list) {
 void mergeLists(const NameList& list1, const NameList& list2, NameList& merged) {
     merged.clear();
     merged.reserve(list1.size() + list2.size(), 0);
+    std::string_view last;  // in one of the two lists, never in merged
+    auto put = [&merged, &last](std::string_view name) {
+        if (merged.empty() || !equalNoCase(last, name)) {
+            merged.push_back(name);
+            last = name;
+        }
+    };
     std::size_t i = 0;
-    std::size_t j = 0;
-    std::string_view last;
-    bool any = false;
-    while (i < list1.size() || j < list2.size()) {
-        std::string_view taken;
-        if (j >= list2.size() || (i < list1.size() && compareNoCase(list1[i], list2[j]) <= 0)) {
-            taken = list1[i++];
-        } else {
-            taken = list2[j++];
+    for (std::size_t j = 0; j < list2.size(); ++j) {
+        // The names of list1 that come before list2's next one (or tie with
+        // it) are a run: its end is found by halving, not name by name, so a
+        // long list merged with a short one costs few comparisons.
+        const std::string_view next = list2[j];
+        std::size_t low = i;  // list1[i, low) come before next
+        std::size_t high = i;
+        for (std::size_t step = 1; high < list1.size() && compareNoCase(list1[high], next) <= 0;
+             step *= 2) {
+            low = high + 1;
+            high = low + step;
         }
-        // last points into one of the two lists, never into merged.
-        if (!any || compareNoCase(last, taken) != 0) {
-            merged.push_back(taken);
-            last = taken;
-            any = true;
+        high = std::min(high, list1.size());
+        while (low < high) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (compareNoCase(list1[mid], next) <= 0) {
+                low = mid + 1;
+            } else {
+                high = mid;
+            }
         }
+        for (; i < low; ++i) {
+            put(list1[i]);
+        }
+        put(next);
+    }
+    for (; i < list1.size(); ++i) {
+        put(list1[i]);
     }
 }
 

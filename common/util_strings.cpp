@@ -104,8 +104,9 @@ bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) {
+    // From the end: names next to each other in a sorted list differ there.
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i] && upper(a[i]) != upper(b[i])) {
             return false;
         }
     }

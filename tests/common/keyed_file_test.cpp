@@ -479,11 +479,12 @@ std::map<std::string, std::uint32_t> manyKeys(int count, unsigned seed, int minL
 
 // A keyed file made directly, with the page size given.
 std::string makeWithPageSize(const TempDir& dir, const std::map<std::string, std::uint32_t>& pairs,
-                             int pageSize, int keyLength, const std::string& name) {
+                             int pageSize, int keyLength, const std::string& name,
+                             const std::string& firstSql = "") {
     std::string path = dir.file(name);
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    std::string sql = "PRAGMA page_size=" + std::to_string(pageSize) +
+    std::string sql = firstSql + "PRAGMA page_size=" + std::to_string(pageSize) +
                       "; BEGIN; CREATE TABLE kf(key BLOB PRIMARY KEY, value INTEGER NOT NULL) "
                       "WITHOUT ROWID; CREATE TABLE kfmeta(name TEXT PRIMARY KEY, value); "
                       "INSERT INTO kfmeta VALUES('keylength'," +
@@ -684,6 +685,37 @@ TEST_F(KeyedFileTest, EachKeyHoldsNoReadAfterIt) {
     EXPECT_EQ(kfFlush(writer), 0) << kfErrorText();
     EXPECT_EQ(eachKey(reader, rc).size(), Topics.size() + 1);
     kfClose(writer);
+}
+
+TEST_F(KeyedFileTest, EachKeyOfAFileInAnotherFormOrWithAChangeNotFlushed) {
+    const auto model = deep::manyKeys(2000, 13);
+    std::vector<std::string> expected;
+    for (const auto& [key, value] : model) {
+        expected.push_back(key);
+    }
+    // Files that SQLite reads but whose pages are not read directly: with a
+    // write-ahead log, with names in UTF-16.
+    for (const char* pragma : {"PRAGMA journal_mode=WAL;", "PRAGMA encoding='UTF-16le';"}) {
+        const std::string path = deep::makeWithPageSize(
+            dir_, model, 4096, 30, std::to_string(expected.size()) + pragma[7] + ".kf", pragma);
+        KfHandle h;
+        ASSERT_EQ(kfOpen(h, path, KfReadWrite + KfShared), 0) << pragma << kfErrorText();
+        int rc = -1;
+        EXPECT_EQ(eachKey(h, rc), expected) << pragma;
+        EXPECT_EQ(rc, 0) << pragma;
+        kfClose(h);
+    }
+    // A change of the handle itself that is not flushed yet, as a walk sees it.
+    const std::string path = makeFile(dir_, model, 30, "unflushed.kf");
+    KfHandle h = open(path, KfReadWrite + KfShared);
+    ASSERT_EQ(kfInsert(h, "\x80NEW", 1), 0);
+    ASSERT_EQ(kfDelete(h, expected.front(), model.begin()->second), 0);
+    expected.erase(expected.begin());
+    expected.insert(std::lower_bound(expected.begin(), expected.end(), "\x80NEW"), "\x80NEW");
+    int rc = -1;
+    EXPECT_EQ(eachKey(h, rc), expected);
+    EXPECT_EQ(kfFlush(h), 0);
+    EXPECT_EQ(eachKey(h, rc), expected);
 }
 
 }  // namespace

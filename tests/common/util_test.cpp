@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "common/data_format.h"
 #include "tests/support/message_recorder.h"
@@ -491,6 +492,36 @@ TEST(NameList, SortKeepsNamesEqualButForCaseInTheirOrder) {
     sortNoCase(names);
     EXPECT_EQ(names.toStrings(),
               (StringList{"abba", "Abba", "ABBA", "Love", "LOVE", "love", "zeal"}));
+}
+
+TEST(NameList, MergesAsAStringListLongListsWithShortOnes) {
+    // Names from a few letters in both cases and a Latin-1 pair, so that runs,
+    // ties and names equal but for case all come up.
+    const char letters[] = {'a', 'A', 'b', 'B', '\xE9', '\xC9', ' '};
+    std::mt19937 random(31);
+    auto someNames = [&](std::size_t count) {
+        StringList names;
+        for (std::size_t n = 0; n < count; ++n) {
+            std::string name;
+            for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+                name += letters[random() % sizeof letters];
+            }
+            names.push_back(name);
+        }
+        sortNoCase(names);
+        return names;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const StringList list1 = someNames(random() % 2 ? random() % 300 : random() % 4);
+        const StringList list2 = someNames(random() % 2 ? random() % 300 : random() % 4);
+        StringList merged;
+        for (const std::string* s : mergeLists(list1, list2)) {
+            merged.push_back(*s);
+        }
+        NameList mergedNames;
+        mergeLists(NameList(list1), NameList(list2), mergedNames);
+        ASSERT_EQ(mergedNames.toStrings(), merged) << "round " << round;
+    }
 }
 
 }  // namespace
