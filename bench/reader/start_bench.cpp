@@ -10,7 +10,8 @@
 // reader paints. The reader is then ended (not timed). VELUMI, when set, names
 // the user topics directory the runs use; otherwise each run has an empty one.
 // VELUMI_READER_DIRS (directories separated by ':') times the reader installed
-// in each, as one benchmark per directory; with
+// in each, as one benchmark per directory; an entry DIR=TOPICS runs that reader
+// with the user topics of the directory TOPICS instead. With
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N their
 // runs are interleaved, for a comparison of two builds.
 
@@ -89,15 +90,20 @@ std::unique_ptr<xcb_generic_event_t, decltype(&free)> nextEvent(
     }
 }
 
-pid_t startReader(const std::string& program) {
+pid_t startReader(const std::string& program, const std::string& topics) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
-        if (std::string_view(*e).starts_with("QT_QPA_PLATFORM=")) {
+        const std::string_view var(*e);
+        if (var.starts_with("QT_QPA_PLATFORM=") ||
+            (!topics.empty() && var.starts_with("VELUMI="))) {
             continue;
         }
         env.emplace_back(*e);
     }
     env.emplace_back("QT_QPA_PLATFORM=xcb");
+    if (!topics.empty()) {
+        env.emplace_back("VELUMI=" + topics);
+    }
     std::vector<char*> envp;
     for (std::string& s : env) {
         envp.push_back(s.data());
@@ -162,7 +168,14 @@ void drain(Connection& x) {
     }
 }
 
-void execUntilDrawn(benchmark::State& state, const std::string& dir) {
+// A reader directory, and the user topics directory it runs with ("": VELUMI's).
+struct Reader {
+    std::string dir;
+    std::string topics;
+};
+
+void execUntilDrawn(benchmark::State& state, const Reader& reader) {
+    const std::string& dir = reader.dir;
     const std::string program = dir + "/velumi";
     if (!std::filesystem::exists(dir + "/kjv.ref") || ::access(program.c_str(), X_OK) != 0) {
         state.SkipWithError("the data set with its reader is not built");
@@ -178,7 +191,7 @@ void execUntilDrawn(benchmark::State& state, const std::string& dir) {
         return;
     }
     for (auto _ : state) {
-        pid_t pid = startReader(program);
+        pid_t pid = startReader(program, reader.topics);
         if (pid < 0) {
             state.SkipWithError("the reader cannot be started");
             break;
@@ -196,18 +209,22 @@ void execUntilDrawn(benchmark::State& state, const std::string& dir) {
 }
 
 // The data set's directory, or those VELUMI_READER_DIRS names.
-std::vector<std::string> readerDirs() {
+std::vector<Reader> readers() {
     const char* env = std::getenv("VELUMI_READER_DIRS");
-    std::vector<std::string> dirs;
+    std::vector<Reader> found;
     std::string list = env && *env ? env : VELUMI_DATA_DIR;
     for (std::size_t from = 0; from <= list.size();) {
         std::size_t colon = std::min(list.find(':', from), list.size());
         if (colon > from) {
-            dirs.push_back(list.substr(from, colon - from));
+            const std::string entry = list.substr(from, colon - from);
+            const std::size_t equals = entry.find('=');
+            found.push_back(equals == std::string::npos
+                                ? Reader{entry, ""}
+                                : Reader{entry.substr(0, equals), entry.substr(equals + 1)});
         }
         from = colon + 1;
     }
-    return dirs;
+    return found;
 }
 
 }  // namespace
@@ -224,8 +241,9 @@ int main(int argc, char** argv) {
             ::setenv("VELUMI", pattern.c_str(), 1);
         }
     }
-    for (const std::string& dir : readerDirs()) {
-        benchmark::RegisterBenchmark(("BM_ExecUntilDrawn/" + dir).c_str(), execUntilDrawn, dir)
+    for (const Reader& reader : readers()) {
+        const std::string name = reader.dir + (reader.topics.empty() ? "" : "=" + reader.topics);
+        benchmark::RegisterBenchmark(("BM_ExecUntilDrawn/" + name).c_str(), execUntilDrawn, reader)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
