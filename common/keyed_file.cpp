@@ -139,9 +139,13 @@ int kfPrev(KfHandle handle, std::string& key, std::uint32_t& value) {
     return file ? record(file->prev(key, value)) : badHandle();
 }
 
-int kfEachKey(KfHandle handle, const std::function<void(std::string_view key)>& each) {
+int kfKeys(KfHandle handle, NameList& keys) {
     KeyedFile* file = fileOf(handle);
-    return file ? record(file->eachKey(each)) : badHandle();
+    if (!file) {
+        keys.clear();
+        return badHandle();
+    }
+    return record(file->keys(keys));
 }
 
 int kfInsert(KfHandle handle, const std::string& key, std::uint32_t value) {

@@ -6,9 +6,9 @@
 // they land on back into key and its value into value.
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
+
+#include "common/name_list.h"
 
 using KfHandle = std::int16_t;
 inline constexpr KfHandle KfClosed = -1;
@@ -48,11 +48,11 @@ int kfFirst(KfHandle handle, std::string& key, std::uint32_t& value);
 int kfLast(KfHandle handle, std::string& key, std::uint32_t& value);
 int kfNext(KfHandle handle, std::string& key, std::uint32_t& value);
 int kfPrev(KfHandle handle, std::string& key, std::uint32_t& value);
-// Gives each key of the file to each, in order from the first, in one read of
-// the file: what kfFirst and kfNext up to the end would land on, without a call
-// per key. The key passed lives until each returns. Afterwards the handle
+// Every key of the file, in order from the first, into keys, in one read of
+// the file: what kfFirst and kfNext up to the end would land on, without a
+// call per key (after an error, the keys before it). Afterwards the handle
 // stands after the last key.
-int kfEachKey(KfHandle handle, const std::function<void(std::string_view key)>& each);
+int kfKeys(KfHandle handle, NameList& keys);
 int kfInsert(KfHandle handle, const std::string& key, std::uint32_t value);
 int kfDelete(KfHandle handle, const std::string& key, std::uint32_t value);
 int kfOpenLookup(KfHandle& handle, const std::string& path, int mode);

@@ -109,7 +109,9 @@ bool readRecord(const std::uint8_t* p, const std::uint8_t* end, Column* columns,
         columns[i].data = body;
         body += columns[i].size;
     }
-    return true;
+    // A header read to its end must describe the whole record, as SQLite
+    // requires of a row whose last column it reads.
+    return p < headerEnd || body == end;
 }
 
 using PageBytes = std::unique_ptr<std::uint8_t[]>;

@@ -22,7 +22,6 @@ constexpr const char* BelowSql = "SELECT key,value FROM kf WHERE key<?1 ORDER BY
 constexpr const char* AfterSql = "SELECT key,value FROM kf WHERE key>?1 ORDER BY key";
 constexpr const char* BeforeSql = BelowSql;
 constexpr const char* FirstSql = "SELECT key,value FROM kf ORDER BY key";
-constexpr const char* KeysSql = "SELECT key FROM kf ORDER BY key";
 constexpr const char* LastSql = "SELECT key,value FROM kf ORDER BY key DESC";
 constexpr const char* InsertSql = "INSERT INTO kf(key,value) VALUES(?1,?2)";
 constexpr const char* RemoveSql = "DELETE FROM kf WHERE key=?1 AND value=?2";
@@ -391,11 +390,12 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     return r;
 }
 
-Result KeyedFile::eachKey(const std::function<void(std::string_view key)>& each) {
+Result KeyedFile::keys(NameList& keys) {
+    keys.clear();
     if (tree_) {
         int status = tree_->first();
         while (status == 0) {
-            each(tree_->key());
+            keys.push_back(tree_->key());
             status = tree_->next();
         }
         treeAtCurrent_ = false;
@@ -405,30 +405,32 @@ Result KeyedFile::eachKey(const std::function<void(std::string_view key)>& each)
         return status == KfNotFound ? Result{} : fromTree(status, key, value);
     }
     stopCursors();
-    if (eachKeyFromPages(each)) {
-        place_ = Place::AfterLast;
+    place_ = Place::AfterLast;
+    if (keysFromPages(keys)) {
         return {};
     }
-    sqlite3_stmt* s = statement(keys_, KeysSql);
+    sqlite3_stmt* s = statement(first_, FirstSql);
     if (!s) {
         return failure(DatabaseError);
     }
     // One statement from the first key to the last: one read of the file,
     // which ends with the statement, as a walk of kfNext calls ends at its end.
+    // Each row is read whole, value included, so that a damaged one is found
+    // as the walk finds it.
     int rc = sqlite3_step(s);
     while (rc == SQLITE_ROW) {
+        sqlite3_column_int64(s, 1);
         const void* data = sqlite3_column_blob(s, 0);
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
-        each(std::string_view(data ? static_cast<const char*>(data) : "", size));
+        keys.push_back(std::string_view(data ? static_cast<const char*>(data) : "", size));
         rc = sqlite3_step(s);
     }
     Result r = rc == SQLITE_DONE ? Result{} : failure(DatabaseError);
     sqlite3_reset(s);
-    place_ = Place::AfterLast;
     return r;
 }
 
-bool KeyedFile::eachKeyFromPages(const std::function<void(std::string_view key)>& each) {
+bool KeyedFile::keysFromPages(NameList& keys) {
     // A change of this handle not yet committed is in SQLite's pages, not the file's.
     sqlite3* db = db_.get();
     if (changing_ || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -443,8 +445,6 @@ bool KeyedFile::eachKeyFromPages(const std::function<void(std::string_view key)>
     if (s) {
         sqlite3_reset(s);
     }
-    std::string keys;
-    std::vector<std::uint32_t> ends;
     bool whole = false;
     sqlite3_file* file = mainFile(db);
     sqlite3_int64 size = 0;
@@ -457,25 +457,19 @@ bool KeyedFile::eachKeyFromPages(const std::function<void(std::string_view key)>
         if (auto tree = PageTree::over(read, static_cast<std::uint64_t>(size))) {
             int status = tree->first();
             while (status == 0) {
-                keys += tree->key();
-                ends.push_back(static_cast<std::uint32_t>(keys.size()));
+                keys.push_back(tree->key());
                 status = tree->next();
             }
             whole = status == KfNotFound;
         }
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);  // ends the read
-    // Nothing is given unless every page was sound: a damaged file is then
+    // Nothing is kept unless every page was sound: a damaged file is then
     // read through SQLite, which says what is wrong.
     if (!whole) {
-        return false;
+        keys.clear();
     }
-    std::uint32_t start = 0;
-    for (std::uint32_t end : ends) {
-        each(std::string_view(keys).substr(start, end - start));
-        start = end;
-    }
-    return true;
+    return whole;
 }
 
 Result KeyedFile::version(std::uint64_t& version) {

@@ -7,12 +7,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "common/keyed_file_pages.h"
+#include "common/name_list.h"
 
 namespace keyed {
 
@@ -61,8 +61,8 @@ class KeyedFile {
     Result last(std::string& key, std::uint32_t& value);
     Result next(std::string& key, std::uint32_t& value);
     Result prev(std::string& key, std::uint32_t& value);
-    // Every key in order, in one statement (one read of the file).
-    Result eachKey(const std::function<void(std::string_view key)>& each);
+    // Every key in order, in one read of the file.
+    Result keys(NameList& keys);
     Result insert(const std::string& key, std::uint32_t value);
     Result remove(const std::string& key, std::uint32_t value);
     // Commits the changes made since the last flush; they are on disk then.
@@ -93,9 +93,9 @@ class KeyedFile {
     Result treeStep(bool forward, std::string& key, std::uint32_t& value);
     void stopCursors();
     // Every key read straight from the pages of a read-write file, under a
-    // read of SQLite's that holds the file as it is; false, having given
-    // nothing, when the file is not in the form PageTree reads.
-    bool eachKeyFromPages(const std::function<void(std::string_view key)>& each);
+    // read of SQLite's that holds the file as it is; false, with keys left
+    // empty, when the file is not in the form PageTree reads.
+    bool keysFromPages(NameList& keys);
     // Changes gather in one transaction until flush or close, so that a run
     // of inserts costs one sync rather than one each.
     bool beginChange(Result& result);
@@ -109,7 +109,7 @@ class KeyedFile {
     std::size_t keyLength_ = 0;
     Place place_ = Place::BeforeFirst;
     std::string current_;
-    Statement atLeast_, below_, after_, before_, first_, last_, keys_, insert_, remove_, version_;
+    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_, version_;
     // The forward walk is kept open, so that kfNext after kfNext is one step of
     // SQLite's cursor rather than a new search.
     sqlite3_stmt* walking_ = nullptr;

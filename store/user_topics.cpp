@@ -460,19 +460,22 @@ bool UserTopics::listTopics(NameList& topics) {
     if (!session.ok()) {
         return false;
     }
-    // The index's first entry is its empty one, no topic.
-    std::size_t keys = 0;
-    const int rc = kfEachKey(index_, [&](std::string_view key) {
-        if (keys++ > 0) {
-            key = key.substr(0, IndexKeyLength);
-            topics.push_back(key.substr(0, static_cast<std::size_t>(trimmedLength(key))));
+    const int rc = kfKeys(index_, topics);
+    const bool any = !topics.empty();
+    if (any) {
+        topics.erase(0, 1);  // the index's empty entry, no topic
+    }
+    for (std::size_t i = 0; i < topics.size(); ++i) {
+        const std::string_view key = topics[i];
+        if (key.size() > IndexKeyLength || (!key.empty() && key.back() == ' ')) {
+            topics.replace(i, shownKey(std::string(key)));
         }
-    });
+    }
     if (rc >= 0) {
         return true;
     }
-    return keys > 0 && fail(format("The user topics index %s cannot be read: %s.",
-                                   indexPath_.c_str(), kfErrorText()));
+    return any && fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
+                              kfErrorText()));
 }
 
 bool UserTopics::hasTopic(std::string_view name) {

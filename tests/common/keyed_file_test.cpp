@@ -625,13 +625,14 @@ TEST_F(KeyedFileTest, DamagedPagesGiveAnswersOrErrorsNeverACrash) {
 
 // ---- every key in one read ----
 
-std::vector<std::string> eachKey(KfHandle h, int& rc) {
-    std::vector<std::string> keys;
-    rc = kfEachKey(h, [&keys](std::string_view key) { keys.emplace_back(key); });
-    return keys;
+std::vector<std::string> allKeys(KfHandle h, int& rc) {
+    NameList keys;
+    keys.push_back("left from before");
+    rc = kfKeys(h, keys);
+    return keys.toStrings();
 }
 
-TEST_F(KeyedFileTest, EachKeyGivesTheKeysAWalkLandsOn) {
+TEST_F(KeyedFileTest, KeysAreThoseAWalkLandsOn) {
     struct Case {
         std::map<std::string, std::uint32_t> model;
         int pageSize;
@@ -658,7 +659,7 @@ TEST_F(KeyedFileTest, EachKeyGivesTheKeysAWalkLandsOn) {
             std::uint32_t value = 0;
             kfFind(h, key, value, KfFindAtLeast);  // from anywhere, the first key on
             int rc = -1;
-            EXPECT_EQ(eachKey(h, rc), expected) << what;
+            EXPECT_EQ(allKeys(h, rc), expected) << what;
             EXPECT_EQ(rc, 0) << what;
             // The handle stands after the last key.
             EXPECT_EQ(kfNext(h, key, value), KfNotFound) << what;
@@ -671,7 +672,7 @@ TEST_F(KeyedFileTest, EachKeyGivesTheKeysAWalkLandsOn) {
     }
 }
 
-TEST_F(KeyedFileTest, EachKeyHoldsNoReadAfterIt) {
+TEST_F(KeyedFileTest, KeysHoldNoReadAfterThem) {
     const std::string path = makeFile(dir_, Topics);
     KfHandle reader = open(path, KfReadWrite + KfShared);
     kfSetLockWait(100);
@@ -679,15 +680,15 @@ TEST_F(KeyedFileTest, EachKeyHoldsNoReadAfterIt) {
     ASSERT_EQ(kfOpen(writer, path, KfReadWrite + KfShared), 0) << kfErrorText();
     kfSetLockWait(2000);
     int rc = -1;
-    EXPECT_EQ(eachKey(reader, rc).size(), Topics.size());
+    EXPECT_EQ(allKeys(reader, rc).size(), Topics.size());
     // A reader still holding the file would keep the change from being committed.
     EXPECT_EQ(kfInsert(writer, "HOPE", 40), 0) << kfErrorText();
     EXPECT_EQ(kfFlush(writer), 0) << kfErrorText();
-    EXPECT_EQ(eachKey(reader, rc).size(), Topics.size() + 1);
+    EXPECT_EQ(allKeys(reader, rc).size(), Topics.size() + 1);
     kfClose(writer);
 }
 
-TEST_F(KeyedFileTest, EachKeyOfAFileInAnotherFormOrWithAChangeNotFlushed) {
+TEST_F(KeyedFileTest, KeysOfAFileInAnotherFormOrWithAChangeNotFlushed) {
     const auto model = deep::manyKeys(2000, 13);
     std::vector<std::string> expected;
     for (const auto& [key, value] : model) {
@@ -701,7 +702,7 @@ TEST_F(KeyedFileTest, EachKeyOfAFileInAnotherFormOrWithAChangeNotFlushed) {
         KfHandle h;
         ASSERT_EQ(kfOpen(h, path, KfReadWrite + KfShared), 0) << pragma << kfErrorText();
         int rc = -1;
-        EXPECT_EQ(eachKey(h, rc), expected) << pragma;
+        EXPECT_EQ(allKeys(h, rc), expected) << pragma;
         EXPECT_EQ(rc, 0) << pragma;
         kfClose(h);
     }
@@ -713,9 +714,47 @@ TEST_F(KeyedFileTest, EachKeyOfAFileInAnotherFormOrWithAChangeNotFlushed) {
     expected.erase(expected.begin());
     expected.insert(std::lower_bound(expected.begin(), expected.end(), "\x80NEW"), "\x80NEW");
     int rc = -1;
-    EXPECT_EQ(eachKey(h, rc), expected);
+    EXPECT_EQ(allKeys(h, rc), expected);
     EXPECT_EQ(kfFlush(h), 0);
-    EXPECT_EQ(eachKey(h, rc), expected);
+    EXPECT_EQ(allKeys(h, rc), expected);
+}
+
+TEST_F(KeyedFileTest, KeysOfADamagedReadWriteFileAreThoseAWalkGives) {
+    const auto model = deep::manyKeys(4000, 17);
+    std::string good = makeFile(dir_, model, 30, "good.kf");
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::mt19937 random(8);
+    int damagedWalks = 0;
+    for (int round = 0; round < 80; ++round) {
+        std::string damaged = bytes;
+        for (int n = 0; n < 1 + round % 4; ++n) {
+            std::size_t at = 100 + random() % (damaged.size() - 100);
+            damaged[at] = static_cast<char>(damaged[at] ^ (1 << (random() % 8)));
+        }
+        std::string path = dir_.write("damaged.kf", damaged);
+        KfHandle h;
+        if (kfOpen(h, path, KfReadWrite) != 0) {
+            continue;
+        }
+        std::vector<std::string> walked;
+        std::string key;
+        std::uint32_t value = 0;
+        int walk = kfFirst(h, key, value);
+        for (; walk == 0; walk = kfNext(h, key, value)) {
+            walked.push_back(key);
+        }
+        damagedWalks += walk < 0;
+        int rc = 0;
+        const std::vector<std::string> keys = allKeys(h, rc);
+        EXPECT_EQ(rc < 0, walk < 0) << "round " << round;
+        EXPECT_EQ(keys, walked) << "round " << round;  // after an error, the keys before it
+        kfClose(h);
+    }
+    EXPECT_GT(damagedWalks, 0);  // some damage was met
 }
 
 }  // namespace
