@@ -32,8 +32,10 @@ class NameList {
     void replace(std::size_t at, std::string_view name);
     void erase(std::size_t at, std::size_t count);
     void clear();
-    // Puts the names in the order given: order holds each position of the
-    // list once.
+    // Puts other's names behind these.
+    void append(const NameList& other);
+    // Keeps the names at the positions order gives, in that order: each
+    // position at most once, those left out are dropped.
     void reorder(std::span<const std::uint32_t> order);
 
     friend bool operator==(const NameList& a, const NameList& b);

@@ -101,7 +101,7 @@ std::vector<const std::string*> mergeLists(const StringList& list1, const String
 // Sorts a list as mergeLists expects it: without regard to ASCII case, names
 // equal but for case kept in their order.
 void sortNoCase(StringList& list);
-// The same two for names kept in one buffer: the merged list holds copies of
-// the names, and the sort only moves the list's entries.
-void mergeLists(const NameList& list1, const NameList& list2, NameList& merged);
+// The same two for names kept in one buffer: the merge takes list1 over (its
+// names are not copied) and the sort only moves the list's entries.
+void mergeLists(NameList list1, const NameList& list2, NameList& merged);
 void sortNoCase(NameList& list);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <numeric>
 
 #include "common/file_handles.h"
 #include "common/messages.h"
@@ -124,46 +125,51 @@ void sortNoCase(StringList& list) {
                std::back_inserter(list), less);
 }
 
-void mergeLists(const NameList& list1, const NameList& list2, NameList& merged) {
-    merged.clear();
-    merged.reserve(list1.size() + list2.size(), 0);
-    std::string_view last;  // in one of the two lists, never in merged
-    auto put = [&merged, &last](std::string_view name) {
-        if (merged.empty() || !equalNoCase(last, name)) {
-            merged.push_back(name);
-            last = name;
+void mergeLists(NameList list1, const NameList& list2, NameList& merged) {
+    // The merge is worked out on positions in list1 with list2 behind it, so
+    // that only the list's entries move, never the names.
+    const std::size_t size1 = list1.size();
+    list1.append(list2);
+    const NameList& all = list1;
+    std::vector<std::uint32_t> order;
+    order.reserve(all.size());
+    auto put = [&all, &order](std::size_t at) {
+        if (order.empty() || !equalNoCase(all[order.back()], all[at])) {
+            order.push_back(static_cast<std::uint32_t>(at));
         }
     };
     std::size_t i = 0;
-    for (std::size_t j = 0; j < list2.size(); ++j) {
+    for (std::size_t j = size1; j < all.size(); ++j) {
         // The names of list1 that come before list2's next one (or tie with
         // it) are a run: its end is found by halving, not name by name, so a
         // long list merged with a short one costs few comparisons.
-        const std::string_view next = list2[j];
+        const std::string_view next = all[j];
         std::size_t low = i;  // list1[i, low) come before next
         std::size_t high = i;
-        for (std::size_t step = 1; high < list1.size() && compareNoCase(list1[high], next) <= 0;
+        for (std::size_t step = 1; high < size1 && compareNoCase(all[high], next) <= 0;
              step *= 2) {
             low = high + 1;
             high = low + step;
         }
-        high = std::min(high, list1.size());
+        high = std::min(high, size1);
         while (low < high) {
             const std::size_t mid = low + (high - low) / 2;
-            if (compareNoCase(list1[mid], next) <= 0) {
+            if (compareNoCase(all[mid], next) <= 0) {
                 low = mid + 1;
             } else {
                 high = mid;
             }
         }
         for (; i < low; ++i) {
-            put(list1[i]);
+            put(i);
         }
-        put(next);
+        put(j);
     }
-    for (; i < list1.size(); ++i) {
-        put(list1[i]);
+    for (; i < size1; ++i) {
+        put(i);
     }
+    list1.reorder(order);
+    merged = std::move(list1);
 }
 
 void sortNoCase(NameList& list) {
@@ -173,18 +179,23 @@ void sortNoCase(NameList& list) {
     const auto less = [&list](std::uint32_t a, std::uint32_t b) {
         return compareNoCase(list[a], list[b]) < 0;
     };
-    std::vector<std::uint32_t> inOrder;
-    std::vector<std::uint32_t> others;
+    std::uint32_t first = 1;  // the first name out of order
+    while (first < list.size() && !less(first, first - 1)) {
+        ++first;
+    }
+    if (first >= list.size()) {
+        return;
+    }
+    std::vector<std::uint32_t> inOrder(first);
+    std::iota(inOrder.begin(), inOrder.end(), 0u);
     inOrder.reserve(list.size());
-    for (std::uint32_t i = 0; i < list.size(); ++i) {
-        if (inOrder.empty() || !less(i, inOrder.back())) {
+    std::vector<std::uint32_t> others;
+    for (std::uint32_t i = first; i < list.size(); ++i) {
+        if (!less(i, inOrder.back())) {
             inOrder.push_back(i);
         } else {
             others.push_back(i);
         }
-    }
-    if (others.empty()) {
-        return;
     }
     std::stable_sort(others.begin(), others.end(), less);
     std::vector<std::uint32_t> order;

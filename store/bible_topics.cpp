@@ -32,7 +32,7 @@ void Bible::listTopicNames(NameList& names) {
     // The index orders its keys byte by byte ("HaMan" before "Hamaaa"); the
     // merge needs both lists in the built-in list's order, without regard to case.
     sortNoCase(mine);
-    mergeLists(mine, builtIn, names);
+    mergeLists(std::move(mine), builtIn, names);
 }
 
 const StringList& Bible::topicNames() {

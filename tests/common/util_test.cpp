@@ -494,7 +494,7 @@ TEST(NameList, SortKeepsNamesEqualButForCaseInTheirOrder) {
               (StringList{"abba", "Abba", "ABBA", "Love", "LOVE", "love", "zeal"}));
 }
 
-TEST(NameList, MergesAsAStringListLongListsWithShortOnes) {
+TEST(NameList, SortsAndMergesAsAStringListLongListsWithShortOnes) {
     // Names from a few letters in both cases and a Latin-1 pair, so that runs,
     // ties and names equal but for case all come up.
     const char letters[] = {'a', 'A', 'b', 'B', '\xE9', '\xC9', ' '};
@@ -508,7 +508,18 @@ TEST(NameList, MergesAsAStringListLongListsWithShortOnes) {
             }
             names.push_back(name);
         }
+        // Sorted alike in both forms, from any order and from byte order (as an
+        // index holds them: mostly in order).
+        StringList inBytes = names;
+        std::sort(inBytes.begin(), inBytes.end());
+        NameList fromIndex(inBytes);
+        sortNoCase(fromIndex);
+        sortNoCase(inBytes);
+        EXPECT_EQ(fromIndex.toStrings(), inBytes);
+        NameList sorted(names);
         sortNoCase(names);
+        sortNoCase(sorted);
+        EXPECT_EQ(sorted.toStrings(), names);
         return names;
     };
     for (int round = 0; round < 200; ++round) {
