@@ -406,8 +406,8 @@ Result KeyedFile::keys(NameList& keys) {
     }
     stopCursors();
     place_ = Place::AfterLast;
-    if (keysFromPages(keys)) {
-        return {};
+    if (Result r; keysFromPages(keys, r)) {
+        return r;
     }
     sqlite3_stmt* s = statement(first_, FirstSql);
     if (!s) {
@@ -430,7 +430,7 @@ Result KeyedFile::keys(NameList& keys) {
     return r;
 }
 
-bool KeyedFile::keysFromPages(NameList& keys) {
+bool KeyedFile::keysFromPages(NameList& keys, Result& result) {
     // A change of this handle not yet committed is in SQLite's pages, not the file's.
     sqlite3* db = db_.get();
     if (changing_ || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -442,14 +442,15 @@ bool KeyedFile::keysFromPages(NameList& keys) {
     // so its pages are read as they stand, through SQLite's own handle.
     sqlite3_stmt* s = statement(first_, FirstSql);
     const int rc = s ? sqlite3_step(s) : SQLITE_ERROR;
+    result = rc == SQLITE_ROW || rc == SQLITE_DONE ? Result{} : failure(DatabaseError);
     if (s) {
         sqlite3_reset(s);
     }
     bool whole = false;
     sqlite3_file* file = mainFile(db);
     sqlite3_int64 size = 0;
-    if ((rc == SQLITE_ROW || rc == SQLITE_DONE) && file &&
-        file->pMethods->xFileSize(file, &size) == SQLITE_OK && size > 0) {
+    if (result.status == 0 && file && file->pMethods->xFileSize(file, &size) == SQLITE_OK &&
+        size > 0) {
         auto read = [file](std::uint64_t offset, std::uint8_t* bytes, std::size_t n) {
             return file->pMethods->xRead(file, bytes, static_cast<int>(n),
                                          static_cast<sqlite3_int64>(offset)) == SQLITE_OK;
@@ -463,9 +464,16 @@ bool KeyedFile::keysFromPages(NameList& keys) {
             whole = status == KfNotFound;
         }
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);  // ends the read
-    // Nothing is kept unless every page was sound: a damaged file is then
-    // read through SQLite, which says what is wrong.
+    // The read ends here whatever happened.
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    // A read that could not begin (another program holds the file) is the
+    // answer; otherwise nothing is kept unless every page was sound: a damaged
+    // file is then read through SQLite, which says what is wrong.
+    if (result.status < 0) {
+        return true;
+    }
     if (!whole) {
         keys.clear();
     }

@@ -93,9 +93,10 @@ class KeyedFile {
     Result treeStep(bool forward, std::string& key, std::uint32_t& value);
     void stopCursors();
     // Every key read straight from the pages of a read-write file, under a
-    // read of SQLite's that holds the file as it is; false, with keys left
-    // empty, when the file is not in the form PageTree reads.
-    bool keysFromPages(NameList& keys);
+    // read of SQLite's that holds the file as it is. True when that answered
+    // (result: success, or why the read could not begin); false, with keys
+    // left empty, when the file is not in the form PageTree reads.
+    bool keysFromPages(NameList& keys, Result& result);
     // Changes gather in one transaction until flush or close, so that a run
     // of inserts costs one sync rather than one each.
     bool beginChange(Result& result);

@@ -757,4 +757,22 @@ TEST_F(KeyedFileTest, KeysOfADamagedReadWriteFileAreThoseAWalkGives) {
     EXPECT_GT(damagedWalks, 0);  // some damage was met
 }
 
+TEST_F(KeyedFileTest, KeysOfAFileAnotherProgramHoldsAreRefusedWithItsReason) {
+    const std::string path = makeFile(dir_, Topics);
+    kfSetLockWait(50);
+    KfHandle h = open(path, KfReadWrite + KfShared);
+    kfSetLockWait(2000);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int rc = 0;
+    EXPECT_EQ(allKeys(h, rc), std::vector<std::string>{});
+    EXPECT_LT(rc, 0);
+    EXPECT_NE(std::string(kfErrorText()).find("locked"), std::string::npos) << kfErrorText();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(allKeys(h, rc).size(), Topics.size());
+    EXPECT_EQ(rc, 0);
+}
+
 }  // namespace
