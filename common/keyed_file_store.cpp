@@ -456,6 +456,11 @@ bool KeyedFile::keysFromPages(NameList& keys, Result& result) {
                                          static_cast<sqlite3_int64>(offset)) == SQLITE_OK;
         };
         if (auto tree = PageTree::over(read, static_cast<std::uint64_t>(size))) {
+            // Room for as many keys as the file can hold (an entry takes five
+            // bytes at least), made once: the lists are not copied as they
+            // grow, and room left unused is never touched.
+            const auto bytes = static_cast<std::size_t>(size);
+            keys.reserve(bytes / 5, bytes);
             int status = tree->first();
             while (status == 0) {
                 keys.push_back(tree->key());

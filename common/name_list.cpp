@@ -71,15 +71,6 @@ void NameList::clear() {
     bytes_.clear();
 }
 
-void NameList::append(const NameList& other) {
-    const auto shift = static_cast<std::uint32_t>(bytes_.size());
-    bytes_.append(other.bytes_);
-    entries_.reserve(entries_.size() + other.entries_.size());
-    for (const Entry& e : other.entries_) {
-        entries_.push_back({e.at + shift, e.length});
-    }
-}
-
 void NameList::reorder(std::span<const std::uint32_t> order) {
     std::vector<Entry> placed;
     placed.reserve(order.size());

@@ -32,13 +32,13 @@ class NameList {
     void replace(std::size_t at, std::string_view name);
     void erase(std::size_t at, std::size_t count);
     void clear();
-    // Puts other's names behind these.
-    void append(const NameList& other);
     // Keeps the names at the positions order gives, in that order: each
     // position at most once, those left out are dropped.
     void reorder(std::span<const std::uint32_t> order);
 
     friend bool operator==(const NameList& a, const NameList& b);
+    // Merges in place (common/util.h).
+    friend void mergeLists(NameList list1, const NameList& list2, NameList& merged);
 
   private:
     struct Entry {

@@ -126,49 +126,60 @@ void sortNoCase(StringList& list) {
 }
 
 void mergeLists(NameList list1, const NameList& list2, NameList& merged) {
-    // The merge is worked out on positions in list1 with list2 behind it, so
-    // that only the list's entries move, never the names.
-    const std::size_t size1 = list1.size();
-    list1.append(list2);
-    const NameList& all = list1;
-    std::vector<std::uint32_t> order;
-    order.reserve(all.size());
-    auto put = [&all, &order](std::size_t at) {
-        if (order.empty() || !equalNoCase(all[order.back()], all[at])) {
-            order.push_back(static_cast<std::uint32_t>(at));
-        }
+    // In place in list1's entries, from the back, so that neither a name nor
+    // a second list of entries is made: list2's entries go behind list1's,
+    // and each run of list1's names that come after one of list2's (a tie
+    // goes to list1, first) moves up as a block, its end found by halving.
+    std::vector<NameList::Entry>& all = list1.entries_;
+    const std::size_t size1 = all.size();
+    const auto shift = static_cast<std::uint32_t>(list1.bytes_.size());
+    list1.bytes_.append(list2.bytes_);
+    all.resize(size1 + list2.size());
+    const std::string& bytes = list1.bytes_;
+    auto nameOf = [&bytes](const NameList::Entry& e) {
+        return std::string_view(bytes.data() + e.at, e.length);
     };
-    std::size_t i = 0;
-    for (std::size_t j = size1; j < all.size(); ++j) {
-        // The names of list1 that come before list2's next one (or tie with
-        // it) are a run: its end is found by halving, not name by name, so a
-        // long list merged with a short one costs few comparisons.
-        const std::string_view next = all[j];
-        std::size_t low = i;  // list1[i, low) come before next
-        std::size_t high = i;
-        for (std::size_t step = 1; high < size1 && compareNoCase(all[high], next) <= 0;
-             step *= 2) {
-            low = high + 1;
-            high = low + step;
+    std::size_t i = size1;       // list1's names all[0, i) are not yet placed
+    std::size_t k = all.size();  // all[k, end) are placed
+    for (std::size_t j = list2.size(); j-- > 0;) {
+        NameList::Entry next = list2.entries_[j];
+        next.at += shift;
+        const std::string_view name = nameOf(next);
+        auto before = [&](std::size_t at) { return compareNoCase(nameOf(all[at]), name) <= 0; };
+        std::size_t low = i;   // all[low - 1] comes before next
+        std::size_t high = i;  // all[high, i) come after it
+        for (std::size_t step = 1; high > 0; step *= 2) {
+            const std::size_t probe = high > step ? high - step : 0;
+            if (before(probe)) {
+                low = probe + 1;
+                break;
+            }
+            high = probe;
+            low = probe;
         }
-        high = std::min(high, size1);
         while (low < high) {
             const std::size_t mid = low + (high - low) / 2;
-            if (compareNoCase(all[mid], next) <= 0) {
+            if (before(mid)) {
                 low = mid + 1;
             } else {
                 high = mid;
             }
         }
-        for (; i < low; ++i) {
-            put(i);
+        std::move_backward(all.begin() + static_cast<std::ptrdiff_t>(low),
+                           all.begin() + static_cast<std::ptrdiff_t>(i),
+                           all.begin() + static_cast<std::ptrdiff_t>(k));
+        k -= i - low;
+        i = low;
+        all[--k] = next;
+    }
+    // Names equal but for case are next to each other now: the first stays.
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        if (kept == 0 || !equalNoCase(nameOf(all[kept - 1]), nameOf(all[r]))) {
+            all[kept++] = all[r];
         }
-        put(j);
     }
-    for (; i < size1; ++i) {
-        put(i);
-    }
-    list1.reorder(order);
+    all.resize(kept);
     merged = std::move(list1);
 }
 
