@@ -141,7 +141,8 @@ def main():
                       "relist", store))
     refs = []
     if args.build > 0:
-        refs = bible_refs(os.path.join(builds[0][1], "velumi-cli"), args.data, args.build)
+        # Named by the last build's velumi-cli (an early one may lack --format).
+        refs = bible_refs(os.path.join(builds[-1][1], "velumi-cli"), args.data, args.build)
         cases.append(("topic built through one velumi-cli session, s", "%d verses" % len(refs),
                       "build", None))
     results = {}
