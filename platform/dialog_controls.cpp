@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -261,6 +262,11 @@ void Dialog::setItems(int id, NameList items) {
         if (!model) {
             model = new NameListModel(combo);
             combo->setModel(model);
+            // Every row is one line of the box's font: the open list lays out
+            // the rows it shows, not all of many thousand.
+            if (auto* rows = qobject_cast<QListView*>(combo->view())) {
+                rows->setUniformItemSizes(true);
+            }
         }
         // Its size comes from the template: no pass over every item's width.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
