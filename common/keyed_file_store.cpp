@@ -80,6 +80,17 @@ sqlite3_file* mainFile(sqlite3* db) {
     return file;
 }
 
+// Every key of the tree from the first into keys; the status that ended the
+// walk (KfNotFound after the last key).
+int collectKeys(PageTree& tree, NameList& keys) {
+    int status = tree.first();
+    while (status == 0) {
+        keys.push_back(tree.key());
+        status = tree.next();
+    }
+    return status;
+}
+
 void bindKey(sqlite3_stmt* s, int index, const std::string& key) {
     // A non-null pointer even for the empty key: a null one would bind NULL.
     sqlite3_bind_blob(s, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -393,11 +404,7 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
 Result KeyedFile::keys(NameList& keys) {
     keys.clear();
     if (tree_) {
-        int status = tree_->first();
-        while (status == 0) {
-            keys.push_back(tree_->key());
-            status = tree_->next();
-        }
+        const int status = collectKeys(*tree_, keys);
         treeAtCurrent_ = false;
         place_ = Place::AfterLast;
         std::string key;
@@ -461,12 +468,7 @@ bool KeyedFile::keysFromPages(NameList& keys, Result& result) {
             // grow, and room left unused is never touched.
             const auto bytes = static_cast<std::size_t>(size);
             keys.reserve(bytes / 5, bytes);
-            int status = tree->first();
-            while (status == 0) {
-                keys.push_back(tree->key());
-                status = tree->next();
-            }
-            whole = status == KfNotFound;
+            whole = collectKeys(*tree, keys) == KfNotFound;
         }
     }
     // The read ends here whatever happened.

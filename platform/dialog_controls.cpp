@@ -32,6 +32,13 @@ int sortedPosition(const QString& text, Count count, TextAt textAt) {
     return i;
 }
 
+// All items of a list box in one step, without a signal per item.
+void refillList(QListWidget* list, const QStringList& texts) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(texts);
+}
+
 }  // namespace
 
 std::string Dialog::controlText(int id) const {
@@ -245,9 +252,7 @@ void Dialog::setItems(int id, std::span<const std::string* const> items) {
         for (const std::string* item : items) {
             texts.push_back(toQt(*item));
         }
-        const QSignalBlocker quiet(list);
-        list->clear();
-        list->addItems(texts);
+        refillList(list, texts);
     }
 }
 
@@ -275,14 +280,13 @@ void Dialog::setItems(int id, NameList items) {
         if (combo->isEditable()) {
             combo->setEditText(edit);
         }
-    } else if (qobject_cast<QListWidget*>(w)) {
-        const StringList texts = items.toStrings();
-        std::vector<const std::string*> pointers;
-        pointers.reserve(texts.size());
-        for (const std::string& text : texts) {
-            pointers.push_back(&text);
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        QStringList texts;
+        texts.reserve(static_cast<qsizetype>(items.size()));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            texts.push_back(toQt(items[i]));
         }
-        setItems(id, pointers);
+        refillList(list, texts);
     }
 }
 

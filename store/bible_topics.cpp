@@ -22,9 +22,8 @@ std::string trimmedCopy(std::string_view s) {
 void Bible::listTopicNames(NameList& names) {
     openTopicIndex();
     openUserTopics();
-    const NameList builtIn(topicNameList_);
     if (!userTopics_.isOpen()) {
-        names = builtIn;
+        names = NameList(topicNameList_);
         return;
     }
     NameList mine;
@@ -32,7 +31,7 @@ void Bible::listTopicNames(NameList& names) {
     // The index orders its keys byte by byte ("HaMan" before "Hamaaa"); the
     // merge needs both lists in the built-in list's order, without regard to case.
     sortNoCase(mine);
-    mergeLists(std::move(mine), builtIn, names);
+    mergeLists(std::move(mine), NameList(topicNameList_), names);
 }
 
 const StringList& Bible::topicNames() {
