@@ -15,9 +15,6 @@ char upper(char c) {
     return c;
 }
 
-// replaceAll builds its result in a work area of this many bytes, terminator included.
-constexpr std::size_t WorkArea = 32000;
-
 }  // namespace
 
 int trimmedLength(std::string_view s) {
@@ -153,21 +150,15 @@ std::string& replaceAll(std::string& s, std::string_view pattern, std::string_vi
     if (pattern.empty()) {
         return s;
     }
+    // The result may be of any length: chapters of an added version and long
+    // dictionary entries are shown whole, never cut where they are shown.
     std::string work;
+    work.reserve(s.size());
     std::string_view rest = s;
-    // Each piece goes in whole or the result ends before it.
-    auto fits = [&work](std::size_t n) { return work.size() + n < WorkArea; };
     for (;;) {
         std::size_t at = findNoCase(rest, pattern);
-        std::string_view piece = rest.substr(0, at);
-        if (!fits(piece.size())) {
-            break;
-        }
-        work.append(piece);
+        work.append(rest.substr(0, at));
         if (at == std::string_view::npos) {
-            break;
-        }
-        if (!fits(replacement.size())) {
             break;
         }
         work.append(replacement);

@@ -50,7 +50,9 @@ class TopicsPlace : public ::testing::Test {
         }
     }
     void TearDown() override {
-        fs::permissions(installation(), fs::perms::owner_all, fs::perm_options::add);
+        // A case skipped for want of the data set made no installation.
+        std::error_code ignored;
+        fs::permissions(installation(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
 
     fs::path installation() const { return fs::path(root_.file("opt/versalume")); }

@@ -377,18 +377,27 @@ TEST(Strings, ReplaceAllSearchesOnAfterEachReplacement) {
     EXPECT_EQ(replaceAll(u, "", "x"), "no match");
 }
 
-TEST(Strings, ReplaceAllResultEndsBeforeThePieceThatWouldNotFit) {
-    // 31990 characters, then pieces of 5: the result holds 31999 at most.
+TEST(Strings, ReplaceAllKeepsATextOfAnyLengthWhole) {
+    // Longer than any chapter of the five versions, as an added version's may be.
     std::string s = std::string(31990, 'x') + "\nabcde\nabcde";
     replaceAll(s, "\n", "\r\n");
-    EXPECT_TRUE(s == std::string(31990, 'x') + "\r\nabcde\r\n");
-    EXPECT_EQ(s.size(), 31999u);
-    std::string t = std::string(31998, 'x') + "\n";
+    EXPECT_TRUE(s == std::string(31990, 'x') + "\r\nabcde\r\nabcde");
+    std::string t;
+    for (int line = 0; line < 20000; ++line) {
+        t += "verse " + std::to_string(line) + "\n";
+    }
+    std::string expected = t;
     replaceAll(t, "\n", "\r\n");
-    EXPECT_TRUE(t == std::string(31998, 'x'));
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = t.find("\r\n", at)) != std::string::npos; at += 2) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 20000u);
+    EXPECT_EQ(t.size(), expected.size() + 20000);
+    EXPECT_EQ(t.substr(t.size() - 13), "verse 19999\r\n");
     std::string u(40000, 'y');
     replaceAll(u, "q", "z");
-    EXPECT_EQ(u, "");  // the first piece alone is too long
+    EXPECT_EQ(u, std::string(40000, 'y'));
 }
 
 // ---- lists ----

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/archive/archive_fixture.h"
+#include "tests/support/data_set.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/sword_fixture.h"
 
@@ -35,7 +36,7 @@ int run(const std::string& command) {
 class EndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+        REQUIRE_REAL_DATA(exists(Data + "/kjv.ref"), "kjv in " + Data);
         // The installer of this build, whatever the data set directory holds.
         ASSERT_TRUE(exists(realMedia() + "/installer")) << "no installer in " << realMedia();
     }
@@ -218,7 +219,7 @@ TEST_F(EndToEnd, NothingToInstallEndsWith1) {
 // from an installed directory that holds it, offered by the installer and
 // installed with the rest, or alone by its base name.
 TEST(EndToEndAddedVersion, IsPackedInstalledAndRead) {
-    ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+    REQUIRE_REAL_DATA(exists(Data + "/kjv.ref"), "kjv in " + Data);
     TempDir dir;
     const std::string from = dir.file("from");
     const std::string media = dir.file("media");

@@ -19,6 +19,7 @@
 #include "installer/install_checks.h"
 #include "installer/install_dialog.h"
 #include "tests/archive/archive_fixture.h"
+#include "tests/support/data_set.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
 
@@ -45,7 +46,7 @@ std::vector<std::string> texts(const MessageRecorder& recorder) {
 class InstallDialogTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+        REQUIRE_REAL_DATA(exists(Data + "/kjv.ref"), "kjv in " + Data);
         // The desktop menu goes to a home of the test's own (xdg-desktop-menu
         // writes below $HOME as well as the XDG directories).
         setenv("HOME", xdg.path().c_str(), 1);

@@ -12,6 +12,7 @@
 #include "archive/modules.h"
 #include "common/lzw.h"
 #include "tests/archive/archive_fixture.h"
+#include "tests/support/data_set.h"
 #include "tests/support/temp_dir.h"
 #include "tools/pack/pack.h"
 
@@ -56,7 +57,7 @@ std::map<std::string, std::string> filesIn(const std::string& dir) {
 }
 
 TEST(Pack, InstalledDataSetRoundTripsByteForByte) {
-    ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+    REQUIRE_REAL_DATA(exists(Data + "/kjv.ref"), "kjv in " + Data);
     TempDir dir;
     ASSERT_EQ(packInto({"--out", dir.file("media"), Data}), 0);
     Installation installation;
