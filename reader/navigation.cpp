@@ -99,9 +99,17 @@ bool MainWindow::readReference(Reference& ref) {
     const std::string verseText = getItemText(*this, mw::VerseBox, 41);
     int verse = typedNumber(verseText);
     // A book and chapter without a verse mean the chapter from its first verse;
-    // a verse typed as 0 is refused as it stands.
+    // a verse typed as 0 is refused as it stands. A chapter the book lacks is
+    // refused with the verse as read: 0 for the placeholder.
     if (verse == 0 && chapter > 0 && !bible.isCommentary() &&
         verseText.find_first_of("0123456789") == std::string::npos) {
+        Reference chapterOnly;
+        chapterOnly.book = static_cast<std::uint8_t>(book);
+        chapterOnly.chapter = static_cast<std::uint8_t>(chapter);
+        if (chapter > MaxReferenceNumber || !isValidChapter(bible, chapterOnly)) {
+            showInvalidReference(bible, messageOwner(this), chapterOnly, chapter, 0);
+            return false;
+        }
         verse = 1;
     }
     return checkTypedReference(bible, messageOwner(this), book, chapter, verse, ref);

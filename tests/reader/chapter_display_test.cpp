@@ -220,7 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"51", "1", "Genesis 51:1 is not a valid reference"},
                       InvalidCase{"300", "1", "Genesis 300:1 is not a valid reference"},
                       InvalidCase{"1", "259", "Genesis 1:259 is not a valid reference"},
-                      InvalidCase{"x", "1", "Genesis 0:1 is not a valid reference"}));
+                      InvalidCase{"x", "1", "Genesis 0:1 is not a valid reference"},
+                      // the verse box left at its placeholder: the verse as read
+                      InvalidCase{"99", "", "Genesis 99:0 is not a valid reference"},
+                      InvalidCase{"300", "", "Genesis 300:0 is not a valid reference"}));
 
 TEST_F(RealChapters, OkWithNoBookChosenShowsNothingAndSaysNothing) {
     ReaderSession s(dir_);
