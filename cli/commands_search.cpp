@@ -13,8 +13,8 @@
 #include "store/reference_checks.h"
 #include "store/reference_parser.h"
 #include "store/reference_text.h"
-#include "store/search_checks.h"
 #include "store/search_range.h"
+#include "store/study_session.h"
 
 namespace {
 
@@ -115,6 +115,16 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
     out_ << text;
 }
 
+int CliSession::showOutcome(const SearchOutcome& outcome, bool withText) {
+    if (outcome.foundAny()) {
+        printReferences(outcome.refs, withText);
+    }
+    if (!outcome.message.empty()) {
+        showMessage(mainOwner(), MessageCaption, mb::Ok, "%s", outcome.message.c_str());
+    }
+    return outcome.foundAny() ? status::Found : status::Nothing;
+}
+
 int CliSession::searchCommand(Args typed) {
     SearchFlags flags;
     std::vector<std::string> rest;
@@ -122,11 +132,10 @@ int CliSession::searchCommand(Args typed) {
         return usage(*current_);
     }
     Args args(rest);
-    StringList words;
-    std::vector<int> ops;
+    SearchRequest request;
     for (std::size_t i = 0; i < args.size(); i += 2) {
-        words.push_back(trimBlanks(args[i]));
-        if (words.back().empty()) {
+        request.words.push_back(trimBlanks(args[i]));
+        if (request.words.back().empty()) {
             return usage(*current_);
         }
         if (i + 1 < args.size()) {
@@ -134,43 +143,16 @@ int CliSession::searchCommand(Args typed) {
             if (code < 0) {
                 return usage(*current_);
             }
-            ops.push_back(code);
+            request.ops.push_back(code);
         }
     }
-    Bible* b = bible();
-    if (!b) {
+    if (!bible()) {
         return status::Nothing;
     }
-    if (!checkWordSearchAvailable(*b, mainOwner())) {
-        return status::Nothing;
-    }
-    for (const std::string& word : words) {
-        if (!checkWordIndexed(*b, mainOwner(), word) ||
-            !checkWordCharacters(mainOwner(), word, Wording::Terminal)) {
-            return status::Nothing;
-        }
-    }
-    for (const std::string& word : words) {
-        if (!checkWordInteresting(mainOwner(), word)) {
-            return status::Nothing;
-        }
-    }
-    const std::string description = searchDescription(words, ops);
-
-    RefList refs;
-    b->beginWait();
-    const std::size_t found = b->searchWords(refs, words, ops, flags.within);
-    b->endWait();
-    if (refs.empty()) {
-        showNoVersesFound(mainOwner(), description, Wording::Terminal);
-        return status::Nothing;
-    }
-    printReferences(refs, flags.text);
-    if (fillsFoundList(found)) {
-        // A list holds 8000 references at most; the rest were not kept.
-        showReferencesAtLimit(mainOwner(), found, description);
-    }
-    return status::Found;
+    request.withinLast = flags.within;
+    request.wording = Wording::Terminal;
+    request.refuseWithoutWordIndex = true;
+    return showOutcome(study_.search(request), flags.text);
 }
 
 int CliSession::phraseCommand(Args args) {
@@ -179,30 +161,18 @@ int CliSession::phraseCommand(Args args) {
     if (!takeFlags(args, flags, rest)) {
         return usage(*current_);
     }
-    std::string phrase = trimBlanks(joinWords(rest));
-    if (phrase.empty()) {
+    SearchRequest request;
+    request.phrase = trimBlanks(joinWords(rest));
+    if (request.phrase.empty()) {
         return usage(*current_);
     }
-    Bible* b = bible();
-    if (!b) {
+    if (!bible()) {
         return status::Nothing;
     }
-    if (!checkWordSearchAvailable(*b, mainOwner()) || !checkPhraseWildcards(mainOwner(), phrase)) {
-        return status::Nothing;
-    }
-    RefList refs;
-    b->beginWait();
-    bool found = b->searchPhrase(refs, phrase, flags.within);
-    b->endWait();
-    if (!found) {
-        showNoPhrasesFound(mainOwner(), phrase, Wording::Terminal);
-        return status::Nothing;
-    }
-    printReferences(refs, flags.text);
-    if (fillsFoundList(b->lastFound())) {
-        showReferencesAtLimit(mainOwner(), b->lastFound(), phrase);
-    }
-    return status::Found;
+    request.withinLast = flags.within;
+    request.wording = Wording::Terminal;
+    request.refuseWithoutWordIndex = true;
+    return showOutcome(study_.search(request), flags.text);
 }
 
 int CliSession::topicCommand(Args args) {
@@ -215,20 +185,14 @@ int CliSession::topicCommand(Args args) {
     if (topic.empty()) {
         return usage(*current_);
     }
-    Bible* b = bible();
-    if (!b) {
+    if (!bible()) {
         return status::Nothing;
     }
-    RefList refs;
-    b->beginWait();
-    bool found = b->searchTopic(refs, topic, flags.within);
-    b->endWait();
-    if (!found) {
-        showNoTopicsFound(mainOwner(), topic, Wording::Terminal);
-        return status::Nothing;
-    }
-    printReferences(refs, flags.text);
-    return status::Found;
+    SearchRequest request;
+    request.topic = topic;
+    request.withinLast = flags.within;
+    request.wording = Wording::Terminal;
+    return showOutcome(study_.search(request), flags.text);
 }
 
 int CliSession::rangeCommand(Args args) {

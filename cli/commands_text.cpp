@@ -25,7 +25,7 @@ int CliSession::versionsCommand(Args args) {
     if (versionName_.empty() || Bible::versionExists(versionName_)) {
         bible();
     }
-    bible_.reset();
+    closeVersion();
     std::string text;
     int printed = 0;
     for (const std::string& name : installedVersions()) {

@@ -99,7 +99,7 @@ int CliSession::usage(const Command& command) {
 
 Bible* CliSession::bible() {
     if (bible_) {
-        return bible_.get();
+        return bible_;
     }
     if (versionName_.empty()) {
         versionName_ = firstInstalledVersion();
@@ -114,7 +114,7 @@ Bible* CliSession::bible() {
     if (!openVersion(versionName_)) {
         return nullptr;
     }
-    return bible_.get();
+    return bible_;
 }
 
 bool CliSession::openVersion(const std::string& name) {
@@ -123,17 +123,13 @@ bool CliSession::openVersion(const std::string& name) {
     if (!checkVersionExists(nullptr, name)) {
         return false;
     }
-    bible_.reset();  // the open version is closed before the next one opens
-    bible_ = std::make_unique<Bible>(name, BibleOpening::OnDemand);
+    bible_ = &study_.openVersion(name, BibleOpening::OnDemand);
     versionName_ = name;
     return true;
 }
 
 BibleDictionary& CliSession::dictionary() {
-    if (!dictionary_) {
-        dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");
-    }
-    return *dictionary_;
+    return study_.dictionary();
 }
 
 int CliSession::bookOfVersion(const std::string& name) {

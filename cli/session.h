@@ -1,8 +1,8 @@
 #pragma once
-// One run of the command line over the store: the open version, the
-// dictionary and the commands. The store's process-wide state (the last
-// search's results and the search range) carries from command to command, as
-// it carries from action to action in the reader.
+// One run of the command line over the store: the study session (the open
+// version, the dictionary, the last search's results and the search range,
+// which carry from command to command, as they carry from action to action in
+// the reader) and the commands.
 
 #include <memory>
 #include <span>
@@ -12,7 +12,9 @@
 #include "cli/output_format.h"
 #include "cli/text_out.h"
 #include "cli/verse_records.h"
+#include "common/questions.h"
 #include "common/reference.h"
+#include "store/study_session.h"
 
 class Bible;
 class BibleDictionary;
@@ -114,8 +116,16 @@ class CliSession {
     OutputFormat format_ = OutputFormat::Plain;
     int limit_ = 0;
     VerseRecords records_{OutputFormat::Plain};  // made afresh for each command
-    std::unique_ptr<Bible> bible_;
-    std::unique_ptr<BibleDictionary> dictionary_;
+    // Questions go to the error stream, answered as --yes says.
+    MessageBoxQuestions questions_;
+    StudySession study_{questions_};
+    Bible* bible_ = nullptr;  // study_'s open version, null when none
+    void closeVersion() {
+        study_.closeVersion();
+        bible_ = nullptr;
+    }
+    // Shows what a search found, or its message; the command's exit status.
+    int showOutcome(const SearchOutcome& outcome, bool withText);
 };
 
 // Joins words with single blanks ("Genesis" "1:3" -> "Genesis 1:3").

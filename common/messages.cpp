@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/program_path.h"
+#include "common/questions.h"
 
 namespace {
 
@@ -37,9 +38,6 @@ std::function<void()>& beforeExit() {
 }
 
 MessageOwner theMainOwner = nullptr;
-
-// The box text holds at most 1023 characters, as the fixed buffer it came from.
-constexpr std::size_t TextSize = 1024;
 
 int deliver(MessageOwner owner, const std::string& caption, int style, const std::string& text) {
     return sink()(owner, caption, style, text);
@@ -74,16 +72,33 @@ void setLowestExitStatus(int status) {
     lowestExitStatus = status;
 }
 
-int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...) {
-    char theText[TextSize];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(theText, sizeof theText, format, args);
-    va_end(args);
-    if (n < 0) {
-        theText[0] = '\0';
+std::string formatTextV(const char* format, std::va_list args) {
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string text;
+    if (n > 0) {
+        text.resize(static_cast<std::size_t>(n));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
     }
-    return deliver(owner, caption ? caption : "", style, theText);
+    va_end(again);
+    return text;
+}
+
+std::string formatText(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = formatTextV(format, args);
+    va_end(args);
+    return text;
+}
+
+int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::string text = formatTextV(format, args);
+    va_end(args);
+    return deliver(owner, caption ? caption : "", style, text);
 }
 
 void setMainOwner(MessageOwner owner) {
@@ -129,4 +144,9 @@ std::string quotedText(std::string_view text, std::size_t max) {
         shown += "...";
     }
     return shown;
+}
+
+bool MessageBoxQuestions::askYesNo(const std::string& question) {
+    return deliver(owner_ ? owner_ : mainOwner(), MessageCaption, mb::SystemModal | mb::YesNo,
+                   question) == mb::IdYes;
 }

@@ -3,6 +3,7 @@
 // ways a fatal condition ends the program. Front ends install the sink: the GUI
 // shows a message box, the command-line tools write to stderr, tests record.
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,12 @@ void setBeforeExitHook(std::function<void()> hook);
 // highest status of its lines) is not reported better than it went. 0 at first.
 void setLowestExitStatus(int status);
 
-// printf-style formatting into a text of at most 1023 characters, then the sink.
+// printf-style formatting into a text as long as the result: a message with a
+// long path in it is shown whole. Every message of the system is formatted here.
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatTextV(const char* format, std::va_list args);
+
+// formatText, then the sink.
 int showMessage(MessageOwner owner, const char* caption, int style, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 

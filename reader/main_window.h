@@ -18,6 +18,7 @@ class BibleDictionary;
 class QLineEdit;
 class QMenu;
 class Bible;
+struct SearchOutcome;
 class ReaderApp;
 
 class MainWindow final : public Dialog {
@@ -69,9 +70,8 @@ class MainWindow final : public Dialog {
     void phraseChanged();
     void topicChanged();
     void wordChanged(int fieldId);
-    void wordSearch();
-    void topicSearch(const std::string& topic);
-    void phraseSearch(const std::string& phrase);
+    // Runs the search the panel's inputs ask for and shows its outcome.
+    void panelSearch();
     void searchSelectedWord();
     void fillTopicBox();
     // Puts one topic the user has just made into the topic box, where the
@@ -82,11 +82,9 @@ class MainWindow final : public Dialog {
     // its model: row i shows foundReferences()[i].
     void fillFoundList(const RefList& refs);
     const RefList& foundReferences() const { return foundRefs_; }
-    // The list filled and its first verse shown; a search that found more
-    // verses than the list holds (found) says so.
-    void showFound(const RefList& refs, std::size_t found, const std::string& description);
-    bool checkWordIndexed(const std::string& word);
-    bool checkWordCharacters(const std::string& word);
+    // What a search found: the list filled, its first verse shown and the
+    // count; then, or instead, the outcome's message.
+    void showOutcome(const SearchOutcome& outcome);
 
     // ---- small operations of the other commands ----
     void clearReference();

@@ -14,6 +14,7 @@
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/damaged_files.h"
+#include "store/study_session.h"
 #include "store/version_choice.h"
 
 namespace {
@@ -40,7 +41,9 @@ constexpr int StartTopicsWaitMs = 50;
 }  // namespace
 
 ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication> platform)
-    : args_(std::move(args)), platform_(std::move(platform)) {
+    : args_(std::move(args)),
+      platform_(std::move(platform)),
+      session_(std::make_unique<StudySession>(questions_)) {
     installFocusFrameStyle();
     // A damaged data file is named once per command: the next command begins
     // when the reader is back in its event loop.
@@ -51,21 +54,24 @@ ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication
     Bible::setUserTopicsWait(StartTopicsWaitMs);
     chooseVersion();
     moduleFileName_ = programPath();
-    dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");
+    session_->dictionary();
 }
 
 ReaderApp::~ReaderApp() {
     mainWindow_.reset();
-    Bible::freeLastQuery();
-    bible_.reset();
-    dictionary_.reset();
+    session_.reset();
+}
+
+Bible& ReaderApp::getBible() {
+    return session_->bible();
+}
+
+BibleDictionary& ReaderApp::getDictionary() {
+    return session_->dictionary();
 }
 
 void ReaderApp::openVersion(const std::string& name) {
-    // The old version goes before the new one opens: they share the process-wide
-    // search state and the keyed-file library's handles.
-    bible_.reset();
-    bible_ = std::make_unique<Bible>(name);
+    session_->openVersion(name);
     versionName_ = name;
 }
 
@@ -75,7 +81,7 @@ void ReaderApp::chooseVersion() {
             openVersion(arg.substr(7));
         }
     }
-    if (bible_) {
+    if (session_->hasVersion()) {
         return;
     }
     // The version read last, while it is still installed.

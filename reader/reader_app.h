@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "common/questions.h"
 #include "reader/template_choice.h"
 
 class Bible;
 class BibleDictionary;
 class MainWindow;
+class StudySession;
 
 class ReaderApp {
   public:
@@ -30,8 +32,10 @@ class ReaderApp {
     void chooseVersion();
     // Deletes the open version, opens name, and brings the main window up to date.
     void switchVersion(const std::string& name);
-    Bible& getBible() { return *bible_; }
-    BibleDictionary& getDictionary() { return *dictionary_; }
+    Bible& getBible();
+    BibleDictionary& getDictionary();
+    // The user's study: the open version, its searches, what they keep.
+    StudySession& session() { return *session_; }
     const std::string& moduleFileName() const { return moduleFileName_; }
     // Base name of the open version ("kjv").
     const std::string& versionName() const { return versionName_; }
@@ -52,8 +56,9 @@ class ReaderApp {
     std::unique_ptr<QApplication> platform_;
     std::string moduleFileName_;
     std::string versionName_;
-    std::unique_ptr<Bible> bible_;
-    std::unique_ptr<BibleDictionary> dictionary_;
+    // Questions are asked in a message box owned by the main window.
+    MessageBoxQuestions questions_;
+    std::unique_ptr<StudySession> session_;
     std::unique_ptr<MainWindow> mainWindow_;
 };
 

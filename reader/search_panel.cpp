@@ -11,9 +11,10 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_app.h"
 #include "store/bible.h"
 #include "store/reference_text.h"
-#include "store/search_checks.h"
+#include "store/study_session.h"
 #include "store/user_topics.h"
 #include "winbits/controls.h"
 
@@ -50,16 +51,7 @@ void MainWindow::searchOrGo() {
     if (readReference(ref) && !rowEchoesPassage(ref)) {
         goToReference(ref);
     } else {
-        const std::string topic = getComboSelection(*this, mw::TopicBox);
-        const std::string phrase = getItemText(*this, mw::PhraseField, PhraseFieldSize);
-        if (!startsWithNoCase(topic, "All Topics")) {
-            topicSearch(topic);
-        } else if (!phrase.empty()) {
-            phraseSearch(phrase);
-        } else if (!getItemText(*this, mw::FirstWord, WordFieldSize).empty() ||
-                   !getItemText(*this, mw::SecondWord, WordFieldSize).empty()) {
-            wordSearch();
-        }
+        panelSearch();
     }
     bible.endWait();
 }
@@ -106,84 +98,33 @@ void MainWindow::wordChanged(int fieldId) {
 
 // ---- the searches ----
 
-void MainWindow::wordSearch() {
-    const MessageOwner owner = messageOwner(this);
-    StringList words;
-    std::vector<int> ops;
-    const std::string first = getItemText(*this, mw::FirstWord, WordFieldSize);
-    if (!first.empty()) {
-        if (!checkWordIndexed(first) || !checkWordCharacters(first)) {
-            return;
-        }
-        words.push_back(first);
-        ops.push_back(isChecked(mw::RadioAnd)      ? OpAnd
-                      : isChecked(mw::RadioAndNot) ? OpAndNot
-                                                   : OpOr);
-    }
-    const std::string second = getItemText(*this, mw::SecondWord, WordFieldSize);
-    if (!second.empty()) {
-        if (!checkWordIndexed(second) || !checkWordCharacters(second)) {
-            return;
-        }
-        words.push_back(second);
-    }
-    if (words.empty()) {
-        return;
-    }
-    for (const std::string& word : words) {
-        if (!checkWordInteresting(owner, word)) {
-            return;
-        }
-    }
-    const std::string description = searchDescription(words, ops);
-
-    RefList refs;
-    refs.reserve(MaxReference + 1);
-    const std::size_t found = getBible().searchWords(refs, words, ops, isChecked(mw::RadioFound));
-    if (refs.empty()) {
-        showNoVersesFound(owner, description);
-        return;
-    }
-    showFound(refs, found, description);
+void MainWindow::panelSearch() {
+    const int firstOp = isChecked(mw::RadioAnd)      ? OpAnd
+                        : isChecked(mw::RadioAndNot) ? OpAndNot
+                                                     : OpOr;
+    showOutcome(app_.session().search(panelRequest(
+        getComboSelection(*this, mw::TopicBox),
+        getItemText(*this, mw::PhraseField, PhraseFieldSize),
+        getItemText(*this, mw::FirstWord, WordFieldSize),
+        getItemText(*this, mw::SecondWord, WordFieldSize), firstOp, isChecked(mw::RadioFound))));
 }
 
-void MainWindow::showFound(const RefList& refs, std::size_t found, const std::string& description) {
-    // A list holds 8000 references at most: a search that filled it says how
-    // many it found.
-    const bool atLimit = fillsFoundList(found);
-    showFoundReferences(*this, refs, (atLimit ? ">> " : "") + std::to_string(refs.size()));
-    if (atLimit) {
-        showReferencesAtLimit(messageOwner(this), found, description);
+void MainWindow::showOutcome(const SearchOutcome& outcome) {
+    if (outcome.foundAny()) {
+        showFoundReferences(*this, outcome.refs,
+                            (outcome.atLimit ? ">> " : "") + std::to_string(outcome.refs.size()));
     }
-}
-
-void MainWindow::topicSearch(const std::string& topic) {
-    RefList refs;
-    refs.reserve(MaxReference + 1);
-    if (!getBible().searchTopic(refs, topic, isChecked(mw::RadioFound))) {
-        showNoTopicsFound(messageOwner(this), topic);
-        return;
+    if (!outcome.message.empty()) {
+        showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", outcome.message.c_str());
     }
-    showFoundReferences(*this, refs, std::to_string(refs.size()));
-}
-
-void MainWindow::phraseSearch(const std::string& phrase) {
-    if (!checkPhraseWildcards(messageOwner(this), phrase)) {
-        return;
-    }
-    RefList refs;
-    refs.reserve(MaxReference + 1);
-    Bible& bible = getBible();
-    if (!bible.searchPhrase(refs, phrase, isChecked(mw::RadioFound))) {
-        showNoPhrasesFound(messageOwner(this), phrase);
-        return;
-    }
-    showFound(refs, bible.lastFound(), phrase);
 }
 
 void MainWindow::searchSelectedWord() {
     Bible& bible = getBible();
-    if (!checkWordSearchAvailable(bible, messageOwner(this))) {
+    if (const std::optional<std::string> refusal = app_.session().wordSearchRefusal()) {
+        if (!refusal->empty()) {
+            showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", refusal->c_str());
+        }
         return;
     }
     std::string word = getEditSelection(*this, mw::TextPane, 30);
@@ -196,8 +137,14 @@ void MainWindow::searchSelectedWord() {
     clearPhrase();
     clearWords();
     setControlText(mw::FirstWord, word);
+    const int firstOp = isChecked(mw::RadioAnd)      ? OpAnd
+                        : isChecked(mw::RadioAndNot) ? OpAndNot
+                                                     : OpOr;
     bible.beginWait();
-    wordSearch();
+    // The word alone, whatever the topic box shows.
+    showOutcome(app_.session().search(panelRequest(std::nullopt, "",
+                                                   getItemText(*this, mw::FirstWord, WordFieldSize),
+                                                   "", firstOp, isChecked(mw::RadioFound))));
     bible.endWait();
 }
 
@@ -250,12 +197,4 @@ void MainWindow::fillTopicBox() {
     if (currentSelection(mw::TopicBox) < 0) {
         setCurrentSelection(mw::TopicBox, 0);
     }
-}
-
-bool MainWindow::checkWordIndexed(const std::string& word) {
-    return ::checkWordIndexed(getBible(), messageOwner(this), word);
-}
-
-bool MainWindow::checkWordCharacters(const std::string& word) {
-    return ::checkWordCharacters(messageOwner(this), word);
 }

@@ -11,12 +11,9 @@
 #include "common/wait.h"
 #include "store/damaged_files.h"
 #include "store/store_errors.h"
-#include "store/store_state.h"
 #include "store/version_choice.h"
 
 namespace {
-
-using store_state::state;
 
 // The shipped indexes open read-only and immutable: no other process writes
 // them, so they take no locks and need no probe for locking.
@@ -62,14 +59,6 @@ std::string displayNameFrom(const std::string& path, const std::string& fallback
 
 }  // namespace
 
-const RefList& lastQuery() {
-    return state().lastQuery;
-}
-
-const std::array<bool, MaxBooks + 1>& bookIncluded() {
-    return state().bookIncluded;
-}
-
 bool Bible::isVersionName(const std::string& name) {
     if (name.empty() || name.size() > 30) {
         return false;
@@ -95,15 +84,22 @@ std::string Bible::displayNameOf(const std::string& name) {
     return displayNameFrom(programDir() + "/" + name + ".nam", name);
 }
 
-void Bible::freeLastQuery() {
-    state().lastQuery.clear();
-    state().lastQuery.shrink_to_fit();
-    state().lastQueryAllocated = false;
+Bible::Bible(const std::string& name, SearchMemory& memory, Questions& questions,
+             BibleOpening opening)
+    : memory_(&memory), questions_(&questions) {
+    open(name, opening);
 }
 
-Bible::Bible(const std::string& name, BibleOpening opening) {
+Bible::Bible(const std::string& name, BibleOpening opening)
+    : ownMemory_(std::make_unique<SearchMemory>()),
+      memory_(ownMemory_.get()),
+      questions_(&unasked_) {
+    open(name, opening);
+}
+
+void Bible::open(const std::string& name, BibleOpening opening) {
     namespace err = store_errors;
-    if (!state().storeInitialised && kfInit() != 0) {
+    if (!memory_->rangeSet && kfInit() != 0) {
         fatalMessage(err::Bible, err::KfInitFailed, kfErrorText());
     }
     versionPath_ = programDir() + "/" + name;
@@ -152,7 +148,7 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
                          " books, but the chapter index holds books up to " +
                          std::to_string(lastBook_));
     }
-    if (!state().storeInitialised) {
+    if (!memory_->rangeSet) {
         includeAllBooks();
     }
     if (!onDemand_) {
@@ -160,13 +156,9 @@ Bible::Bible(const std::string& name, BibleOpening opening) {
         openUserTopics();
     }
 
-    if (!state().lastQueryAllocated) {
-        state().lastQuery.clear();
-        state().lastQuery.reserve(MaxReference + 1);
-        state().lastQueryAllocated = true;
-    }
+    memory_->lastQuery.reserve(MaxReference + 1);
     waitFrame_ = 0;
-    state().storeInitialised = true;
+    memory_->rangeSet = true;
 }
 
 bool Bible::openWordIndex() {
@@ -257,7 +249,7 @@ Bible::~Bible() {
 }
 
 void Bible::includeAllBooks() {
-    auto& flags = state().bookIncluded;
+    auto& flags = memory_->bookIncluded;
     for (int b = 1; b <= nBooks() && b <= MaxBooks; ++b) {
         flags[b] = false;
     }
@@ -267,7 +259,7 @@ void Bible::includeAllBooks() {
 }
 
 void Bible::excludeAllBooks() {
-    auto& flags = state().bookIncluded;
+    auto& flags = memory_->bookIncluded;
     for (int b = 1; b <= nBooks() && b <= MaxBooks; ++b) {
         flags[b] = false;
     }
@@ -275,7 +267,7 @@ void Bible::excludeAllBooks() {
 
 void Bible::excludeBook(int book) {
     if (book >= 1 && book <= MaxBooks) {
-        state().bookIncluded[book] = false;
+        memory_->bookIncluded[book] = false;
     }
 }
 
@@ -284,12 +276,12 @@ bool Bible::includeBook(int book) {
         return false;
     }
     bool flag = book >= firstBook_ && book <= lastBook_;
-    state().bookIncluded[book] = flag;
+    memory_->bookIncluded[book] = flag;
     return flag;
 }
 
 bool Bible::isBookIncluded(int book) {
-    return book >= 1 && book <= MaxBooks && state().bookIncluded[book] && book >= firstBook_ &&
+    return book >= 1 && book <= MaxBooks && memory_->bookIncluded[book] && book >= firstBook_ &&
            book <= lastBook_;
 }
 
@@ -299,7 +291,7 @@ void Bible::keepIncluded(RefList& refs) {
 
 void Bible::storeLastQuery(const RefList& refs) {
     if (!refs.empty()) {
-        state().lastQuery = refs;
+        memory_->lastQuery = refs;
     }
 }
 
@@ -327,16 +319,15 @@ void Bible::stepWait() {
     }
     using namespace std::chrono;
     const std::int64_t ms =
-        state().waitClock
-            ? state().waitClock()
-            : duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+        waitClock_ ? waitClock_()
+                   : duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     int bucket = static_cast<int>((ms % 1000) / 10) / 33;
-    if (bucket == state().lastWaitTick) {
+    if (bucket == lastWaitTick_) {
         return;
     }
     waitFrame_ = (waitFrame_ + 1) % 5;
     waitFrame(waitFrame_);
-    state().lastWaitTick = bucket;
+    lastWaitTick_ = bucket;
 }
 
 void Bible::endWait() {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,8 +19,10 @@
 #include "common/file_handles.h"
 #include "common/keyed_file.h"
 #include "common/lzw.h"
+#include "common/questions.h"
 #include "common/reference.h"
 #include "common/util.h"
+#include "store/search_memory.h"
 #include "store/user_topics.h"
 #include "store/verse_set.h"
 
@@ -29,15 +32,7 @@ inline constexpr int OpAnd = 0;
 inline constexpr int OpOr = 1;
 inline constexpr int OpAndNot = 2;
 
-// Book numbers run 1..MaxBooks; the search-range table has one flag per number.
-inline constexpr int MaxBooks = 79;
 inline constexpr std::size_t MaxBookNameLen = 40;
-
-// The results of the last search that found anything; kept across versions.
-const RefList& lastQuery();
-// The search-range table, entry per book number 1..79 (entry 0 is never set).
-// Kept across versions; change it through the Bible's include/exclude calls.
-const std::array<bool, MaxBooks + 1>& bookIncluded();
 
 // The line of verse (0 and 1: the first line) in a chapter text: the line that
 // follows the first "\n<verse> "; none when the text has no such line.
@@ -59,6 +54,12 @@ class Bible final {
   public:
     // Opens the version name. A missing name.ref stops the program with the
     // message "Unable to open %s bible. ..." (exit code 1).
+    // The last results and the search range are memory's, which outlives the
+    // Bible (a switch of versions keeps them); questions answers what a search
+    // asks the user. The first Bible made with a memory includes all its books.
+    Bible(const std::string& name, SearchMemory& memory, Questions& questions,
+          BibleOpening opening = BibleOpening::Everything);
+    // A Bible alone: a memory of its own, and questions answered No unasked.
     explicit Bible(const std::string& name, BibleOpening opening = BibleOpening::Everything);
     ~Bible();
     Bible(const Bible&) = delete;
@@ -73,8 +74,6 @@ class Bible final {
     // The display name of the version name (from name.nam, else name) without
     // opening the version.
     static std::string displayNameOf(const std::string& name);
-    // Empties lastQuery(); called once when the application ends.
-    static void freeLastQuery();
 
     // The name from name.nam, else the version name.
     const std::string& displayName() const { return displayName_; }
@@ -138,6 +137,12 @@ class Bible final {
     // marking them in the chapter shown.
     StringList lastQueryWords();
 
+    // The results of the last search that found anything; kept across versions.
+    const RefList& lastQuery() const { return memory_->lastQuery; }
+    // The search-range table, entry per book number 1..79 (entry 0 is never
+    // set). Kept across versions; change it through include/exclude below.
+    const std::array<bool, MaxBooks + 1>& bookIncluded() const { return memory_->bookIncluded; }
+
     // ---- search range ----
 
     // Includes exactly the version's books firstBook()..lastBook().
@@ -168,6 +173,9 @@ class Bible final {
     // Advances the cursor at most four times a second however often called.
     void stepWait();
     void endWait();
+    // The clock the busy cursor steps by, in milliseconds (default: the wall
+    // clock); tests put a clock of their own in its place.
+    void setWaitClock(std::function<std::int64_t()> clock) { waitClock_ = std::move(clock); }
 
     // "Book C:V" or "Book C" (verse 0) into result; false when the text names no
     // book of the list, or a chapter or verse of 0 or above 255.
@@ -193,6 +201,8 @@ class Bible final {
 
   private:
     using File = UniqueFile;
+
+    void open(const std::string& name, BibleOpening opening);
 
     bool openWordIndex();
     const StringSet& maskWords();
@@ -260,5 +270,11 @@ class Bible final {
     StringSet maskWords_;
     VerseSet wordUnion_;  // the lists of a wildcard's words, merged
     int waitFrame_ = 0;
+    int lastWaitTick_ = 0;
+    std::function<std::int64_t()> waitClock_;
+    std::unique_ptr<SearchMemory> ownMemory_;  // a Bible alone
+    SearchMemory* memory_ = nullptr;
+    FixedAnswer unasked_{false};
+    Questions* questions_ = nullptr;
     std::size_t lastFound_ = 0;
 };

@@ -155,11 +155,11 @@ bool Bible::searchPhrase(RefList& refs, const std::string& typed, bool withinLas
         count = 0;
         bool check = true;
         if (refs.size() >= AskFromCandidates) {
-            check = showMessage(mainOwner(), MessageCaption, mb::SystemModal | mb::YesNo,
-                                "Searching for \"%s\" could take a long time. If you use a more "
-                                "specific phrase, the search will complete much more quickly. "
-                                "Continue anyway?",
-                                quotedText(phrase).c_str()) == mb::IdYes;
+            check = questions_->askYesNo(
+                formatText("Searching for \"%s\" could take a long time. If you use a more "
+                           "specific phrase, the search will complete much more quickly. "
+                           "Continue anyway?",
+                           quotedText(phrase).c_str()));
         }
         if (check) {
             stripPunctuation(phraseCopy);

@@ -1,64 +1,55 @@
 #include "store/search_checks.h"
 
+#include "common/messages.h"
 #include "common/wildcard.h"
 #include "store/bible.h"
-#include "store/damaged_files.h"
 
-bool checkWordIndexed(Bible& bible, MessageOwner owner, const std::string& word) {
+std::optional<std::string> wordIndexedRefusal(Bible& bible, const std::string& word) {
     if (!bible.isMasked(word)) {
-        return true;
+        return std::nullopt;
     }
-    showMessage(owner, MessageCaption, mb::Ok,
-                "The word \"%s\" has not been included in the master index and cannot be used in "
-                "this search.  Please use another word.",
-                quotedText(word).c_str());
-    return false;
+    return formatText(
+        "The word \"%s\" has not been included in the master index and cannot be used in "
+        "this search.  Please use another word.",
+        quotedText(word).c_str());
 }
 
-bool checkWordCharacters(MessageOwner owner, const std::string& word, Wording wording) {
+std::optional<std::string> wordCharactersRefusal(const std::string& word, Wording wording) {
     if (!hasPunctuation(word) && word.find(' ') == std::string::npos) {
-        return true;
+        return std::nullopt;
     }
-    showMessage(owner, MessageCaption, mb::Ok,
-                wording == Wording::Reader
-                    ? "I'm sorry but search words cannot contain punctuation or spaces. You may "
-                      "want to try \"%s\" in the search by phrase field"
-                    : "I'm sorry but search words cannot contain punctuation or spaces. You may "
-                      "want to try \"%s\" with the phrase command",
-                quotedText(word).c_str());
-    return false;
+    return formatText(wording == Wording::Reader
+                          ? "I'm sorry but search words cannot contain punctuation or spaces. "
+                            "You may want to try \"%s\" in the search by phrase field"
+                          : "I'm sorry but search words cannot contain punctuation or spaces. "
+                            "You may want to try \"%s\" with the phrase command",
+                      quotedText(word).c_str());
 }
 
-bool checkWordInteresting(MessageOwner owner, const std::string& word) {
+std::optional<std::string> wordInterestingRefusal(const std::string& word) {
     if (matchesAnyWord(word) == 0) {
-        return true;
+        return std::nullopt;
     }
-    showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but %s isn't a very interesting word to search for. Please try "
-                "something else",
-                quotedText(word).c_str());
-    return false;
+    return formatText(
+        "I'm sorry but %s isn't a very interesting word to search for. Please try "
+        "something else",
+        quotedText(word).c_str());
 }
 
-bool checkPhraseWildcards(MessageOwner owner, const std::string& phrase) {
+std::optional<std::string> phraseWildcardsRefusal(const std::string& phrase) {
     if (phrase.find_first_of("*?") == std::string::npos) {
-        return true;
+        return std::nullopt;
     }
-    showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but wild cards in phrase searches are not supported");
-    return false;
+    return std::string("I'm sorry but wild cards in phrase searches are not supported");
 }
 
-bool checkWordSearchAvailable(Bible& bible, MessageOwner owner) {
+std::optional<std::string> commentaryRefusal(Bible& bible) {
     if (!bible.isCommentary()) {
-        // A word index that is there but cannot be read has been reported by
-        // the store as that file's failure.
-        return bible.hasWordIndex();
+        return std::nullopt;
     }
-    showMessage(owner, MessageCaption, mb::Ok,
-                "I'm sorry but word searches are unavailable when the commentary is active. "
-                "Please switch to another version and try again");
-    return false;
+    return std::string(
+        "I'm sorry but word searches are unavailable when the commentary is active. "
+        "Please switch to another version and try again");
 }
 
 const char* combinationName(int op) {
@@ -83,58 +74,46 @@ std::string searchDescription(const StringList& words, const std::vector<int>& o
     return description;
 }
 
-void showNoVersesFound(MessageOwner owner, const std::string& description, Wording wording) {
-    if (damageMetInThisAction()) {
-        return;  // what was searched is damaged, as was said
-    }
-    showMessage(owner, MessageCaption, mb::Ok,
-                wording == Wording::Reader
-                    ? "I'm sorry but no verses were found containing \"%s\". Try different words "
-                      "or try setting the search menu to \"All Books\". You might also try "
-                      "setting the search radio button to \"All Books\""
-                    : "I'm sorry but no verses were found containing \"%s\". Try different words "
-                      "or try \"range all\" to search all books. You might also try the search "
-                      "without --within",
-                quotedText(description).c_str());
+std::string noVersesFoundText(const std::string& description, Wording wording) {
+    return formatText(wording == Wording::Reader
+                          ? "I'm sorry but no verses were found containing \"%s\". Try different "
+                            "words or try setting the search menu to \"All Books\". You might "
+                            "also try setting the search radio button to \"All Books\""
+                          : "I'm sorry but no verses were found containing \"%s\". Try different "
+                            "words or try \"range all\" to search all books. You might also try "
+                            "the search without --within",
+                      quotedText(description).c_str());
 }
 
-void showNoPhrasesFound(MessageOwner owner, const std::string& phrase, Wording wording) {
-    if (damageMetInThisAction()) {
-        return;  // what was searched is damaged, as was said
-    }
-    showMessage(owner, MessageCaption, mb::Ok,
-                wording == Wording::Reader
-                    ? "I'm sorry but no phrases were found containing \"%s\". Try different "
-                      "phrases or try setting the search menu to \"All Books\". You might also "
-                      "try setting the search radio button to \"All Books\""
-                    : "I'm sorry but no phrases were found containing \"%s\". Try different "
-                      "phrases or try \"range all\" to search all books. You might also try the "
-                      "phrase without --within",
-                quotedText(phrase).c_str());
+std::string noPhrasesFoundText(const std::string& phrase, Wording wording) {
+    return formatText(wording == Wording::Reader
+                          ? "I'm sorry but no phrases were found containing \"%s\". Try "
+                            "different phrases or try setting the search menu to \"All Books\". "
+                            "You might also try setting the search radio button to \"All Books\""
+                          : "I'm sorry but no phrases were found containing \"%s\". Try "
+                            "different phrases or try \"range all\" to search all books. You "
+                            "might also try the phrase without --within",
+                      quotedText(phrase).c_str());
 }
 
-void showNoTopicsFound(MessageOwner owner, const std::string& topic, Wording wording) {
-    if (damageMetInThisAction()) {
-        return;  // what was searched is damaged, as was said
-    }
-    showMessage(owner, MessageCaption, mb::Ok,
-                wording == Wording::Reader
-                    ? "I'm sorry but no topics were found on \"%s\". Try setting the search menu "
-                      "to \"All Books\". You might also try setting the search radio button to "
-                      "\"All Books\""
-                    : "I'm sorry but no topics were found on \"%s\". Try \"range all\" to search "
-                      "all books. You might also try the topic without --within",
-                quotedText(topic).c_str());
+std::string noTopicsFoundText(const std::string& topic, Wording wording) {
+    return formatText(wording == Wording::Reader
+                          ? "I'm sorry but no topics were found on \"%s\". Try setting the "
+                            "search menu to \"All Books\". You might also try setting the "
+                            "search radio button to \"All Books\""
+                          : "I'm sorry but no topics were found on \"%s\". Try \"range all\" to "
+                            "search all books. You might also try the topic without --within",
+                      quotedText(topic).c_str());
 }
 
 bool fillsFoundList(std::size_t found) {
     return found >= static_cast<std::size_t>(MaxReference);
 }
 
-void showReferencesAtLimit(MessageOwner owner, std::size_t found, const std::string& description) {
+std::string referencesAtLimitText(std::size_t found, const std::string& description) {
     const std::string cut = found > static_cast<std::size_t>(MaxReference)
                                 ? "; the list holds the first " + std::to_string(MaxReference)
                                 : "";
-    showMessage(owner, MessageCaption, mb::Ok, ">> %zu reference%s found containing %s%s", found,
-                found == 1 ? "" : "s", quotedText(description).c_str(), cut.c_str());
+    return formatText(">> %zu reference%s found containing %s%s", found, found == 1 ? "" : "s",
+                      quotedText(description).c_str(), cut.c_str());
 }

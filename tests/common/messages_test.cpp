@@ -22,11 +22,14 @@ TEST(ShowMessage, FormatsAndReturnsTheButtonChosen) {
     EXPECT_EQ(recorder.messages()[0].text, "Delete topic \"Faith\" (12 verses)?");
 }
 
-TEST(ShowMessage, TextHoldsAt1023Characters) {
+TEST(ShowMessage, TextIsWholeHoweverLong) {
     MessageRecorder recorder;
-    std::string word(2000, 'w');
-    showMessage(nullptr, "Versalume", mb::Ok, "%s", word.c_str());
-    EXPECT_EQ(recorder.messages().at(0).text, std::string(1023, 'w'));
+    const std::string path = "/" + std::string(2000, 'd') + "/velumi.UTX";
+    showMessage(nullptr, "Versalume", mb::Ok, "%s is damaged: %s", path.c_str(), "it ends early");
+    EXPECT_EQ(recorder.messages().at(0).text, path + " is damaged: it ends early");
+    EXPECT_EQ(formatText("%s %d:%d", std::string(3000, 'b').c_str(), 3, 16),
+              std::string(3000, 'b') + " 3:16");
+    EXPECT_EQ(formatText("%s", ""), "");
 }
 
 TEST(ShowMessage, DefaultSinkWritesToStderrAndAnswersQuestionsNo) {

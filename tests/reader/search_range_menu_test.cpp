@@ -138,7 +138,7 @@ TEST_F(SearchRange, OkSetsTheVersionsBooksAndLeavesTheOthersAlone) {
     EXPECT_EQ(books.result(), IdOk);
     EXPECT_EQ(includedBooks(bible), std::vector<int>{41});
     for (int book = 1; book <= 39; ++book) {
-        EXPECT_TRUE(bookIncluded()[book]) << book;
+        EXPECT_TRUE(bible.bookIncluded()[book]) << book;
     }
 }
 

@@ -14,7 +14,6 @@
 #include "common/messages.h"
 #include "common/wait.h"
 #include "store/bible.h"
-#include "store/store_state.h"
 #include "tests/store/store_fixture.h"
 #include "tests/support/unprivileged.h"
 
@@ -61,7 +60,7 @@ TEST_F(BibleOpenTest, NewTestamentIncludesOnlyItsOwnBooks) {
         EXPECT_EQ(nt.isBookIncluded(book), book >= 40) << book;
     }
     EXPECT_FALSE(nt.includeBook(1));
-    EXPECT_FALSE(bookIncluded()[1]);
+    EXPECT_FALSE(nt.bookIncluded()[1]);
     EXPECT_TRUE(nt.includeBook(43));
     nt.excludeAllBooks();
     EXPECT_FALSE(nt.isBookIncluded(43));
@@ -73,15 +72,17 @@ TEST_F(BibleOpenTest, NewTestamentIncludesOnlyItsOwnBooks) {
 }
 
 TEST_F(BibleOpenTest, SwitchingVersionsKeepsRangeAndLastResults) {
+    SearchMemory memory;
+    FixedAnswer no(false);
     RefList refs;
     {
-        Bible nt("nt");
+        Bible nt("nt", memory, no);
         nt.searchWords(refs, {"loved"}, {}, false);
         ASSERT_EQ(refs, RefList{ref(43, 3, 16)});
         nt.excludeBook(66);
     }
-    Bible tiny("tiny");
-    EXPECT_EQ(lastQuery(), RefList{ref(43, 3, 16)});
+    Bible tiny("tiny", memory, no);
+    EXPECT_EQ(tiny.lastQuery(), RefList{ref(43, 3, 16)});
     // The Old Testament stays out of the range the first version set.
     EXPECT_FALSE(tiny.isBookIncluded(1));
     EXPECT_TRUE(tiny.isBookIncluded(43));
@@ -89,12 +90,14 @@ TEST_F(BibleOpenTest, SwitchingVersionsKeepsRangeAndLastResults) {
 }
 
 TEST_F(BibleOpenTest, FlagOfABookOutsideTheVersionStaysSetButDoesNotCount) {
+    SearchMemory memory;
+    FixedAnswer no(false);
     {
-        Bible tiny("tiny");
+        Bible tiny("tiny", memory, no);
         EXPECT_TRUE(tiny.isBookIncluded(1));
     }
-    Bible nt("nt");
-    EXPECT_TRUE(bookIncluded()[1]);
+    Bible nt("nt", memory, no);
+    EXPECT_TRUE(nt.bookIncluded()[1]);
     EXPECT_FALSE(nt.isBookIncluded(1));
 }
 
@@ -194,8 +197,8 @@ TEST_F(BibleOpenTest, BusyCursorAdvancesAtMostFourTimesASecond) {
     setWaitHooks({[&] { calls.push_back("begin"); }, [&](int f) { frames.push_back(f); },
                   [&] { calls.push_back("end"); }});
     std::int64_t now = 1'000'000'000;  // milliseconds, on a whole second
-    store_state::state().waitClock = [&now] { return now; };
     Bible tiny("tiny");
+    tiny.setWaitClock([&now] { return now; });
     frames.clear();
     tiny.beginWait();
     // Steps every 10 ms over 2 s: the cursor moves on once a quarter-second
@@ -205,7 +208,6 @@ TEST_F(BibleOpenTest, BusyCursorAdvancesAtMostFourTimesASecond) {
         tiny.stepWait();
     }
     tiny.endWait();
-    store_state::state().waitClock = nullptr;
     setWaitHooks({});
     EXPECT_EQ(calls, (std::vector<std::string>{"begin", "end"}));
     // Buckets 1, 2, 3 of the first second and 0 to 3 of the next.

@@ -86,10 +86,10 @@ TEST_F(BibleSearchTest, WordsCombineLeftToRight) {
 TEST_F(BibleSearchTest, OnlyIncludedBooksAreFound) {
     tiny_->excludeBook(62);
     EXPECT_EQ(words({"lov*"}), RefList{ref(43, 3, 16)});
-    RefList before = lastQuery();
+    RefList before = tiny_->lastQuery();
     tiny_->excludeBook(43);
     EXPECT_TRUE(words({"lov*"}).empty());
-    EXPECT_EQ(lastQuery(), before);  // an empty result keeps the last one
+    EXPECT_EQ(tiny_->lastQuery(), before);  // an empty result keeps the last one
 }
 
 TEST_F(BibleSearchTest, WithinLastKeepsOnlyTheLastResults) {
@@ -97,7 +97,7 @@ TEST_F(BibleSearchTest, WithinLastKeepsOnlyTheLastResults) {
     ASSERT_EQ(words({"god"}).size(), 9u);
     EXPECT_EQ(words({"love"}, {}, true), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
     EXPECT_EQ(words({"beginning"}, {}, true), RefList{});
-    EXPECT_EQ(lastQuery(), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
+    EXPECT_EQ(tiny_->lastQuery(), (RefList{ref(62, 4, 7), ref(62, 4, 8)}));
 }
 
 TEST_F(BibleSearchTest, MaskedWordsAreThoseOfTheMaskFile) {
@@ -119,7 +119,7 @@ TEST_F(BibleSearchTest, PhraseKeepsOnlyVersesHoldingIt) {
     RefList refs;
     ASSERT_TRUE(tiny_->searchPhrase(refs, "in the beginning", false));
     EXPECT_EQ(refs, (RefList{ref(1, 1, 1), ref(43, 1, 1), ref(43, 1, 2)}));
-    EXPECT_EQ(lastQuery(), refs);
+    EXPECT_EQ(tiny_->lastQuery(), refs);
     EXPECT_EQ(tiny_->lastQueryWords(), StringList{"in the beginning"});
     ASSERT_TRUE(tiny_->searchPhrase(refs, "IN THE  Beginning", false));
     EXPECT_EQ(refs.size(), 3u);
@@ -189,7 +189,7 @@ TEST_F(BibleSearchTest, PhraseOfLeftOutWordsKeepsToTheRangeAndTheLastResults) {
 TEST_F(BibleSearchTest, PhraseWithoutMatchesLeavesItsCandidatesAsLastQuery) {
     RefList refs;
     EXPECT_FALSE(tiny_->searchPhrase(refs, "the end the first beginning", false));
-    EXPECT_EQ(lastQuery(), RefList{ref(66, 22, 13)});
+    EXPECT_EQ(tiny_->lastQuery(), RefList{ref(66, 22, 13)});
 }
 
 TEST_F(BibleSearchTest, ManyCandidatesAskFirst) {
@@ -207,7 +207,10 @@ TEST_F(BibleSearchTest, ManyCandidatesAskFirst) {
     }
     writeVersion(many);
     tiny_.reset();
-    Bible bible("many");
+    // The reader's way of asking: a message box, here answered by the script.
+    MessageBoxQuestions ask;
+    SearchMemory memory;
+    Bible bible("many", memory, ask);
     const std::string question =
         "Searching for \"love one\" could take a long time. If you use a more specific phrase, "
         "the search will complete much more quickly. Continue anyway?";
@@ -219,7 +222,7 @@ TEST_F(BibleSearchTest, ManyCandidatesAskFirst) {
     EXPECT_EQ(messages_.messages()[0].caption, "Versalume");
     EXPECT_EQ(messages_.messages()[0].style, 4100);
     EXPECT_EQ(messages_.messages()[0].text, question);
-    EXPECT_EQ(lastQuery().size(), 520u);  // the candidates
+    EXPECT_EQ(bible.lastQuery().size(), 520u);  // the candidates
 
     messages_.answer(mb::IdYes);
     EXPECT_TRUE(bible.searchPhrase(refs, "love one", false));
@@ -241,7 +244,7 @@ TEST_F(BibleSearchTest, TopicMergesBuiltInAndUserVersesOnce) {
     RefList refs;
     ASSERT_TRUE(tiny_->searchTopic(refs, "grace", false));
     EXPECT_EQ(refs, (RefList{ref(1, 2, 2), ref(43, 1, 14), ref(66, 22, 21)}));
-    EXPECT_EQ(lastQuery(), refs);
+    EXPECT_EQ(tiny_->lastQuery(), refs);
     EXPECT_TRUE(tiny_->lastQueryWords().empty());
 }
 
@@ -275,7 +278,7 @@ TEST_F(BibleSearchTest, TopicInExcludedBooksFindsNothingAndKeepsLastQuery) {
     tiny_->includeBook(1);
     EXPECT_FALSE(tiny_->searchTopic(refs, "Grace", false));
     EXPECT_TRUE(refs.empty());
-    EXPECT_EQ(lastQuery().size(), 3u);
+    EXPECT_EQ(tiny_->lastQuery().size(), 3u);
     ASSERT_TRUE(tiny_->searchTopic(refs, "creation", false));
     EXPECT_FALSE(tiny_->searchTopic(refs, "love", true));
 }
@@ -406,7 +409,7 @@ TEST_F(LargeSearchTest, OrOfMoreThanAListHoldsKeepsTheFirst8000) {
     ASSERT_EQ(refs.size(), 8000u);
     EXPECT_EQ(refs.front(), ref(19, 1, 1));
     EXPECT_EQ(refs.back(), ref(19, 80, 100));
-    EXPECT_EQ(lastQuery().size(), 8000u);
+    EXPECT_EQ(bible.lastQuery().size(), 8000u);
     EXPECT_EQ(bible.lastFound(), 8100u);
 }
 
@@ -467,7 +470,7 @@ TEST_F(LargeSearchTest, LongPhraseIsNarrowedByItsFirst25WordsAndTestedInFull) {
     // Out of order at the end: no verse holds it, and the candidates that the
     // first 25 words gave stay as the last results.
     EXPECT_FALSE(bible.searchPhrase(refs, first25 + " wzz wyy", false));
-    EXPECT_EQ(lastQuery(), (RefList{ref(1, 1, 1), ref(1, 1, 2)}));
+    EXPECT_EQ(bible.lastQuery(), (RefList{ref(1, 1, 1), ref(1, 1, 2)}));
 }
 
 }  // namespace

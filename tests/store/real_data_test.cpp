@@ -13,7 +13,6 @@
 #include "common/util.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
-#include "store/store_state.h"
 #include "tests/store/store_fixture.h"
 #include "tests/support/data_set.h"
 
@@ -27,12 +26,8 @@ class RealDataTest : public ::testing::Test {
         REQUIRE_REAL_DATA(haveVersion("kjv"), std::string("kjv in ") + VELUMI_DATA_DIR);
         setProgramPath(std::string(VELUMI_DATA_DIR) + "/velumi");
         setenv("VELUMI", topics_.path().c_str(), 1);
-        store_state::resetForTesting();
     }
-    void TearDown() override {
-        store_state::resetForTesting();
-        unsetenv("VELUMI");
-    }
+    void TearDown() override { unsetenv("VELUMI"); }
     bool haveVersion(const char* name) {
         return storetest::fileSize(std::string(VELUMI_DATA_DIR) + "/" + name + ".ref") >= 0;
     }

@@ -14,7 +14,6 @@
 #include "common/wildcard.h"
 #include "store/bible.h"
 #include "store/ref_lists.h"
-#include "store/store_state.h"
 #include "tests/store/store_fixture.h"
 #include "tests/support/data_set.h"
 
@@ -83,16 +82,8 @@ class SearchEqualityTest : public ::testing::Test {
         REQUIRE_REAL_DATA(storetest::fileSize(DataDir + "/kjv.ref") >= 0, DataDir + "/kjv.ref");
         setProgramPath(DataDir + "/velumi");
         setenv("VELUMI", topics_.path().c_str(), 1);
-        store_state::resetForTesting();
-        // Phrases with 500 candidates or more are checked too.
-        setMessageSink(
-            [](MessageOwner, const std::string&, int, const std::string&) { return mb::IdYes; });
     }
-    void TearDown() override {
-        setMessageSink({});
-        store_state::resetForTesting();
-        unsetenv("VELUMI");
-    }
+    void TearDown() override { unsetenv("VELUMI"); }
     TempDir topics_;
 };
 
@@ -110,7 +101,10 @@ TEST_F(SearchEqualityTest, WildcardGivesThePairwiseUnionOfItsWords) {
 }
 
 TEST_F(SearchEqualityTest, PhraseGivesWhatTheWholeChapterCheckGives) {
-    Bible kjv("kjv");
+    // Phrases with 500 candidates or more are checked too.
+    SearchMemory memory;
+    FixedAnswer yes(true);
+    Bible kjv("kjv", memory, yes);
     struct Case {
         const char* phrase;
         StringList words;  // its words that the index holds

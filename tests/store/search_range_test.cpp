@@ -59,11 +59,13 @@ TEST_F(SearchRangeTest, GroupIncludesOnlyItsBooksThatTheVersionHolds) {
 }
 
 TEST_F(SearchRangeTest, ChosenBooksLeaveTheFlagsOutsideTheVersion) {
+    SearchMemory memory;
+    FixedAnswer no(false);
     {
-        Bible tiny("tiny");
+        Bible tiny("tiny", memory, no);
         tiny.includeAllBooks();
     }
-    Bible nt("nt");
+    Bible nt("nt", memory, no);
     std::array<bool, MaxBooks + 1> chosen{};
     chosen[1] = false;  // outside the version: its flag stays set
     chosen[43] = true;
@@ -72,7 +74,7 @@ TEST_F(SearchRangeTest, ChosenBooksLeaveTheFlagsOutsideTheVersion) {
     for (int book = 40; book <= 66; ++book) {
         EXPECT_EQ(nt.isBookIncluded(book), book == 43 || book == 66) << book;
     }
-    EXPECT_TRUE(bookIncluded()[1]);
+    EXPECT_TRUE(nt.bookIncluded()[1]);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "store/bible.h"
-#include "store/store_state.h"
 #include "store/user_topics_journal.h"
 
 namespace storetest {
@@ -181,7 +180,6 @@ void StoreTest::SetUp() {
     fs::create_directories(topicsDir_);
     setProgramPath(programDir_ + "/velumi");
     setenv("VELUMI", topicsDir_.c_str(), 1);
-    store_state::resetForTesting();
 
     writeVersion(tinyBible());
     writeVersion(newTestament());
@@ -198,8 +196,6 @@ void StoreTest::SetUp() {
 }
 
 void StoreTest::TearDown() {
-    Bible::freeLastQuery();
-    store_state::resetForTesting();
     unsetenv("VELUMI");
 }
 
