@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "archive/archive_format.h"
+#include "archive/checksums.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct Reader {
 };
 
 Reader reader;
+// The media's checksum list, when they carry one: volume name -> digest.
+std::optional<std::map<std::string, std::string>> checksums;
 RemovableTest removableTest;
 std::function<void()> beepHook;
 MessageOwner owner = nullptr;
@@ -58,7 +61,7 @@ std::string directoryOf(const std::string& path) {
 }
 
 // What opening the current volume found.
-enum class VolumeOpen { Opened, Missing, NotAFile };
+enum class VolumeOpen { Opened, Missing, NotAFile, Damaged };
 
 // Opens the current volume. Only a regular file is opened at all: a FIFO or a
 // device would block the read (or be changed by it), and a directory holds no
@@ -82,6 +85,17 @@ VolumeOpen openVolume() {
         return VolumeOpen::NotAFile;
     }
     reader.volumeSize = static_cast<std::uint64_t>(st.st_size);
+    // Media that carry a checksum list have every volume in it, as it was made.
+    if (checksums) {
+        const std::size_t slash = reader.path.rfind('/');
+        const auto listed = checksums->find(reader.path.substr(slash + 1));
+        const std::optional<std::string> digest = sha256OfFile(reader.fd);
+        if (listed == checksums->end() || !digest || *digest != listed->second) {
+            ::close(reader.fd);
+            reader.fd = -1;
+            return VolumeOpen::Damaged;
+        }
+    }
     reader.volumePos = 0;
     reader.pos = 0;
     reader.fill = 0;
@@ -141,6 +155,10 @@ bool findVolume(const std::function<int()>& ask) {
         if (opened == VolumeOpen::NotAFile) {
             return refuseNotAFile();
         }
+        if (opened == VolumeOpen::Damaged) {
+            reader.failure = ReadFailure::Damaged;
+            return false;
+        }
         if (!retryDiskette(reader.diskette + 1)) {
             reader.failure = ReadFailure::Cancelled;
             return false;
@@ -161,6 +179,10 @@ bool enterVolume(const std::function<int()>& ask) {
     VolumeOpen opened = openVolume();
     if (opened == VolumeOpen::NotAFile) {
         return refuseNotAFile();
+    }
+    if (opened == VolumeOpen::Damaged) {
+        reader.failure = ReadFailure::Damaged;
+        return false;
     }
     // The volume before ended where the archive says no volume ends: it was
     // cut short, and no further volume can mend that.
@@ -231,6 +253,14 @@ bool refill() {
 }
 
 }  // namespace
+
+void setVolumeChecksums(std::optional<std::map<std::string, std::string>> digests) {
+    checksums = std::move(digests);
+}
+
+const std::optional<std::map<std::string, std::string>>& volumeChecksums() {
+    return checksums;
+}
 
 void setRemovableTest(RemovableTest test) {
     removableTest = std::move(test);

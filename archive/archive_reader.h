@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "common/messages.h"
@@ -30,6 +32,12 @@ using RemovableTest = std::function<bool(const std::string& dir)>;
 void setRemovableTest(RemovableTest test);
 bool sourceIsRemovable(const std::string& dir);
 bool blockDeviceIsRemovable(const std::string& dir);
+
+// The digests of the media's checksum list (archive/checksums.h), or none for
+// media without one. With a list, each volume is checked when it is opened: a
+// volume the list lacks, or whose bytes differ, is Damaged and is not read.
+void setVolumeChecksums(std::optional<std::map<std::string, std::string>> digests);
+const std::optional<std::map<std::string, std::string>>& volumeChecksums();
 
 // The sound before a prompt or the missing-volume message (default: none).
 void setBeepHook(std::function<void()> beep);

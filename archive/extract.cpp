@@ -18,6 +18,7 @@
 #include "common/file_handles.h"
 #include "common/lzw.h"
 #include "common/messages.h"
+#include "common/status.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ bool writeAll(int fd, const void* data, std::size_t size) {
             continue;
         }
         if (n <= 0) {
+            if (n == 0) {
+                errno = ENOSPC;  // no byte taken: the disk has no room
+            }
             return false;
         }
         p += n;
@@ -95,11 +99,21 @@ int readFailed() {
     }
 }
 
-int diskFull(const char* text) {
+// A write to the target that failed: no room is "Disk full"; any other reason
+// (an I/O error, a file system gone read-only) is said as it is. Either is a
+// failure of the target, not of the media: exit code 1.
+int writeFailed(int error, const char* fullText, const std::string& name) {
     closeArchive();
     discardInstallation();
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        return stopWith(1, "%s", fullText);
+    }
+    const std::string text = "Unable to write \"" + name + "\" (" + std::strerror(error) +
+                             "). Installation aborted.";
     return stopWith(1, "%s", text);
 }
+
+Status lastFailure;
 
 class ArchiveByteSource final : public ByteSource {
   public:
@@ -134,6 +148,7 @@ class OutputWriter final : public ByteSink {
             if (fill_ == WriteSize) {
                 if (!writeAll(fd_, buffer_, fill_)) {
                     diskFull_ = true;
+                    error_ = errno;
                     return false;
                 }
                 fill_ = 0;
@@ -147,6 +162,7 @@ class OutputWriter final : public ByteSink {
         return ok;
     }
     bool diskFull() const { return diskFull_; }
+    int error() const { return error_; }
     bool tooLong() const { return tooLong_; }
     std::uint32_t written() const { return written_; }
 
@@ -157,6 +173,7 @@ class OutputWriter final : public ByteSink {
     std::uint8_t buffer_[WriteSize];
     std::size_t fill_ = 0;
     bool diskFull_ = false;
+    int error_ = 0;
     bool tooLong_ = false;
 };
 
@@ -165,9 +182,13 @@ int extractFile(const std::string& targetDir, const ArchiveEntry& entry) {
     const unsigned mode = isProgramFile(entry.fileName) ? 0777 : 0666;
     UniqueFd out(createPendingFile(targetDir, entry.fileName, mode));
     if (out.get() < 0) {
+        // The target cannot take the file (a path too long, no access, no
+        // room for a directory entry): the media are sound, so exit code 1.
+        const std::string text = "Unable to open output file \"" + targetDir + "/" +
+                                 entry.fileName + "\" (" + std::strerror(errno) + ").";
         closeArchive();
         discardInstallation();
-        return stopWith(255, "Unable to open output file \"%s\".", entry.fileName);
+        return stopWith(1, "%s", text);
     }
     beingWritten = entry.fileName;
     // The data of the files follow each other: data that would begin before
@@ -181,18 +202,26 @@ int extractFile(const std::string& targetDir, const ArchiveEntry& entry) {
     if (entry.compressed != 0) {
         ArchiveByteSource source;
         OutputWriter writer(out.get(), entry.fileSize);
+        // A chain too long is damage like any other: the expansion fails and
+        // the installation says so, instead of the codec ending the program.
+        setLzwChainEndsExpansion(true);
         lzwExpand(source, writer);
+        setLzwChainEndsExpansion(false);
         if (writer.diskFull()) {
-            return diskFull("Disk full. Installation aborted");
+            return writeFailed(writer.error(), "Disk full. Installation aborted", entry.fileName);
         }
         if (archiveFailure() != ReadFailure::None) {
             return readFailed();
+        }
+        if (lzwError() != 0 && lzwChainWasTooLong()) {
+            lastFailure = Status(StatusCode::Damaged, "Error during code expansion");
+            return damaged();
         }
         if (lzwError() != 0 || writer.tooLong()) {
             return damaged();
         }
         if (!writer.flush()) {
-            return diskFull("Disk full. Installation aborted.");
+            return writeFailed(errno, "Disk full. Installation aborted.", entry.fileName);
         }
         if (writer.written() != entry.fileSize) {
             return damaged();
@@ -209,7 +238,7 @@ int extractFile(const std::string& targetDir, const ArchiveEntry& entry) {
             fill += size;
             left -= static_cast<std::uint32_t>(size);
             if ((fill == WriteSize || left == 0) && !writeAll(out.get(), block.get(), fill)) {
-                return diskFull("Disk full. Installation aborted.");
+                return writeFailed(errno, "Disk full. Installation aborted.", entry.fileName);
             }
             if (fill == WriteSize) {
                 fill = 0;
@@ -222,7 +251,7 @@ int extractFile(const std::string& targetDir, const ArchiveEntry& entry) {
     const timespec times[2] = {{static_cast<time_t>(stamp), 0}, {static_cast<time_t>(stamp), 0}};
     ::futimens(out.get(), times);
     if (!out.close()) {
-        return diskFull("Disk full. Installation aborted.");
+        return writeFailed(errno, "Disk full. Installation aborted.", entry.fileName);
     }
     return 0;
 }
@@ -282,6 +311,7 @@ void makeDirs(const std::string& path) {
 }
 
 int extractArchive(const std::string& archivePath, const std::string& targetDir) {
+    lastFailure = Status();
     makeDirs(targetDir);
     if (!openArchive(archivePath, "rb", 0, updateProgress)) {
         return readFailed();
@@ -339,7 +369,44 @@ int createPendingFile(const std::string& dir, const std::string& name, unsigned 
     return -1;
 }
 
-bool commitInstallation(std::string& failure) {
+namespace {
+
+// A file that moved into place, and the file that stood there, set aside
+// under a scratch name until the installation stands (empty: none stood there).
+struct MovedFile {
+    std::string place;
+    std::string setAside;
+};
+std::vector<MovedFile> moved;
+// Files of an earlier installation set aside to go once the installation stands.
+std::vector<MovedFile> retired;
+
+std::string setAsideName(const std::string& place) {
+    const std::size_t slash = place.rfind('/');
+    return place.substr(0, slash + 1) + "." + place.substr(slash + 1) + ".velumi-old-" +
+           std::to_string(::getpid()) + "-" + std::to_string(++scratchCounter);
+}
+
+// Renames place aside; "" when nothing is there, false (errno set) on failure.
+bool setAside(const std::string& place, std::string& aside) {
+    aside.clear();
+    struct stat st {};
+    if (::lstat(place.c_str(), &st) != 0) {
+        return errno == ENOENT;
+    }
+    std::string name = setAsideName(place);
+    if (::rename(place.c_str(), name.c_str()) != 0) {
+        return false;
+    }
+    aside = std::move(name);
+    return true;
+}
+
+}  // namespace
+
+bool moveIntoPlace(std::string& failure, const std::vector<std::string>& retire) {
+    moved.clear();
+    retired.clear();
     // A directory in the place of a file cannot be replaced; find it before
     // anything moves.
     for (const PendingFile& file : pending) {
@@ -350,17 +417,77 @@ bool commitInstallation(std::string& failure) {
             return false;
         }
     }
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (::rename(pending[i].scratch.c_str(), pending[i].place.c_str()) != 0) {
-            failure = pending[i].place + ": " + std::strerror(errno);
-            pending.erase(pending.begin(), pending.begin() + static_cast<long>(i));
-            createdDirs.clear();  // what moved stays, and the directories holding it
-            discardInstallation();
-            return false;
+    auto fail = [&](const std::string& path) {
+        failure = path + ": " + std::strerror(errno);
+        undoInstallation();
+        return false;
+    };
+    for (const std::string& place : retire) {
+        std::string aside;
+        if (!setAside(place, aside)) {
+            return fail(place);
+        }
+        if (!aside.empty()) {
+            retired.push_back({place, aside});
         }
     }
+    while (!pending.empty()) {
+        const PendingFile& file = pending.front();
+        std::string aside;
+        if (!setAside(file.place, aside)) {
+            return fail(file.place);
+        }
+        if (::rename(file.scratch.c_str(), file.place.c_str()) != 0) {
+            const int error = errno;
+            if (!aside.empty()) {
+                ::rename(aside.c_str(), file.place.c_str());
+            }
+            errno = error;
+            return fail(file.place);
+        }
+        moved.push_back({file.place, aside});
+        pending.erase(pending.begin());
+    }
+    return true;
+}
+
+void undoInstallation() {
+    // The last moved first: each place gets back the file that stood there.
+    for (auto file = moved.rbegin(); file != moved.rend(); ++file) {
+        if (file->setAside.empty()) {
+            ::unlink(file->place.c_str());
+        } else {
+            ::rename(file->setAside.c_str(), file->place.c_str());
+        }
+    }
+    for (auto file = retired.rbegin(); file != retired.rend(); ++file) {
+        ::rename(file->setAside.c_str(), file->place.c_str());
+    }
+    moved.clear();
+    retired.clear();
+    discardInstallation();
+}
+
+void finishInstallation() {
+    for (const MovedFile& file : moved) {
+        if (!file.setAside.empty()) {
+            ::unlink(file.setAside.c_str());
+        }
+    }
+    for (const MovedFile& file : retired) {
+        ::unlink(file.setAside.c_str());
+    }
+    moved.clear();
+    retired.clear();
     pending.clear();
     createdDirs.clear();
+}
+
+bool commitInstallation(std::string& failure) {
+    if (!moveIntoPlace(failure, {})) {
+        return false;
+    }
+    finishInstallation();
     return true;
 }
 
@@ -386,22 +513,13 @@ void discardInstallation() {
 
 void resetInstallation() {
     pending.clear();
+    moved.clear();
+    retired.clear();
     createdDirs.clear();
     done = 0;
     beingWritten.clear();
 }
 
-void installExpansionFailureHook() {
-    setLzwChainHook([] {
-        std::fputs("Error during code expansion\n", stdout);
-        std::fflush(stdout);
-        std::string volume = currentVolumePath();
-        closeArchive();
-        discardInstallation();
-        stopWith(255,
-                 "The archive \"%s\" is damaged, so the installation cannot complete. Please "
-                 "tell the supplier of your Versalume media about it.",
-                 volume);
-        std::exit(255);
-    });
+const Status& extractionFailure() {
+    return lastFailure;
 }

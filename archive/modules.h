@@ -87,39 +87,5 @@ std::vector<std::string> addedVersionsIn(const std::string& dir);
 // The program file the base module installs beside its archive's files.
 inline constexpr std::string_view ReaderProgram = "velumi";
 
-// The names an earlier release's installation held besides today's files: an
-// earlier installation is found and removed by these names too.
-inline constexpr std::array<std::string_view, 11> EarlierReleaseFiles{{
-    "read.me",
-    "kjv.cnt",
-    "kjv.tnx",
-    "kjv.tlc",
-    "kjv.wix",
-    "kjv.vix",
-    "kjv.tix",
-    "softc.dll",
-    "bwcc.dll",
-    "mhenry.wlc",
-    "mhenry.wnx",
-}};
-
-// Calls visit once for each file an installation may hold: the reader program,
-// every module's files and an earlier release's.
-template <typename Visit>
-void forEachInstallationFile(Visit visit) {
-    visit(ReaderProgram);
-    for (const ModuleInfo& module : Modules) {
-        for (std::string_view name : module.files) {
-            visit(name);
-        }
-    }
-    for (std::string_view name : EarlierReleaseFiles) {
-        visit(name);
-    }
-}
-
-// Whether name is one of the files an installation may hold.
-bool isInstallationFile(std::string_view name);
-
 // Files installed as programs (executable); every other file is data.
 bool isProgramFile(std::string_view name);

@@ -31,6 +31,7 @@ Tables tables;
 int errorFlag = 0;
 std::function<void()> overflowHook;
 bool chainEndsExpansion = false;
+bool chainWasTooLong = false;
 
 // Left unwritten: the expander reads only entries it has defined in the same
 // stream, and the compressor marks its code table empty before use. A
@@ -158,6 +159,7 @@ int Expander::run() {
         if (static_cast<int>(size) - (beingDefined ? 2 : 1) > MaxChain) {
             if (chainEndsExpansion) {
                 errorFlag = 1;
+                chainWasTooLong = true;
                 return 0;
             }
             chainTooLong();
@@ -328,6 +330,7 @@ void Compressor::run() {
 int lzwExpand(ByteSource& source, ByteSink& sink) {
     allocateTables();
     errorFlag = 0;
+    chainWasTooLong = false;
     Expander expander(source, sink);
     return expander.run();
 }
@@ -341,6 +344,10 @@ void lzwCompress(ByteSource& source, ByteSink& sink) {
 
 int lzwError() {
     return errorFlag;
+}
+
+bool lzwChainWasTooLong() {
+    return chainWasTooLong;
 }
 
 void lzwRelease() {

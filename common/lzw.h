@@ -43,6 +43,8 @@ void setLzwChainHook(std::function<void()> hook);
 // With true, a chain too long only fails the expansion (lzwError 1, result 0),
 // as any other damage does: for a reader that names the damaged file and goes on.
 void setLzwChainEndsExpansion(bool endsExpansion);
+// After an expansion that failed: whether a chain too long ended it.
+bool lzwChainWasTooLong();
 
 // ---- ready-made ends ----
 

@@ -19,6 +19,7 @@ inline constexpr int OkCancel = 1;
 inline constexpr int YesNo = 4;
 inline constexpr int IconStop = 16;
 inline constexpr int IconExclamation = 48;
+inline constexpr int IconInformation = 64;
 inline constexpr int DefaultSecond = 0x100;  // the second button (No, Cancel) is the default
 inline constexpr int SystemModal = 4096;
 inline constexpr int IdOk = 1;

@@ -29,7 +29,9 @@ const std::vector<std::string>& progmanCommands();
 // The group and item titles the installer uses.
 inline constexpr const char* MenuGroup = "Versalume";
 inline constexpr const char* ReaderTitle = "Versalume";
-inline constexpr const char* ManualTitle = "Manual";
+inline constexpr const char* ManualTitle = "Versalume Manual";
+// The manual's title in the menus of earlier installations, removed with them.
+inline constexpr const char* EarlierManualTitle = "Manual";
 
 // The desktop entry written for an item: the reader's with its generic name,
 // comment, categories, keywords and window class; the path quoted in Exec.

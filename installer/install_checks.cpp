@@ -1,9 +1,11 @@
 #include "installer/install_checks.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <memory>
 
+#include "archive/checksums.h"
 #include "archive/extract.h"
 #include "common/file_handles.h"
 #include "common/messages.h"
@@ -26,6 +29,7 @@ namespace {
 std::vector<Module> rows;
 
 std::string ownPath;
+std::string packageQuery = "dpkg-query";
 
 // packing.lst is read 38 characters at a time.
 constexpr int PackingChunk = 38;
@@ -292,53 +296,179 @@ std::string mountPointOf(const std::string& path) {
     return dir;
 }
 
-bool noProgramFiles(const std::string& dir) {
-    bool none = true;
-    forEachInstallationFile([&](std::string_view name) {
-        none = none && !fileExists(joinPath(dir, std::string(name)));
-    });
-    return none;
-}
-
-void removeProgramFiles(const std::string& dir) {
-    removeProgramFilesExcept(dir, {});
-}
-
-void removeProgramFilesExcept(const std::string& dir, const std::vector<std::string>& keep) {
-    forEachInstallationFile([&](std::string_view name) {
-        if (std::find(keep.begin(), keep.end(), name) != keep.end()) {
-            return;
-        }
-        std::string path = joinPath(dir, std::string(name));
+bool isInstallation(const std::string& dir) {
+    for (const std::string name : {std::string(MarkerName), std::string(ReaderProgram),
+                                   std::string(FileListName)}) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            ::chmod(path.c_str(), st.st_mode | S_IWUSR);
+        if (::lstat(joinPath(dir, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            return true;
         }
-        ::unlink(path.c_str());
-    });
+    }
+    return false;
 }
 
-void removeMarker(const std::string& dir) {
-    std::string path = joinPath(dir, MarkerName);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        ::chmod(path.c_str(), st.st_mode | S_IWUSR);
+bool readFileList(const std::string& dir, std::vector<std::string>& names) {
+    names.clear();
+    UniqueFile list(openRegularFile(joinPath(dir, FileListName)));
+    if (!list) {
+        return false;
     }
-    ::unlink(path.c_str());
+    char* buffer = nullptr;
+    std::size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = ::getline(&buffer, &capacity, list.get())) >= 0) {
+        std::string name(buffer, static_cast<std::size_t>(length));
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
+            name.pop_back();
+        }
+        const bool bare = !name.empty() && name != "." && name != ".." &&
+                          name.find('/') == std::string::npos && name != "velumi.UTL" &&
+                          name != "velumi.UTX" && name.find('\0') == std::string::npos;
+        if (bare && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    std::free(buffer);
+    return true;
+}
+
+std::string fileListText(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += name + "\n";
+    }
+    return text;
+}
+
+namespace {
+
+// What dpkg-query -S says owns the paths: the package names of its first
+// answer, or "" when it owns none of them (or dpkg is not there).
+std::string dpkgOwner(const std::vector<std::string>& paths) {
+    if (packageQuery.empty()) {
+        return {};
+    }
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> args{packageQuery, "-S"};
+    args.insert(args.end(), paths.begin(), paths.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawnp(&child, packageQuery.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string answer;
+    if (spawned == 0) {
+        char chunk[4096];
+        for (;;) {
+            ssize_t n = ::read(out[0], chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            answer.append(chunk, static_cast<std::size_t>(n));
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(out[0]);
+    // "versalume: /usr/lib/versalume", or "a, b: /usr/lib", on the first line
+    // that names a path; the lines about diversions name no owner.
+    std::size_t start = 0;
+    while (start < answer.size()) {
+        std::size_t end = answer.find('\n', start);
+        std::string line = answer.substr(start, end == std::string::npos ? end : end - start);
+        std::size_t colon = line.find(": /");
+        if (colon != std::string::npos && line.find("diversion by") == std::string::npos) {
+            return line.substr(0, colon);
+        }
+        start = end == std::string::npos ? answer.size() : end + 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+void setPackageQueryProgram(const std::string& program) {
+    packageQuery = program;
+}
+
+std::string owningPackage(const std::string& dir) {
+    // A package's own installation says so in its marker.
+    if (UniqueFile marker{openRegularFile(joinPath(dir, MarkerName))}) {
+        char text[128] = {};
+        std::size_t n = std::fread(text, 1, sizeof text - 1, marker.get());
+        std::string content(text, n);
+        if (content.rfind("package ", 0) == 0) {
+            content = content.substr(8);
+            content = content.substr(0, content.find_first_of("\r\n"));
+            if (!content.empty()) {
+                return content;
+            }
+        }
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        return {};  // nothing there yet, so nothing a package put there
+    }
+    // The directory itself and every file in it, any of which an installation
+    // may replace or remove.
+    std::vector<std::string> paths{dir};
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(dir.c_str()), closedir);
+    for (dirent* entry = listing ? readdir(listing.get()) : nullptr; entry != nullptr;
+         entry = readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && paths.size() < 4096) {
+            paths.push_back(joinPath(dir, name));
+        }
+    }
+    return dpkgOwner(paths);
 }
 
 bool writeMarker(const std::string& dir) {
-    std::string path = joinPath(dir, MarkerName);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const std::string path = joinPath(dir, MarkerName);
+    const std::string scratch =
+        joinPath(dir, std::string(".") + MarkerName + ".velumi-" + std::to_string(::getpid()));
+    ::unlink(scratch.c_str());
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;
     }
-    bool written = ::write(fd, "1", 1) == 1;
-    return ::close(fd) == 0 && written;
+    int error = 0;
+    if (::write(fd, "1", 1) != 1) {
+        error = errno != 0 ? errno : ENOSPC;
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && ::rename(scratch.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(scratch.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 CopyResult copyFile(const std::string& destination, const std::string& source,
-                    std::string& failure) {
+                    std::string& failure, const std::string& digest) {
     const std::string dir = parentOf(destination);
     makeDirs(dir);
     int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -365,6 +495,7 @@ CopyResult copyFile(const std::string& destination, const std::string& source,
         return outcome(error, destination);
     }
     char buffer[65536];
+    Sha256 sum;
     CopyResult result = CopyResult::Copied;
     for (;;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
@@ -372,13 +503,14 @@ CopyResult copyFile(const std::string& destination, const std::string& source,
             continue;
         }
         if (n < 0) {
-            result = CopyResult::Failed;
+            result = CopyResult::SourceDamaged;
             failure = source + ": " + lastErrorText();
             break;
         }
         if (n == 0) {
             break;
         }
+        sum.add(buffer, static_cast<std::size_t>(n));
         ssize_t at = 0;
         while (at < n) {
             ssize_t w = ::write(out, buffer + at, static_cast<std::size_t>(n - at));
@@ -398,6 +530,10 @@ CopyResult copyFile(const std::string& destination, const std::string& source,
     ::close(in);
     if (::close(out) != 0 && result == CopyResult::Copied) {
         result = outcome(errno, destination);
+    }
+    if (result == CopyResult::Copied && !digest.empty() && sum.hex() != digest) {
+        result = CopyResult::SourceDamaged;
+        failure = source + " differs from the media's checksum list";
     }
     return result;
 }

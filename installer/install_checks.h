@@ -68,34 +68,55 @@ std::string nearestExistingDir(const std::string& path);
 // The mount point of the file system that holds path's nearest existing directory.
 std::string mountPointOf(const std::string& path);
 
-// true when none of the program files is in dir.
-bool noProgramFiles(const std::string& dir);
-// Removes every program file from dir (read-only ones too); missing ones are skipped.
-void removeProgramFiles(const std::string& dir);
-// The same, but the files named in keep stay.
-void removeProgramFilesExcept(const std::string& dir, const std::vector<std::string>& keep);
+// The list of the files an installation put into its directory: one bare
+// name a line. The installer writes it beside the marker; removing the
+// installation, or replacing it, takes exactly the files it names.
+inline constexpr const char* FileListName = "velumi.files";
+
+// Whether dir holds an installation of Versalume: its marker, its program file
+// or its list of files. Files of an installation's names alone (a read.me, a
+// kjv.ref of the user's) do not make one.
+bool isInstallation(const std::string& dir);
+
+// The names the installation's list in dir gives (bare file names only: a
+// name with a '/', "." or "..", and the user topics' files, are never taken).
+// false when dir holds no list.
+bool readFileList(const std::string& dir, std::vector<std::string>& names);
+
+// The list's text for the names.
+std::string fileListText(const std::vector<std::string>& names);
+
+// The package of a package manager that owns dir or the files in it that an
+// installation would change, or "" when none does: the marker naming a
+// package ("package NAME", as a package's own installation writes it), or
+// dpkg's database (dpkg-query -S, DPKG_ADMINDIR honoured) when dpkg is there.
+std::string owningPackage(const std::string& dir);
+// The program asked (default "dpkg-query", found on PATH); "" asks none.
+void setPackageQueryProgram(const std::string& program);
 
 // The part of path that exists and is not a directory (path itself, or a
 // level above it), so that nothing can be installed there; empty when none is.
 std::string fileInTheWay(const std::string& path);
 
 inline constexpr const char* MarkerName = "VELUMI.SAF";
-void removeMarker(const std::string& dir);
-// The one byte "1"; false when it could not be written whole.
+// The one byte "1", written under a scratch name and renamed into place, so
+// that the marker is either the earlier one or the new one; false (errno set)
+// when it could not be written whole.
 bool writeMarker(const std::string& dir);
 
 enum class CopyResult {
     Copied,
     SourceMissing,  // the source cannot be opened
+    SourceDamaged,  // the source cannot be read whole, or differs from its digest
     DiskFull,       // no room left for the copy (or its size limit reached)
-    Failed,         // any other failure to read or write; failure says which
+    Failed,         // any other failure to write the copy; failure says which
 };
 // Copies source to destination, creating the destination's directory levels.
 // The copy is written as a file of the installation (createPendingFile) and
 // moves into place with it; on a failure it is removed. failure names what
-// failed and why.
+// failed and why. With a digest (SHA-256, hex), the bytes read must match it.
 CopyResult copyFile(const std::string& destination, const std::string& source,
-                    std::string& failure);
+                    std::string& failure, const std::string& digest = {});
 
 // The directory without leading and trailing spaces, a '/' unless it ends with
 // one, and the name.

@@ -3,9 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 
 #include "archive/archive_reader.h"
+#include "archive/checksums.h"
 #include "archive/extract.h"
 #include "common/util.h"
 #include "installer/desktop_menu.h"
@@ -43,7 +51,7 @@ void makeMenu(InstallFrontEnd& frontEnd, const std::string& target) {
             return;
         }
     }
-    showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconExclamation,
+    showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconInformation,
                 "Installation Complete. You may now add %s/velumi to your desktop's "
                 "applications menu with its menu editor. You may also run Versalume immediately "
                 "from a terminal as %s/velumi. For information on menus, consult your desktop's "
@@ -107,8 +115,16 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
                "another directory");
         return InstallRefused;
     }
+    if (const std::string owner = owningPackage(target); !owner.empty()) {
+        const std::string text = target + " holds files of the package " + owner +
+                                 ", which its package manager keeps. Please select another "
+                                 "directory";
+        refuse(frontEnd, "%s", text);
+        return InstallRefused;
+    }
     const bool base = rows[0].selected;
-    if (!base && noProgramFiles(target) &&
+    const bool earlier = isInstallation(target);
+    if (!base && !earlier &&
         !ask(frontEnd,
              "The installation of optional translations requires that the Base Module be "
              "installed first. The Base Module was not found in the specified installation "
@@ -116,7 +132,7 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
         return InstallRefused;
     }
     // The earlier installation makes way only once the new one is whole.
-    const bool replaceEarlier = base && !noProgramFiles(target);
+    const bool replaceEarlier = base && earlier;
     if (replaceEarlier &&
         !ask(frontEnd, "Versalume already exists in directory %s. Overwrite?", target)) {
         frontEnd.focusTarget();
@@ -135,6 +151,25 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
         return InstallRefused;
     }
 
+    // Media that carry a checksum list have every volume and the program
+    // checked against it as they are read; a list that cannot be read is
+    // damage itself.
+    std::optional<std::map<std::string, std::string>> digests;
+    if (std::ifstream list{joinPath(installerDir(), ChecksumListName), std::ios::binary}) {
+        std::ostringstream text;
+        text << list.rdbuf();
+        digests.emplace();
+        if (list.bad() || !parseChecksumList(text.str(), *digests)) {
+            const std::string path = joinPath(installerDir(), ChecksumListName);
+            showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
+                        "The checksum list \"%s\" is damaged, so the installation cannot "
+                        "complete.%s",
+                        path.c_str(), SupportSentence);
+            return 255;
+        }
+    }
+    setVolumeChecksums(digests);
+
     // From here on the installation runs without further questions. Every
     // file is written under a scratch name; only when all of them are whole
     // do they move into place, so a failed run leaves the target as it was.
@@ -142,36 +177,45 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
     resetInstallation();
     frontEnd.beginCopy();
     makeDirs(target);
+    auto stop = [&](int code, const std::string& text) {
+        discardInstallation();
+        frontEnd.endCopy();
+        showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop, "%s",
+                    text.c_str());
+        return code;
+    };
     for (const Module& m : rows) {
         if (!m.selected) {
             continue;
         }
         if (&m == &rows[0]) {
             const std::string source = joinPath(installerDir(), std::string(ReaderProgram));
+            std::string digest;
+            if (digests) {
+                auto listed = digests->find(std::string(ReaderProgram));
+                digest = listed == digests->end() ? std::string(64, '-') : listed->second;
+            }
             std::string failure;
             CopyResult copied =
-                copyFile(joinPath(target, std::string(ReaderProgram)), source, failure);
-            if (copied != CopyResult::Copied) {
-                discardInstallation();
-                frontEnd.endCopy();
-            }
-            if (copied == CopyResult::SourceMissing) {
-                showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
-                            "The install program was unable to complete installation because "
-                            "velumi was not found on the installation diskette. This probably "
-                            "shouldn't be the case.%s",
-                            SupportSentence);
-                return 255;
-            }
-            if (copied == CopyResult::DiskFull) {
-                showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
-                            "Disk full. Installation aborted. (%s)", failure.c_str());
-                return 1;
-            }
-            if (copied == CopyResult::Failed) {
-                showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
-                            "Unable to copy velumi (%s). Installation aborted.", failure.c_str());
-                return 255;
+                copyFile(joinPath(target, std::string(ReaderProgram)), source, failure, digest);
+            switch (copied) {
+                case CopyResult::Copied:
+                    break;
+                case CopyResult::SourceMissing:
+                    return stop(255, std::string("The install program was unable to complete "
+                                                 "installation because velumi was not found on "
+                                                 "the installation diskette. This probably "
+                                                 "shouldn't be the case.") +
+                                         SupportSentence);
+                case CopyResult::SourceDamaged:
+                    return stop(255, "The file \"" + source +
+                                         "\" is damaged, so the installation cannot complete "
+                                         "(" +
+                                         failure + ")." + SupportSentence);
+                case CopyResult::DiskFull:
+                    return stop(1, "Disk full. Installation aborted. (" + failure + ")");
+                case CopyResult::Failed:
+                    return stop(1, "Unable to copy velumi (" + failure + "). Installation aborted.");
             }
             addBytesDone(static_cast<std::uint32_t>(fileSize(source)));
             updateProgress();
@@ -183,30 +227,66 @@ int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
             return code;
         }
     }
-    const std::vector<std::string> installed = pendingNames();
-    removeMarker(target);
+
+    // The installation's own list: what it put here, and for translations
+    // added to an earlier installation, what that one had put here too.
+    std::vector<std::string> installed = pendingNames();
+    std::vector<std::string> earlierFiles;
+    readFileList(target, earlierFiles);
+    std::vector<std::string> listed = installed;
+    std::vector<std::string> retire;
+    for (const std::string& name : earlierFiles) {
+        const bool kept = std::find(installed.begin(), installed.end(), name) != installed.end();
+        if (kept || name == FileListName || name == MarkerName) {
+            continue;
+        }
+        if (replaceEarlier) {
+            retire.push_back(joinPath(target, name));  // of the installation replaced
+        } else {
+            listed.push_back(name);
+        }
+    }
+    listed.push_back(FileListName);
+    {
+        const std::string text = fileListText(listed);
+        const int fd = createPendingFile(target, FileListName, 0666);
+        const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) ==
+                                            static_cast<ssize_t>(text.size());
+        const int error = errno;
+        if (fd < 0 || ::close(fd) != 0 || !written) {
+            return stop(1, "Unable to write \"" + joinPath(target, FileListName) + "\" (" +
+                               std::strerror(fd < 0 || !written ? error : errno) +
+                               "). Installation aborted.");
+        }
+    }
+    // The earlier marker goes aside first, so that the reader never starts on
+    // a mixture; it comes back if anything fails, and the new one is the last
+    // thing written.
+    retire.insert(retire.begin(), joinPath(target, MarkerName));
     std::string failure;
-    if (!commitInstallation(failure)) {
+    if (!moveIntoPlace(failure, retire)) {
         frontEnd.endCopy();
         showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
                     "Unable to put the installed files into place (%s). Installation aborted.",
                     failure.c_str());
-        return 255;
-    }
-    if (replaceEarlier) {
-        removeProgramFilesExcept(target, installed);
+        return 1;
     }
     if (!writeMarker(target)) {
+        const std::string reason = std::strerror(errno);
+        undoInstallation();
         frontEnd.endCopy();
+        const std::string path = joinPath(target, MarkerName);
         showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconStop,
-                    "Unable to open output file \"%s\".", MarkerName);
-        return 255;
+                    "Unable to open output file \"%s\" (%s). Installation aborted.", path.c_str(),
+                    reason.c_str());
+        return 1;
     }
+    finishInstallation();
     frontEnd.endCopy();
     if (base) {
         makeMenu(frontEnd, target);
     }
-    showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconExclamation,
+    showMessage(frontEnd.window(), InstallCaption, mb::Ok | mb::IconInformation,
                 "Installation complete");
     return 0;
 }

@@ -36,7 +36,7 @@ const char* const Usage =
     "  --yes          answer Yes to the questions (without it: No)\n"
     "  --no-menu      leave the desktop's applications menu alone\n"
     "  --uninstall    remove the installation in DIR, its menu group and icon\n"
-    "  --help         show this text\n"
+    "  -h, --help     show this text\n"
     "  --version      show the version\n";
 
 const char* const ModuleNames[] = {"base", "weymouth", "darby", "youngs"};
@@ -178,14 +178,23 @@ int runDialog(int argc, char** argv, bool noMenu) {
 
 }  // namespace
 
+// What an installation that ended with exit code reports beyond its messages:
+// a damaged compressed stream prints the codec's line before the end.
+int reported(int code) {
+    if (const Status& failure = extractionFailure(); !failure.ok()) {
+        std::printf("%s\n", failure.message().c_str());
+        std::fflush(stdout);
+    }
+    return code;
+}
+
 int main(int argc, char** argv) {
     setInstallerPath(programPath());
-    installExpansionFailureHook();
     Unattended options;
     bool unattended = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
             return 0;
         }
@@ -217,7 +226,7 @@ int main(int argc, char** argv) {
         return runRemoval(argc, argv, options);
     }
     if (unattended) {
-        return runUnattended(argc, argv, options);
+        return reported(runUnattended(argc, argv, options));
     }
-    return runDialog(argc, argv, options.noMenu);
+    return reported(runDialog(argc, argv, options.noMenu));
 }

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "archive/archive_reader.h"
 #include "common/util.h"
 #include "installer/desktop_menu.h"
@@ -13,6 +15,21 @@ namespace {
 bool present(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Removes the file (a read-only one too); true when it is gone.
+bool removeFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return true;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return false;  // no installation puts a directory under a file's name
+    }
+    if (S_ISREG(st.st_mode)) {
+        ::chmod(path.c_str(), st.st_mode | S_IWUSR);
+    }
+    return ::unlink(path.c_str()) == 0 || !present(path);
 }
 
 }  // namespace
@@ -31,18 +48,42 @@ int runUninstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
             target, defaultTarget());
         return 1;
     }
-    if (noProgramFiles(target) && !present(joinPath(target, MarkerName))) {
+    if (const std::string owner = owningPackage(target); !owner.empty()) {
+        say(mb::Ok | mb::IconExclamation,
+            "%s holds files of the package %s, which its package manager keeps: remove the "
+            "package with it instead.",
+            target, owner);
+        return 1;
+    }
+    if (!isInstallation(target)) {
         say(mb::Ok | mb::IconExclamation, "No installation of Versalume was found in %s.", target);
+        return 1;
+    }
+    std::vector<std::string> files;
+    if (!readFileList(target, files)) {
+        say(mb::Ok | mb::IconExclamation,
+            "The installation in %s has no list of the files it put there (%s), so nothing "
+            "was removed.",
+            target, FileListName);
         return 1;
     }
     if (say(mb::YesNo | mb::IconExclamation,
             "Remove Versalume from %s? Your topics files there are kept.", target) != mb::IdYes) {
         return 1;
     }
-    removeProgramFiles(target);
-    removeMarker(target);
-    const bool menu = removeMenu(target, MenuGroup, {ReaderTitle, ManualTitle});
-    if (!noProgramFiles(target) || present(joinPath(target, MarkerName))) {
+    // The marker first, so that the reader refuses what is left if the
+    // removal stops; the list last, so that a second try finds what is left.
+    bool whole = removeFile(joinPath(target, MarkerName));
+    for (const std::string& name : files) {
+        if (name != FileListName) {
+            whole = removeFile(joinPath(target, name)) && whole;
+        }
+    }
+    if (whole) {
+        whole = removeFile(joinPath(target, FileListName));
+    }
+    const bool menu = removeMenu(target, MenuGroup, {ReaderTitle, ManualTitle, EarlierManualTitle});
+    if (!whole) {
         say(mb::Ok | mb::IconStop,
             "Versalume could not be removed from %s whole: some of its files are still there.",
             target);
@@ -57,7 +98,7 @@ int runUninstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
             target);
         return 1;
     }
-    say(mb::Ok | mb::IconExclamation,
+    say(mb::Ok | mb::IconInformation,
         gone ? "Versalume was removed from %s."
              : "Versalume was removed from %s. The files "
                "that are not its own are still there.",

@@ -6,7 +6,6 @@
 #include <gbfplain.h>
 #include <gbfredletterwords.h>
 #include <gbfstrongs.h>
-#include <latin1utf8.h>
 #include <strings.h>
 #include <swmodule.h>
 #include <teiplain.h>
@@ -18,7 +17,6 @@
 #include <thmlscripref.h>
 #include <thmlstrongs.h>
 #include <thmlvariants.h>
-#include <utf16utf8.h>
 
 namespace swordsource {
 
@@ -42,13 +40,10 @@ MarkupFilters::MarkupFilters(sword::SWModule& module) : module_(module) {
         markup_ = "Plain";
     }
 
-    // libsword takes a module without an Encoding line for Latin-1.
-    std::string encoding = configEntry(module, "Encoding");
-    if (encoding.empty() || strcasecmp(encoding.c_str(), "Latin-1") == 0) {
-        chain_.emplace_back(new sword::Latin1UTF8);
-    } else if (strcasecmp(encoding.c_str(), "UTF-16") == 0) {
-        chain_.emplace_back(new sword::UTF16UTF8);
-    }
+    // The entries come UTF-8 already: the library's manager (a MarkupFilterMgr)
+    // gives every Latin-1 module (Encoding=Latin-1, or no Encoding line) and
+    // every UTF-16 one its converting raw filter, which getRawEntry applies.
+    // Converting them here again would make "caf\xC3\xA9" of "caf\xE9".
 
     // Each option filter is told to leave its markup out, whatever the module's
     // conf asks for: without them the plain renderers print Strong's numbers

@@ -4,8 +4,8 @@
 // notes, headings and the like set to leave them out, then the module's plain
 // renderer. OSIS goes through swordtext::osisToText, which keeps what the
 // reader shows of it (canonical Psalm titles, the divine name in capitals) and
-// drops notes and headings; plain text stays as it is. Entries of a module
-// not written in UTF-8 are made UTF-8 first.
+// drops notes and headings; plain text stays as it is. The entries given are
+// UTF-8: the manager's raw filters have converted a Latin-1 or UTF-16 module.
 
 #include <memory>
 #include <string>

@@ -479,16 +479,19 @@ TEST(ArchiveMedia, AChainTooLongIsDamagedMediaAndRemovesWhatWasWritten) {
         std::filesystem::remove(first);
         first = writeVolumes(dir.path(), "vl12test", archive, 1 << 30);
     }
-    EXPECT_EXIT(
-        {
-            showMessagesOnStderr();
-            setRemovableTest([](const std::string&) { return false; });
-            installExpansionFailureHook();
-            extractArchive(first, dir.file("out"));
-            std::exit(0);
-        },
-        testing::ExitedWithCode(255), HasSubstr("is damaged"));
+    // The extraction returns with the status its caller reports; the codec
+    // ends nothing itself.
+    Installation installation;
+    Prompts messages;
+    EXPECT_EQ(extractArchive(first, dir.file("out")), 255);
+    EXPECT_TRUE(extractionFailure().is(StatusCode::Damaged));
+    EXPECT_EQ(extractionFailure().message(), "Error during code expansion");
+    EXPECT_THAT(messages.texts(), ElementsAre(HasSubstr("is damaged")));
     EXPECT_FALSE(exists(dir.file("out")));
+    // A sound archive after it reports nothing.
+    MediaFixture sound(3);
+    EXPECT_EQ(extractArchive(sound.first, sound.dir.file("out")), 0);
+    EXPECT_TRUE(extractionFailure().ok());
 }
 
 // ---- bad archives ----
@@ -529,8 +532,12 @@ TEST(ArchiveSafety, FileThatCannotBeCreatedDeletesWhatWasMade) {
     std::string first = writeVolumes(
         dir.path(), "vl12test",
         pack::archiveStream({packed("a.txt", "aaa"), packed("b.txt", "bbb")}, 1 << 20), 1 << 20);
-    EXPECT_EQ(extractArchive(first, dir.file("file/out")), 255);
-    EXPECT_THAT(prompts.texts(), ElementsAre("Unable to open output file \"a.txt\"."));
+    // The target cannot take the file: a failure of the target (1), with
+    // the system's reason, not damaged media (255).
+    EXPECT_EQ(extractArchive(first, dir.file("file/out")), 1);
+    EXPECT_THAT(prompts.texts(), ElementsAre("Unable to open output file \"" +
+                                             dir.file("file/out/a.txt") +
+                                             "\" (Not a directory)."));
     EXPECT_EQ(readAll(dir.file("file")), "");
 }
 

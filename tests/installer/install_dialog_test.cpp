@@ -257,30 +257,65 @@ TEST_F(InstallDialogTest, TranslationsAloneIntoAnEmptyDirectoryAskFirst) {
     EXPECT_EQ(recorder.last().text, "Installation complete");
 }
 
-TEST_F(InstallDialogTest, BaseModuleOverAnEarlierInstallationAsksAndRemovesIt) {
+TEST_F(InstallDialogTest, FilesOfAnInstallationsNamesAloneMakeNoInstallation) {
+    // The user's own files that happen to bear names an earlier release used,
+    // in a directory that never held Versalume: no question, and they stay.
     const std::string target = dir.file("target");
     fs::create_directories(target);
-    dir.write("target/kjv.cnt", "old");
-    dir.write("target/read.me", "old");
+    dir.write("target/kjv.cnt", "mine");
+    dir.write("target/read.me", "mine");
+    dir.write("target/softc.dll", "mine");
+    MessageRecorder recorder;
+    auto dialog = open();
+    dialog->setMenuWanted(false);
+    install(*dialog, target);
+    EXPECT_EQ(dialog->exitCode(), 0);
+    EXPECT_THAT(texts(recorder), testing::Not(testing::Contains(HasSubstr("Overwrite?"))));
+    EXPECT_EQ(recorder.last().text, "Installation complete");
+    for (const char* name : {"kjv.cnt", "read.me", "softc.dll"}) {
+        EXPECT_EQ(readAll(target + "/" + name), "mine") << name;
+    }
+    EXPECT_EQ(readAll(target + "/kjv.ref"), readAll(Data + "/kjv.ref"));
+}
+
+TEST_F(InstallDialogTest, BaseModuleOverAnEarlierInstallationAsksAndReplacesWhatItListed) {
+    const std::string target = dir.file("target");
+    {
+        MessageRecorder recorder;
+        auto dialog = open();
+        dialog->setMenuWanted(false);
+        install(*dialog, target);  // every module
+        ASSERT_EQ(dialog->exitCode(), 0);
+    }
+    dir.write("target/read.me", "mine");
     dir.write("target/notes.txt", "mine");
-    fs::permissions(target + "/read.me", fs::perms::owner_read);
+    fs::permissions(target + "/darby.ref", fs::perms::owner_read);
     {
         MessageRecorder recorder({mb::IdNo});
         auto dialog = open();
         install(*dialog, target);
         EXPECT_THAT(texts(recorder), ElementsAre("Versalume already exists in directory " + target +
                                                  ". Overwrite?"));
-        EXPECT_TRUE(exists(target + "/kjv.cnt"));
     }
+    // The base module alone: the earlier installation's translations go, the
+    // user's files stay, and the list names what is there now.
     MessageRecorder recorder({mb::IdYes});
     auto dialog = open();
     dialog->setMenuWanted(false);
+    for (std::size_t m = 1; m < Modules.size(); ++m) {
+        click(*dialog, Modules[m].controlId);
+    }
     install(*dialog, target);
     EXPECT_EQ(dialog->exitCode(), 0);
-    EXPECT_FALSE(exists(target + "/kjv.cnt"));
-    EXPECT_FALSE(exists(target + "/read.me"));
+    EXPECT_FALSE(exists(target + "/darby.ref"));
+    EXPECT_FALSE(exists(target + "/youngs.ref"));
+    EXPECT_EQ(readAll(target + "/read.me"), "mine");
     EXPECT_EQ(readAll(target + "/notes.txt"), "mine");
     EXPECT_EQ(readAll(target + "/kjv.ref"), readAll(Data + "/kjv.ref"));
+    const std::string list = readAll(target + "/velumi.files");
+    EXPECT_THAT(list, HasSubstr("\nkjv.ref\n"));
+    EXPECT_THAT(list, testing::Not(HasSubstr("darby")));
+    EXPECT_THAT(list, testing::Not(HasSubstr("read.me")));
 }
 
 TEST_F(InstallDialogTest, NotEnoughSpaceShowsTheMegabytesNeeded) {
@@ -311,7 +346,7 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
     fs::create_directories(target);
     dir.write("opt/My Bible \xC3\xA9/velumi/VELUMI.SAF", "x");  // an earlier marker alone
     const mode_t oldMask = ::umask(022);
-    MessageRecorder recorder;
+    MessageRecorder recorder({mb::IdYes});
     auto dialog = open();
     std::vector<int> widths;
     std::vector<std::string> status;
@@ -322,7 +357,10 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
     });
     install(*dialog, target + "/");
     EXPECT_EQ(dialog->exitCode(), 0);
-    EXPECT_THAT(texts(recorder), ElementsAre("Installation complete"));
+    // The marker alone makes an installation, which the user agrees to replace.
+    EXPECT_THAT(texts(recorder),
+                ElementsAre(HasSubstr("Overwrite?"), "Installation complete"));
+    EXPECT_EQ(recorder.last().style, mb::Ok | mb::IconInformation);
     EXPECT_EQ(readAll(target + "/VELUMI.SAF"), "1");
     int compared = 0;
     for (const ModuleInfo& module : Modules) {
@@ -339,7 +377,7 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
     EXPECT_THAT(progmanCommands(),
                 ElementsAre("[createGroup(Versalume)]", "[ShowGroup(Versalume,1)]",
                             "[addItem(" + target + "/velumi,\"Versalume\",,0)]",
-                            "[addItem(" + target + "/velumi.html,\"Manual\",,0)]"));
+                            "[addItem(" + target + "/velumi.html,\"Versalume Manual\",,0)]"));
     const std::string entry = xdg.file("data/applications/velumi-versalume.desktop");
     std::string reader = readAll(entry);
     EXPECT_THAT(reader, HasSubstr("Exec=\"" + target + "/velumi\"\n"));
@@ -347,13 +385,14 @@ TEST_F(InstallDialogTest, SuccessfulInstallationLeavesMarkerFilesAndMenu) {
     EXPECT_THAT(reader, HasSubstr("GenericName=Bible Reader\n"));
     EXPECT_THAT(reader, HasSubstr("StartupWMClass=velumi\n"));
     EXPECT_THAT(reader, HasSubstr("Categories=Education;Spirituality;\n"));
-    const std::string manual = xdg.file("data/applications/velumi-manual.desktop");
+    const std::string manual = xdg.file("data/applications/velumi-versalume-manual.desktop");
+    EXPECT_THAT(readAll(manual), HasSubstr("\nName=Versalume Manual\n"));
     EXPECT_THAT(readAll(manual), HasSubstr("Exec=xdg-open \"" + target + "/velumi.html\"\n"));
     EXPECT_EQ(std::system(("desktop-file-validate '" + entry + "' '" + manual + "'").c_str()), 0);
     EXPECT_THAT(readAll(xdg.file("data/desktop-directories/velumi-versalume.directory")),
                 HasSubstr("Name=Versalume\n"));
     EXPECT_THAT(readAll(xdg.file("config/menus/applications-merged/user-velumi-versalume.menu")),
-                HasSubstr("<Filename>velumi-manual.desktop</Filename>"));
+                HasSubstr("<Filename>velumi-versalume-manual.desktop</Filename>"));
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string icon = xdg.file("data/icons/hicolor/" + std::to_string(size) + "x" +
                                           std::to_string(size) + "/apps/velumi-book.png");
@@ -475,15 +514,30 @@ TEST_F(InstallDialogTest, AFailedRunLeavesTheEarlierInstallationAsItWas) {
          [](const std::string& m) { fs::remove(m + "/vl12base.001"); },
          1,
          "seems to be missing"},
-        {"a translation that is not an archive",
+        {"a translation that is not an archive, on media without a checksum list",
          {2},
          [](const std::string& m) {
+             fs::remove(m + "/SHA256SUMS");
              std::string bytes = readAll(m + "/vl12drby.000");
              bytes[0] = 'X';
              std::ofstream(m + "/vl12drby.000", std::ios::binary) << bytes;
          },
          255,
          "is not an archive"},
+        {"500 bytes of a translation's volume zeroed, which the checksum list tells",
+         {2},
+         [](const std::string& m) {
+             std::string bytes = readAll(m + "/vl12drby.001");
+             std::fill(bytes.begin() + 1000, bytes.begin() + 1500, '\0');
+             std::ofstream(m + "/vl12drby.001", std::ios::binary) << bytes;
+         },
+         255,
+         "vl12drby.001\" is damaged"},
+        {"the base module with the checksum list cut",
+         {0},
+         [](const std::string& m) { fs::resize_file(m + "/SHA256SUMS", 70); },
+         255,
+         "SHA256SUMS\" is damaged"},
         {"every module, the last one's first volume empty",
          {0, 1, 2, 3},
          [](const std::string& m) { fs::resize_file(m + "/vl12yngs.000", 0); },

@@ -6,10 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "tests/tools/data_files.h"
+#include "common/text_map.h"
 #include "tests/tools/sword_fixture.h"
 #include "tools/mkdata.h"
 
@@ -95,6 +98,27 @@ const testdata::SwordModule Deutero{
     "$$$Gen.1.1\nIn the beginning.\n$$$Tob.1.1\nThe book of Tobit.\n"
     "$$$Sir.1.1\nAll wisdom.\n$$$Matt.1.1\nThe book.\n"};
 
+// Latin-1 texts, as many older modules are: RawText with OSIS markup and with
+// GBF markup (both Encoding=Latin-1), and one whose conf has no Encoding line,
+// which SWORD reads as Latin-1 too. The bytes below are Latin-1.
+#define LATIN1_VERSES(markupA, markupB)                                                    \
+    "$$$Gen.1.1\nCaf\xE9 na\xEFve " markupA " vu, \xE0 la fa\xE7on \xABNo\xEBl\xBB." markupB \
+    "\n$$$Gen.1.2\nSe\xF1or Dieu \xB6 \xC9" "den.\n"
+const testdata::SwordModule Latin1Osis{
+    "Latin1Osis", "imp2vs", "", "texts/rawtext/latin1osis/",
+    "ModDrv=RawText\nSourceType=OSIS\nEncoding=Latin-1\nLang=fr\nDescription=Latin-1 OSIS\n",
+    LATIN1_VERSES("<transChange type=\"added\">d\xE9j\xE0</transChange>", "")};
+const testdata::SwordModule Latin1Gbf{
+    "Latin1Gbf", "imp2vs", "", "texts/rawtext/latin1gbf/",
+    "ModDrv=RawText\nSourceType=GBF\nEncoding=Latin-1\nLang=fr\nDescription=Latin-1 GBF\n",
+    LATIN1_VERSES("<FI>d\xE9j\xE0<Fi>", "<CM>")};
+// "Encoding" appears in the description only, so the fixture adds no line.
+const testdata::SwordModule Latin1Plain{
+    "Latin1Plain", "imp2vs", "", "texts/rawtext/latin1plain/",
+    "ModDrv=RawText\nLang=fr\nDescription=Latin-1, no Encoding line\n",
+    LATIN1_VERSES("d\xE9j\xE0", "")};
+#undef LATIN1_VERSES
+
 const testdata::SwordModule LongName{
     "LongModuleName",
     "imp2vs",
@@ -110,7 +134,8 @@ class AddedVersions : public testing::Test {
         home_ = new TempDir;
         setenv("HOME", home_->path().c_str(), 1);
         setenv("SWORD_PATH", tree_->path().c_str(), 1);
-        for (const auto* m : {&Gbf, &Thml, &Polish, &Greek, &Spanish, &Deutero, &LongName}) {
+        for (const auto* m : {&Gbf, &Thml, &Polish, &Greek, &Spanish, &Deutero, &LongName,
+                              &Latin1Osis, &Latin1Gbf, &Latin1Plain}) {
             setupError_ = testdata::buildSwordModule(tree_->path(), *m);
             if (!setupError_.empty()) {
                 return;
@@ -214,6 +239,55 @@ TEST_F(AddedVersions, CharactersBeyondLatin1KeepEveryVerseAndAreReported) {
     EXPECT_THAT(out_, HasSubstr("U+05D0 HEBREW LETTER ALEF (1 time)"));
     EXPECT_THAT(out_, HasSubstr("2 books, 2 chapters, 4 verses"));
     EXPECT_THAT(out_, HasSubstr("3 verses with characters beyond Latin-1"));
+}
+
+// The verses of Genesis 1 as diatheke, run as a program of its own, prints them
+// ("Genesis 1:1: text"), in Latin-1.
+std::vector<std::string> diathekeVerses(const std::string& module) {
+    std::vector<std::string> verses;
+    const std::string command = "diatheke -b " + module + " -f plain -k Gen 1:1-2 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return verses;
+    }
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::string text = line;
+        const std::string prefix = "Genesis 1:" + std::to_string(verses.size() + 1) + ": ";
+        if (text.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        text = text.substr(prefix.size());
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+            text.pop_back();
+        }
+        std::string latin1;
+        Latin1Refusal refusal;
+        verses.push_back(latin1FromUtf8(text, latin1, refusal) ? latin1 : "(not Latin-1) " + text);
+    }
+    ::pclose(pipe);
+    return verses;
+}
+
+TEST_F(AddedVersions, Latin1ModulesReadAsDiathekePrintsThem) {
+    const std::vector<std::string> expected = {
+        "Caf\xE9 na\xEFve d\xE9j\xE0 vu, \xE0 la fa\xE7on \xABNo\xEBl\xBB.",
+        "Se\xF1or Dieu \xB6 \xC9" "den."};
+    for (const char* module : {"Latin1Osis", "Latin1Gbf", "Latin1Plain"}) {
+        SCOPED_TRACE(module);
+        std::string base = module;
+        for (char& c : base) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        ASSERT_EQ(add(module, {"--as", base.substr(0, 8)}), mkdata::ExitBuilt) << err_;
+        EXPECT_EQ(diathekeVerses(module), expected);
+        EXPECT_EQ(chapter(base.substr(0, 8), 1, 1),
+                  "1 " + expected[0] + "\n2 " + expected[1] + std::string(1, '\0'));
+        // Read once, not twice: nothing beyond Latin-1 to report, and the
+        // accented word is found.
+        EXPECT_THAT(out_, Not(HasSubstr("beyond Latin-1")));
+        EXPECT_THAT(versesOf(base.substr(0, 8), "CAF\xC9"), ElementsAre(ref(1, 1, 1)));
+    }
 }
 
 TEST_F(AddedVersions, AGreekTextIsRefusedWithNothingWritten) {

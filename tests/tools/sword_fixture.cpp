@@ -38,7 +38,7 @@ std::string buildSwordModule(const std::string& root, const SwordModule& m) {
         return tool + " failed for " + m.name;
     }
     std::string conf = m.conf;
-    if (conf.find("Encoding=") == std::string::npos) {
+    if (conf.find("Encoding") == std::string::npos) {
         conf += "Encoding=UTF-8\n";
     }
     if (conf.find("Versification=") == std::string::npos) {

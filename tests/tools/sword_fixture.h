@@ -13,7 +13,8 @@ struct SwordModule {
     const char* options;
     const char* dataDir;  // under modules/
     // The conf lines after [name] and DataPath; Encoding=UTF-8 and
-    // Versification=KJV are added unless given.
+    // Versification=KJV are added unless given (a conf that holds the word
+    // "Encoding" anywhere gets no Encoding line).
     const char* conf;
     const char* source;  // the .imp text, or the OSIS document for osis2mod
 };

@@ -6,17 +6,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "archive/archive_format.h"
 #include "archive/archive_reader.h"
+#include "archive/checksums.h"
 #include "archive/extract.h"
 #include "archive/modules.h"
+#include "common/file_handles.h"
 #include "common/lzw.h"
 #include "common/program_path.h"
 #include "common/version.h"
@@ -26,6 +31,8 @@ namespace fs = std::filesystem;
 namespace pack {
 
 namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
 
 // The expander stops at a prefix chain longer than 4000 codes; a stream whose
 // strings stay at 4000 bytes keeps well inside that.
@@ -149,7 +156,7 @@ void removeOldMedia(const std::string& out) {
             if (isAddedVersionName(stem) && isVolumeOf(name, stem)) {
                 fs::remove(item.path(), ec);
             }
-            if (name == "packing.lst") {
+            if (name == "packing.lst" || name == ChecksumListName) {
                 fs::remove(item.path(), ec);
             }
         }
@@ -318,11 +325,30 @@ std::string archiveStream(const std::vector<PackedFile>& files, std::uint64_t vo
     return stream;
 }
 
+void requestStop(int signal) {
+    stopRequested = signal;
+}
+
+int stopSignal() {
+    return stopRequested;
+}
+
 int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
-    if (options.volumeSize == 0 || options.volumeSize > UINT32_MAX) {
-        err << "velumi-pack: the volume size must be 1 to " << UINT32_MAX << " bytes\n";
+    if (options.volumeSize < MinVolumeSize || options.volumeSize > UINT32_MAX) {
+        err << "velumi-pack: the volume size must be " << MinVolumeSize << " to " << UINT32_MAX
+            << " bytes: a volume holds at least the archive's directory, and the media are "
+               "read a volume at a time\n";
         return 2;
     }
+    // A stop asked for (SIGINT, SIGTERM) is taken between steps; what the run
+    // made goes with the staging directory.
+    auto stopped = [&] {
+        if (stopRequested != 0) {
+            err << "velumi-pack: stopped; nothing of this run is left in " << options.out << "\n";
+            return true;
+        }
+        return false;
+    };
     std::error_code ec;
     fs::create_directories(options.out, ec);
     std::string staging = options.out + "/.velumi-pack-XXXXXX";
@@ -362,6 +388,9 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         std::vector<std::string> originals;
         std::uint64_t installed = 0;
         for (std::string_view fileName : module.files) {
+            if (stopped()) {
+                return 1;
+            }
             const std::string name(fileName);
             if (!validEntryName(name)) {
                 err << "velumi-pack: " << name << " cannot go into an archive: a name there is 1 "
@@ -401,6 +430,9 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         const std::string first = staging + "/" + std::string(module.archive);
         int count = 0;
         for (std::uint64_t at = 0; at < stream.size(); at += options.volumeSize, ++count) {
+            if (stopped()) {
+                return 1;
+            }
             std::string path = volumePath(first, count);
             if (!writeFile(staging, fs::path(path).filename().string(),
                            stream.substr(at, options.volumeSize))) {
@@ -410,6 +442,9 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
             volumes.emplace_back(fs::path(path).filename().string(), count);
         }
         std::string scratch = staging + "/check-" + volumeBase(module);
+        if (stopped()) {
+            return 1;
+        }
         if (!checkArchive(first, scratch, names, originals, err)) {
             ++failures;
             continue;
@@ -453,6 +488,30 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
+    if (stopped()) {
+        return 1;
+    }
+    // The checksum list: every volume as written, and the files beside them.
+    std::map<std::string, std::string> digests;
+    auto digestOf = [&](const std::string& path, const std::string& name) {
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        std::optional<std::string> digest;
+        if (fd.get() >= 0) {
+            digest = sha256OfFile(fd.get());
+        }
+        if (!digest) {
+            err << "velumi-pack: cannot read " << path << " back: " << std::strerror(errno)
+                << "\n";
+            return false;
+        }
+        digests[name] = *digest;
+        return true;
+    };
+    for (const auto& entry : volumes) {
+        if (!digestOf(staging + "/" + entry.first, entry.first)) {
+            return 1;
+        }
+    }
     removeOldMedia(options.out);
     for (const auto& [name, volume] : volumes) {
         std::string place = placeOf(volume);
@@ -473,8 +532,16 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
         err << "velumi-pack: cannot write " << firstDisk << "/packing.lst\n";
         return 1;
     }
+    digestOf(firstDisk + "/packing.lst", "packing.lst");
     for (const char* program : {"velumi", "installer"}) {
-        copyProgram(program, options.from, firstDisk, err);
+        if (copyProgram(program, options.from, firstDisk, err)) {
+            digestOf(firstDisk + "/" + program, program);
+        }
+    }
+    // Beside the media, a file of its own: the archives stay as they are.
+    if (!writeFile(firstDisk, ChecksumListName, checksumListText(digests))) {
+        err << "velumi-pack: cannot write " << firstDisk << "/" << ChecksumListName << "\n";
+        return 1;
     }
     // What the installed directory holds beyond the modules and the programs is
     // named, so that nothing is left off the media unnoticed; the user's own
@@ -483,7 +550,8 @@ int packMedia(const Options& options, std::ostream& out, std::ostream& err) {
     for (const auto& item : fs::directory_iterator(options.from, ec)) {
         std::string name = item.path().filename().string();
         bool known = name[0] == '.' || name == "velumi" || name == "installer" ||
-                     name == "VELUMI.SAF" || name == "velumi.UTL" || name == "velumi.UTX";
+                     name == "VELUMI.SAF" || name == "velumi.files" || name == "velumi.UTL" ||
+                     name == "velumi.UTX";
         for (const ModuleInfo* module : all) {
             known = known || std::find(module->files.begin(), module->files.end(), name) !=
                                  module->files.end();
@@ -523,7 +591,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 << "Makes the install media of an installed directory: one archive per module\n"
                    "in volumes, packing.lst and the installer beside them.\n"
                    "  --out MEDIA-DIR      the directory to write the media into\n"
-                   "  --volume-size BYTES  the size of one volume (at first 1457664)\n"
+                   "  --volume-size BYTES  the size of one volume (at first 1457664, at least\n"
+                   "                       2048)\n"
                    "  --disks              volume n of every module into disk<n+1>/\n"
                    "  --help               show this text\n"
                    "  --version            show the version\n";

@@ -11,6 +11,10 @@ namespace pack {
 
 // A 1.44 MB diskette.
 inline constexpr std::uint64_t DiskVolumeSize = 1457664;
+// The least volume size taken: a volume holds at least the header and the
+// directory of the largest archive (4 + 25 x 51 bytes), and the reader's
+// buffer's worth.
+inline constexpr std::uint64_t MinVolumeSize = 2048;
 
 struct Options {
     std::string from;  // the installed directory
@@ -39,7 +43,14 @@ std::size_t longestLzwString(const std::string& stream);
 // offsets counted from the volume the reader stands in.
 std::string archiveStream(const std::vector<PackedFile>& files, std::uint64_t volumeSize);
 
-// Makes the media; what it does goes to out, problems to err. 0 on success.
+// Asks a run in progress to stop (from a signal handler: it only notes the
+// signal); the run stops at its next step and removes what it made.
+void requestStop(int signal);
+// The signal that stopped the run, or 0.
+int stopSignal();
+
+// Makes the media (packing.lst, the checksum list SHA256SUMS, the volumes and
+// the programs); what it does goes to out, problems to err. 0 on success.
 int packMedia(const Options& options, std::ostream& out, std::ostream& err);
 // The command line: velumi-pack [--volume-size N] [--disks] --out DIR FROM-DIR
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
