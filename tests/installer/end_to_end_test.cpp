@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "tests/archive/archive_fixture.h"
@@ -47,8 +48,14 @@ class EndToEnd : public testing::Test {
         copyRealMedia(dir.file("media"));
         copied_ = true;
     }
-    int install(const std::string& args) {
-        return run("cd / && HOME='" + dir.file("xdg") + "' XDG_DATA_HOME='" + dir.file("xdg/data") +
+    // The installer with args; environment (VAR=value ...) goes before it, and
+    // a fault to inject brings the library that makes calls fail.
+    int install(const std::string& args, const std::string& environment = "") {
+        const std::string fault = environment.rfind("VELUMI_FAULT_", 0) == 0
+                                      ? "LD_PRELOAD='" VELUMI_FAULT_LIBRARY "' "
+                                      : "";
+        return run("cd / && " + fault + environment + " HOME='" + dir.file("xdg") +
+                   "' XDG_DATA_HOME='" + dir.file("xdg/data") +
                    "' XDG_CONFIG_HOME='" + dir.file("xdg/config") + "' '" + media() +
                    "/installer' " + args + " >'" + dir.file("out.log") + "' 2>'" +
                    dir.file("err.log") + "' </dev/null");
@@ -268,6 +275,156 @@ TEST(EndToEndAddedVersion, IsPackedInstalledAndRead) {
     ASSERT_EQ(install("--target '" + target + "' --modules gbftest --no-menu"), 0)
         << readAll(dir.file("err.log"));
     EXPECT_TRUE(exists(target + "/gbftest.ref"));
+
+    // Its files are the installation's own: the removal takes them too, and
+    // with nothing else there the directory goes.
+    ASSERT_EQ(install("--uninstall --target '" + target + "' --yes"), 0)
+        << readAll(dir.file("err.log"));
+    EXPECT_THAT(readAll(dir.file("err.log")), testing::Not(HasSubstr("not its own")));
+    EXPECT_FALSE(exists(target));
+}
+
+// ---- failures of the target, damaged media, files that are not ours ----
+
+// Every entry of a directory with its bytes, to compare a target before and after.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(dir, ec)) {
+        files[item.path().filename().string()] = readAll(item.path().string());
+    }
+    return files;
+}
+
+TEST_F(EndToEnd, AFailureOfTheTargetEndsWith1WithItsReasonAndPutsEverythingBack) {
+    const std::string earlier = dir.file("earlier");
+    ASSERT_EQ(install("--target '" + earlier + "' --no-menu"), 0) << errors();
+    const auto before = snapshot(earlier);
+    ASSERT_EQ(before.at("VELUMI.SAF"), "1");
+    struct Case {
+        const char* what;
+        std::string fault;  // the environment that makes a call fail
+        std::string message;
+    } cases[] = {
+        {"a rename into place fails", "VELUMI_FAULT_RENAME=/kjv.ref",
+         "Unable to put the installed files into place ("},
+        {"the new marker cannot be put in place", "VELUMI_FAULT_RENAME=/VELUMI.SAF",
+         "VELUMI.SAF\" (Input/output error). Installation aborted."},
+        {"writing an archive's file fails", "VELUMI_FAULT_WRITE=.kjv.wlc.velumi-",
+         "Unable to write \"kjv.wlc\" (Input/output error). Installation aborted."},
+        {"writing the program fails", "VELUMI_FAULT_WRITE=.velumi.velumi-",
+         "Unable to copy velumi ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& target : {earlier, dir.file("first/velumi")}) {
+            SCOPED_TRACE(target);
+            EXPECT_EQ(install("--target '" + target + "' --yes --no-menu", c.fault), 1);
+            EXPECT_THAT(errors(), HasSubstr(c.message));
+            EXPECT_THAT(errors(), testing::Not(HasSubstr("Disk full")));
+            EXPECT_THAT(errors(), testing::Not(HasSubstr("Installation complete")));
+        }
+        // The earlier installation is whole, marker and all; a first one
+        // leaves nothing, not even the program or the directories it made.
+        EXPECT_TRUE(snapshot(earlier) == before) << "the earlier installation changed";
+        EXPECT_FALSE(exists(dir.file("first")));
+    }
+    // A path the file system cannot hold below the target: its own reason.
+    // (a target of 4080 bytes, which the scratch file's name takes past 4095).
+    std::string deep = dir.file("deep");
+    while (deep.size() < 3800) {
+        deep += "/" + std::string(200, 'd');
+    }
+    deep += "/" + std::string(4079 - deep.size(), 'e');
+    ASSERT_EQ(deep.size(), 4080u);
+    // (The message holds the path whole once messages are not cut at 1023
+    // characters; the reason follows the path.)
+    EXPECT_EQ(install("--target '" + deep + "' --no-menu"), 1);
+    EXPECT_THAT(errors(), HasSubstr("Unable to copy velumi (" + dir.file("deep/")));
+    EXPECT_FALSE(exists(dir.file("deep")));
+}
+
+TEST_F(EndToEnd, DamagedMediaEndWith255AndMoveNothingIntoPlace) {
+    changeMedia();
+    const std::string earlier = dir.file("earlier");
+    ASSERT_EQ(install("--target '" + earlier + "' --modules base --no-menu"), 0) << errors();
+    const auto before = snapshot(earlier);
+    // 500 zeroed bytes in the middle of a Darby volume.
+    const std::string volume = media() + "/vl12drby.001";
+    std::string bytes = readAll(volume);
+    std::fill(bytes.begin() + 700, bytes.begin() + 1200, '\0');
+    std::ofstream(volume, std::ios::binary) << bytes;
+    for (const std::string& target : {earlier, dir.file("first")}) {
+        EXPECT_EQ(install("--target '" + target + "' --yes --no-menu"), 255);
+        EXPECT_THAT(errors(), HasSubstr("The archive \"" + volume + "\" is damaged"));
+    }
+    EXPECT_TRUE(snapshot(earlier) == before);
+    EXPECT_FALSE(exists(dir.file("first")));
+    // The program file is checked too.
+    std::ofstream(media() + "/velumi", std::ios::binary | std::ios::app) << "x";
+    EXPECT_EQ(install("--target '" + dir.file("first") + "' --modules base --no-menu"), 255);
+    EXPECT_THAT(errors(), HasSubstr("/velumi\" is damaged"));
+    EXPECT_FALSE(exists(dir.file("first")));
+}
+
+TEST_F(EndToEnd, FilesThatAreNotTheInstallationsAreNeverRemoved) {
+    // A directory that never held Versalume, with the user's files of names an
+    // earlier release used.
+    const std::string mine = dir.file("mine");
+    fs::create_directories(mine);
+    for (const char* name : {"read.me", "kjv.cnt", "softc.dll", "mhenry.wlc"}) {
+        std::ofstream(mine + "/" + name) << "mine";
+    }
+    const auto before = snapshot(mine);
+    EXPECT_EQ(install("--uninstall --target '" + mine + "' --yes"), 1);
+    EXPECT_THAT(errors(), HasSubstr("No installation of Versalume was found in " + mine));
+    EXPECT_TRUE(snapshot(mine) == before);
+    // Installed there, no question is asked and the user's files stay, also
+    // after the removal.
+    ASSERT_EQ(install("--target '" + mine + "' --no-menu"), 0) << errors();
+    EXPECT_THAT(errors(), testing::Not(HasSubstr("Overwrite?")));
+    EXPECT_EQ(install("--uninstall --target '" + mine + "' --yes"), 0) << errors();
+    EXPECT_THAT(errors(), HasSubstr("The files that are not its own are still there."));
+    EXPECT_TRUE(snapshot(mine) == before);
+}
+
+TEST_F(EndToEnd, ATargetWhoseFilesAPackageOwnsIsRefusedAndUntouched) {
+    // A package's files as dpkg's database lists them (dpkg-query reads the
+    // database DPKG_ADMINDIR names), and the marker a package writes.
+    const std::string target = dir.file("usr/lib/versalume");
+    ASSERT_EQ(install("--target '" + target + "' --no-menu"), 0) << errors();
+    fs::remove(target + "/velumi.files");  // a package's directory has no installer's list
+    const std::string admin = dir.file("dpkg");
+    fs::create_directories(admin + "/info");
+    fs::create_directories(admin + "/updates");
+    std::ofstream(admin + "/status") << "Package: versalume\nStatus: install ok installed\n"
+                                        "Version: 1.2\nArchitecture: amd64\n"
+                                        "Maintainer: Versalume <versalume@localhost>\n"
+                                        "Description: test\n\n";
+    std::string list = "/.\n" + target + "\n";
+    for (const auto& item : fs::directory_iterator(target)) {
+        list += item.path().string() + "\n";
+    }
+    std::ofstream(admin + "/info/versalume.list") << list;
+    const auto before = snapshot(target);
+    const std::string dpkg = "DPKG_ADMINDIR='" + admin + "'";
+    for (const char* args : {"--uninstall --yes", "--yes --no-menu"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(install(std::string(args) + " --target '" + target + "'", dpkg), 1);
+        EXPECT_THAT(errors(), HasSubstr(target + " holds files of the package versalume"));
+        EXPECT_TRUE(snapshot(target) == before) << "the package's files changed";
+    }
+    // Without dpkg's word, the marker naming the package says the same.
+    std::ofstream(target + "/VELUMI.SAF") << "package versalume\n";
+    const auto marked = snapshot(target);
+    EXPECT_EQ(install("--uninstall --yes --target '" + target + "'"), 1);
+    EXPECT_THAT(errors(), HasSubstr("holds files of the package versalume"));
+    EXPECT_TRUE(snapshot(target) == marked);
+}
+
+TEST_F(EndToEnd, TheInstallerTakesMinusH) {
+    EXPECT_EQ(install("-h"), 0);
+    EXPECT_THAT(readAll(dir.file("out.log")), HasSubstr("usage: installer"));
 }
 
 }  // namespace

@@ -4,10 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "archive/archive_reader.h"
+#include "archive/checksums.h"
 #include "archive/extract.h"
 #include "archive/modules.h"
 #include "common/lzw.h"
@@ -228,6 +236,118 @@ TEST(Pack, EveryModuleFileNameFitsAnArchiveEntry) {
         EXPECT_LE(module.files.size(), 25u);  // an archive holds 25 files at most
     }
     EXPECT_GE(names, 40);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pack, AVolumeSizeTooSmallToHoldTheDirectoryIsRefused) {
+    TempDir dir;
+    smallInstall(dir);
+    const struct {
+        const char* size;
+        int code;
+    } cases[] = {{"0", 2}, {"1", 2}, {"2047", 2}, {"2048", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string err;
+        EXPECT_EQ(packInto({"--volume-size", c.size, "--out", dir.file("media"), dir.file("from")},
+                           &err),
+                  c.code);
+        if (c.code == 2) {
+            EXPECT_THAT(err, HasSubstr("the volume size must be 2048 to 4294967295 bytes"));
+            EXPECT_FALSE(exists(dir.file("media/vl12base.000")));
+        }
+    }
+}
+
+TEST(Pack, AChecksumListBesideTheMediaNamesEveryFileOfThem) {
+    EXPECT_EQ(Sha256().hex(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    Sha256 abc;
+    abc.add("abc", 3);
+    EXPECT_EQ(abc.hex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    Sha256 million;
+    const std::string as(1000, 'a');
+    for (int i = 0; i < 1000; ++i) {
+        million.add(as.data(), as.size());
+    }
+    EXPECT_EQ(million.hex(), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+
+    TempDir dir;
+    smallInstall(dir);
+    for (bool disks : {false, true}) {
+        SCOPED_TRACE(disks);
+        const std::string media = dir.file(disks ? "disks" : "media");
+        std::vector<std::string> args = {"--volume-size", "3000", "--out", media, dir.file("from")};
+        if (disks) {
+            args.insert(args.begin(), "--disks");
+        }
+        ASSERT_EQ(packInto(args), 0);
+        const std::string first = disks ? media + "/disk1" : media;
+        std::map<std::string, std::string> listed;
+        ASSERT_TRUE(parseChecksumList(readAll(first + "/SHA256SUMS"), listed));
+        std::vector<std::string> names, files;
+        for (const auto& [name, digest] : listed) {
+            names.push_back(name);
+        }
+        for (const auto& [path, bytes] : filesIn(media)) {
+            const std::string name = fs::path(path).filename().string();
+            if (name != "SHA256SUMS") {
+                files.push_back(name);
+            }
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(names, files);
+        EXPECT_TRUE(listed.count("vl12base.001") && listed.count("velumi") &&
+                    listed.count("packing.lst"));
+        // sha256sum itself agrees with every line.
+        std::string check = "cd '" + first + "' && sha256sum --quiet -c SHA256SUMS >/dev/null 2>&1";
+        if (!disks) {
+            EXPECT_EQ(std::system(check.c_str()), 0);
+        }
+    }
+}
+
+// velumi-pack as a process, stopped while it works on the real data set.
+TEST(PackProgram, StoppedByASignalItLeavesNothingAndEndsByTheSignal) {
+    ASSERT_TRUE(exists(Data + "/kjv.ref")) << "no data set in " << Data;
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::string media = dir.file("media");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::freopen("/dev/null", "w", stdout);
+            ::freopen("/dev/null", "w", stderr);
+            ::execl(VELUMI_PACK_PROGRAM, "velumi-pack", "--out", media.c_str(), Data.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Once its scratch directory is there, it is stopped.
+        bool working = false;
+        for (int wait = 0; wait < 3000 && !working; ++wait) {
+            std::error_code ec;
+            for (const auto& item : fs::directory_iterator(media, ec)) {
+                working = working || item.path().filename().string().rfind(".velumi-pack-", 0) == 0;
+            }
+            if (!working) {
+                ::usleep(2000);
+            }
+        }
+        EXPECT_TRUE(working);
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (const auto& item : fs::directory_iterator(media, ec)) {
+            left.push_back(item.path().filename().string());
+        }
+        EXPECT_THAT(left, testing::IsEmpty());
+    }
 }
 
 }  // namespace
