@@ -40,8 +40,6 @@ bool progmanClose() {
 
 namespace {
 
-struct ChainTooLong {};
-
 class QuietFrontEnd final : public InstallFrontEnd {
   public:
     bool menuWanted() const override { return false; }
@@ -129,6 +127,7 @@ void earlierInstallation(const std::string& target) {
     writeFile(target + "/kjv.ref", "old text");
     writeFile(target + "/darby.ref", "old darby");
     writeFile(target + "/VELUMI.SAF", "1");
+    writeFile(target + "/velumi.files", "velumi\nkjv.ref\ndarby.ref\nvelumi.files\n");
     writeFile(target + "/notes.txt", "mine");
 }
 
@@ -180,10 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     });
     setRemovableTest([removable](const std::string&) { return removable; });
-    setLzwChainHook([] {
-        discardInstallation();  // as the installer's own hook does before it ends
-        throw ChainTooLong{};
-    });
+    setPackageQueryProgram("");  // no package manager: a query per input would be slow
     setInstallerPath(media + "/installer");
     int code = 0;
     if (readPackingList()) {
@@ -192,12 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rows[m].selected = rows[m].available && (chosen & (1u << m));
         }
         QuietFrontEnd frontEnd;
-        try {
-            code = runInstall(frontEnd, target);
-        } catch (const ChainTooLong&) {
-            closeArchive();
-            code = 255;
-        }
+        code = runInstall(frontEnd, target);
         if (code != InstallRefused && code != 0 && code != 1 && code != 255) {
             std::abort();
         }
@@ -219,7 +210,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    setLzwChainHook(nullptr);
     setRemovableTest(nullptr);
     setMessageSink(nullptr);
     return 0;
