@@ -223,18 +223,34 @@ int CliSession::rangeCommand(Args args) {
         if (name.empty()) {
             continue;
         }
-        int book = bookOfTypedName(*b, name);
-        if (book <= 0) {
-            err_ << "velumi-cli: no book is named \"" << quotedText(name) << "\"\n";
+        // "Matt-John": the books from one to the other.
+        const std::size_t dash = name.find('-');
+        const std::string firstName = trimBlanks(name.substr(0, dash));
+        const std::string lastName =
+            dash == std::string::npos ? firstName : trimBlanks(name.substr(dash + 1));
+        int first = 0;
+        int last = 0;
+        for (auto [typed, book] : {std::pair{&firstName, &first}, std::pair{&lastName, &last}}) {
+            *book = bookOfTypedName(*b, *typed);
+            if (*book <= 0) {
+                err_ << "velumi-cli: no book is named \"" << quotedText(*typed) << "\"\n";
+                return usage(*current_);
+            }
+            if (!versionHasBook(*b, *book)) {
+                showMessage(mainOwner(), MessageCaption, mb::Ok, "%s does not have %s",
+                            b->displayName().c_str(),
+                            b->bookName(Reference{static_cast<std::uint8_t>(*book), 0, 0}).c_str());
+                return status::Nothing;
+            }
+        }
+        if (last < first) {
+            err_ << "velumi-cli: \"" << quotedText(name)
+                 << "\" ends before it begins; a span of books runs forward\n";
             return usage(*current_);
         }
-        if (!versionHasBook(*b, book)) {
-            showMessage(mainOwner(), MessageCaption, mb::Ok, "%s does not have %s",
-                        b->displayName().c_str(),
-                        b->bookName(Reference{static_cast<std::uint8_t>(book), 0, 0}).c_str());
-            return status::Nothing;
+        for (int book = first; book <= last; ++book) {
+            chosen[static_cast<std::size_t>(book)] = true;
         }
-        chosen[book] = true;
         any = true;
     }
     if (!any) {

@@ -124,6 +124,9 @@ int CliSession::readCommand(Args args) {
         showUnreadableReference(mainOwner(), text, typed.reason);
         return status::Usage;
     }
+    if (b->isCommentary()) {
+        return readCommentary(typed.passages);
+    }
     // A chapter read alone prints as its text; the verses of a list of passages
     // each carry their reference.
     const bool chapterAsText = typed.passages.size() == 1;
@@ -138,23 +141,53 @@ int CliSession::readCommand(Args args) {
     return result;
 }
 
-int CliSession::readPassage(const Passage& passage, bool chapterAsText, int& printed) {
+bool CliSession::checkPassage(const Passage& passage) {
     Bible& b = *bible_;
-    const Reference first = passage.first;
     // chapterCount and verseCount expect a book that the version holds.
-    if (!versionHasBook(b, first.book)) {
-        showMissingChapter(b, mainOwner(), first);
-        return status::Nothing;
+    if (!versionHasBook(b, passage.first.book)) {
+        showMissingChapter(b, mainOwner(), passage.first);
+        return false;
     }
-    if (b.isCommentary()) {
-        const bool chapters = first.verse == 0 && passage.last.verse == 0;
-        if (!chapters && !passage.isOneVerse()) {
-            showMessage(mainOwner(), MessageCaption, mb::Ok,
-                        "%s has no verses, so it is read a chapter at a time",
-                        b.displayName().c_str());
-            return status::Nothing;
+    const std::string why = passageNotInVersion(b, passage);
+    if (!why.empty()) {
+        showMessage(mainOwner(), MessageCaption, mb::Ok, "%s is not a valid reference: %s",
+                    quotedText(shownPassage(b, passage)).c_str(), why.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A commentary has no verses: each chapter that the passages touch prints
+// once, in the order first named.
+int CliSession::readCommentary(const std::vector<Passage>& passages) {
+    std::vector<Reference> chapters;
+    int result = status::Found;
+    for (const Passage& passage : passages) {
+        if (!checkPassage(passage)) {
+            result = status::Nothing;
+            continue;
         }
-        return readChapters(passage, printed);
+        for (int c = passage.first.chapter; c <= passage.last.chapter; ++c) {
+            const Reference at{passage.first.book, static_cast<std::uint8_t>(c), 0};
+            if (std::find(chapters.begin(), chapters.end(), at) == chapters.end()) {
+                chapters.push_back(at);
+            }
+        }
+    }
+    int printed = 0;
+    bool any = false;
+    for (Reference at : chapters) {
+        if (!roomForMore(printed)) {
+            break;
+        }
+        any = readChapters(Passage{at, at, {}}, printed) == status::Found || any;
+    }
+    return any ? result : status::Nothing;
+}
+
+int CliSession::readPassage(const Passage& passage, bool chapterAsText, int& printed) {
+    if (!checkPassage(passage)) {
+        return status::Nothing;
     }
     if (passage.isOneChapter() && chapterAsText && format_ == OutputFormat::Plain) {
         return readChapters(passage, printed);
@@ -223,32 +256,16 @@ int CliSession::readVerses(const Passage& passage, int& printed) {
     MessageOwner owner = mainOwner();
     Reference first = passage.first;
     if (first.verse == 0) {
-        if (!isValidChapter(b, first)) {
-            showInvalidReference(b, owner, first, first.chapter, 0);
-            return status::Nothing;
-        }
         first.verse = 1;
-    }
-    if (!isValidReference(b, first)) {
-        showInvalidReference(b, owner, first, first.chapter, first.verse);
-        return status::Nothing;
     }
     Reference last = passage.last;
     if (last.verse == 0) {
-        if (!isValidChapter(b, last)) {
-            showInvalidReference(b, owner, last, last.chapter, 0);
-            return status::Nothing;
-        }
         last.verse = static_cast<std::uint8_t>(b.verseCount(last));
-    }
-    if (!isValidReference(b, last)) {
-        showInvalidReference(b, owner, last, last.chapter, last.verse);
-        return status::Nothing;
     }
     if (last < first) {
         showMessage(owner, MessageCaption, mb::Ok, "%s ends before it begins; a range runs forward",
                     quotedText(passage.typed).c_str());
-        return status::Nothing;
+        return status::Usage;
     }
     std::string text;
     std::string chapter;

@@ -146,33 +146,67 @@ int CliSession::topicDelete(const std::string& name) {
     return report(topic_edits::deleteTopic(bible_->userTopics(), name, ask));
 }
 
+// The verses a reference names, read as read reads it and refused with the
+// same message and status: status::Found with verses set, or the status.
+int CliSession::versesNamed(const std::string& refText, std::vector<Reference>& verses) {
+    TypedPassages typed = parsePassages(*bible_, refText);
+    if (!typed) {
+        showUnreadableReference(mainOwner(), refText, typed.reason);
+        return status::Usage;
+    }
+    for (const Passage& passage : typed.passages) {
+        if (!checkPassage(passage)) {
+            return status::Nothing;
+        }
+    }
+    verses = versesOfPassages(*bible_, typed.passages);
+    return status::Found;
+}
+
 int CliSession::topicAddVerse(const std::string& name, const std::string& refText) {
-    // A reference as people write it ("Jn 3:16", "Jude 3") names its verse;
-    // anything else is taken as the dialog's three boxes would hold it, so
-    // that what is missing is named as the dialog names it.
-    if (TypedReference typed = parseTypedReference(*bible_, refText)) {
-        return report(topic_edits::insertVerse(*bible_, mainOwner(), name, typed.ref.book,
-                                               typed.ref.chapter, typed.ref.verse, ask));
+    if (name.empty() || refText.empty()) {
+        return report(topic_edits::insertVerse(*bible_, mainOwner(), name, refText.empty() ? 0 : 1,
+                                               0, 0, ask));
     }
-    std::string bookText = refText;
-    std::string numbers;
-    std::size_t blank = refText.rfind(' ');
-    if (blank != std::string::npos && blank + 1 < refText.size() && refText[blank + 1] >= '0' &&
-        refText[blank + 1] <= '9') {
-        bookText = trimBlanks(refText.substr(0, blank));
-        numbers = refText.substr(blank + 1);
+    TypedPassages typed = parsePassages(*bible_, refText);
+    // A book or a chapter alone names no verse, as in the reader's Insert Verse.
+    if (typed && typed.passages.size() == 1 &&
+        (typed.passages.front().wholeBook || typed.passages.front().isOneChapter())) {
+        const Passage& passage = typed.passages.front();
+        return report(topic_edits::insertVerse(*bible_, mainOwner(), name, passage.first.book,
+                                               passage.wholeBook ? 0 : passage.first.chapter, 0,
+                                               ask));
     }
-    int book = bookText.empty() ? 0 : bookOfVersion(bookText);
-    int chapter = typedNumber(numbers);
-    std::size_t colon = numbers.find(':');
-    int verse = colon == std::string::npos ? 0 : typedNumber(numbers.substr(colon + 1));
-    return report(topic_edits::insertVerse(*bible_, mainOwner(), name, book, chapter, verse, ask));
+    std::vector<Reference> verses;
+    if (int result = versesNamed(refText, verses); result != status::Found) {
+        return result;
+    }
+    if (verses.size() == 1) {
+        const Reference ref = verses.front();
+        return report(topic_edits::insertVerse(*bible_, mainOwner(), name, ref.book, ref.chapter,
+                                               ref.verse, ask));
+    }
+    // A range or list: every verse in one change.
+    return report(topic_edits::insertVerses(*bible_, name, verses, ask));
 }
 
 int CliSession::topicDeleteVerse(const std::string& name, const std::string& refText) {
-    // A verse written as people write it is read as the list's own text of it.
-    TypedReference typed = parseTypedReference(*bible_, refText);
-    const bool oneVerse = typed && typed.ref.verse != 0 && versionHasBook(*bible_, typed.ref.book);
+    std::vector<Reference> verses;
+    TypedPassages typed = parsePassages(*bible_, refText);
+    // A chapter alone is no verse of a topic: the list's own refusal says so.
+    const bool chapterOnly = typed && typed.passages.size() == 1 &&
+                             typed.passages.front().first.verse == 0 &&
+                             typed.passages.front().last.verse == 0;
+    if (!name.empty() && !refText.empty() && !chapterOnly) {
+        if (int result = versesNamed(refText, verses); result != status::Found) {
+            return result;
+        }
+    }
+    if (verses.size() > 1) {
+        say("%s names more than one verse; verses are removed one at a time",
+            quotedText(refText));
+        return status::Usage;
+    }
     return report(topic_edits::deleteVerse(
-        *bible_, name, oneVerse ? formatReference(*bible_, typed.ref) : refText));
+        *bible_, name, verses.empty() ? refText : formatReference(*bible_, verses.front())));
 }

@@ -1,6 +1,7 @@
 #include "cli/run_cli.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,8 @@ struct Options {
     bool version = false;
     std::optional<OutputFormat> format;
     std::optional<int> limit;
+    std::optional<std::string> endMarker;
+    std::optional<std::string> range;
     std::vector<std::string> command;
 };
 
@@ -61,8 +64,8 @@ bool takeOptions(std::span<const std::string> words, Scope scope, Options& optio
             name = arg.substr(0, arg.find('='));
             value = arg.substr(arg.find('=') + 1);
         }
-        const bool takesValue =
-            name == "--dir" || name == "--bible" || name == "--format" || name == "--limit";
+        const bool takesValue = name == "--dir" || name == "--bible" || name == "--format" ||
+                                name == "--limit" || name == "--end-marker" || name == "--range";
         const bool known = takesValue || name == "--yes" || name == "--help" || name == "-h" ||
                            name == "--version";
         if (!known) {
@@ -73,8 +76,9 @@ bool takeOptions(std::span<const std::string> words, Scope scope, Options& optio
             options.command.push_back(arg);
             continue;
         }
-        if (scope == Scope::SessionLine &&
-            (name == "--dir" || name == "--bible" || name == "--yes")) {
+        if (scope == Scope::SessionLine && (name == "--dir" || name == "--bible" ||
+                                            name == "--yes" || name == "--end-marker" ||
+                                            name == "--range")) {
             err << "velumi-cli: " << name
                 << " is given on the command line, not on a line of a session\n";
             return false;
@@ -99,6 +103,10 @@ bool takeOptions(std::span<const std::string> words, Scope scope, Options& optio
             options.dir = *value;
         } else if (name == "--bible") {
             options.bible = *value;
+        } else if (name == "--end-marker") {
+            options.endMarker = *value;
+        } else if (name == "--range") {
+            options.range = *value;
         } else if (name == "--format") {
             OutputFormat format;
             if (!parseOutputFormat(*value, format)) {
@@ -160,32 +168,64 @@ int runCommand(CliSession& session, const Options& program, const Options& line,
 }
 
 // Every line runs, whatever the lines before it gave; the session's status is
-// the highest of its lines'.
+// the highest of its lines'. Blank lines and comments are passed over; every
+// message of a line begins with the line's number.
 int runSession(CliSession& session, const Options& program, FdLineInput& in, TextOut& out,
-               TextOut& err) {
+               PrefixedTextOut& err) {
     int result = status::Found;
     std::string line;
     std::vector<std::string> typed;
     std::string error;
-    while (in.getline(line)) {
+    for (long number = 1; in.getline(line); ++number) {
+        err.setPrefix("line " + std::to_string(number) + ": ");
+        int lineStatus = status::Found;
+        bool ran = true;
         // Quotes and blanks are ASCII, so the line splits before its words
         // become Latin-1, and a refused word is named alone.
-        if (!splitWords(line, typed, error)) {
+        if (in.tooLong()) {
+            err << "velumi-cli: the line is longer than " << FdLineInput::MaxLine
+                << " bytes and is passed over\n";
+            lineStatus = status::Usage;
+        } else if (!splitWords(line, typed, error)) {
             err << "velumi-cli: " << error << '\n';
-            result = std::max(result, status::Usage);
-            continue;
-        }
-        if (typed.empty()) {
-            break;
-        }
-        Options options;
-        int lineStatus = takeOptions(typed, Scope::SessionLine, options, err)
+            lineStatus = status::Usage;
+        } else if (typed.empty()) {
+            ran = false;  // a blank line or a comment
+        } else {
+            Options options;
+            lineStatus = takeOptions(typed, Scope::SessionLine, options, err)
                              ? runCommand(session, program, options, out, err)
                              : status::Usage;
+        }
+        if (!ran) {
+            continue;
+        }
         result = std::max(result, lineStatus);
         setLowestExitStatus(result);
+        if (program.endMarker) {
+            // After the line's output and messages, so that a program driving
+            // the session knows where its answer ends.
+            err.flush();
+            out << *program.endMarker << ' ' << lineStatus << '\n';
+        }
         out.flush();
+        if (out.writeError() != 0) {
+            break;  // the output is lost; the program ends with a message
+        }
     }
+    err.setPrefix({});
+    return result;
+}
+
+// The status after writing out what is held: the output's own when it could
+// not be written (a full disk, an I/O error), said on stderr.
+int checkOutput(TextOut& out, TextOut& err, int result) {
+    out.flush();
+    if (const int error = out.writeError(); error != 0) {
+        err << "velumi-cli: the output could not be written: " << std::strerror(error) << '\n';
+        result = status::Output;
+    }
+    err.flush();
     return result;
 }
 
@@ -201,25 +241,33 @@ int runCli(int argc, const char* const* argv, FdLineInput& in, TextOut& out, Tex
     }
     if (options.help || options.version) {
         options.help ? CliSession::printUsage(out) : printVersion(out);
-        out.flush();
-        return status::Found;
+        return checkOutput(out, err, status::Found);
     }
     if (!options.dir.empty()) {
         setProgramPath(options.dir + "/velumi-cli");
     }
-    setMessageSink(makeCliSink(err, options.yes));
+    // Messages go through one stream that, in a session, names the line.
+    PrefixedTextOut messages(err);
+    setMessageSink(makeCliSink(messages, options.yes));
     // What was printed before the store stops the program still reaches the reader.
     setBeforeExitHook([&out] { out.flush(); });
-    int result;
+    int result = status::Found;
     {
-        CliSession session(out, err, options.bible);
-        if (options.command.empty()) {
-            result = runSession(session, options, in, out, err);
+        CliSession session(out, messages, options.bible);
+        if (options.range) {
+            // The range of the searches that follow, as the range command sets it.
+            const std::string words[] = {"range", *options.range};
+            result = session.run(words);
+        }
+        if (result != status::Found) {
+            // the range was refused and said why
+        } else if (options.command.empty()) {
+            result = runSession(session, options, in, out, messages);
         } else {
-            result = runCommand(session, options, options, out, err);
+            result = runCommand(session, options, options, out, messages);
         }
     }
-    out.flush();
+    result = checkOutput(out, err, result);
     setBeforeExitHook({});
     setLowestExitStatus(0);
     setMessageSink({});

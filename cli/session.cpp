@@ -1,5 +1,7 @@
 #include "cli/session.h"
 
+#include <algorithm>
+
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "store/bible.h"
@@ -38,7 +40,8 @@ const std::vector<CliSession::Command>& CliSession::commands() {
         {"versions", "versions", &CliSession::versionsCommand},
         {"books", "books", &CliSession::booksCommand},
         {"read",
-         "read REFERENCE  (\"John 3\", \"Jn 3:16-18\", \"Gen 1:1,3; John 1:1\", \"John.3.16\")",
+         "read REFERENCE  (\"Jude\", \"John 3\", \"Jn 3:16-18\", \"Gen 1:1,3; John 1:1\", "
+         "\"John.3.16\")",
          &CliSession::readCommand},
         {"search", "search [--within] [--text] WORD [and|or|andnot WORD]...",
          &CliSession::searchCommand},
@@ -46,7 +49,7 @@ const std::vector<CliSession::Command>& CliSession::commands() {
         {"topic", "topic [--within] [--text] NAME", &CliSession::topicCommand},
         {"range",
          "range all|ot|nt|pentateuch|history|poetry|major|minor|gospels|paul|general|"
-         "BOOK[,BOOK...]",
+         "BOOK[-BOOK][,BOOK...]",
          &CliSession::rangeCommand},
         {"topics", "topics", &CliSession::topicsCommand},
         {"define", "define WORD", &CliSession::defineCommand},
@@ -68,24 +71,32 @@ int CliSession::run(Args words) {
             current_ = &command;
             records_ = VerseRecords(format_);
             beginDamageAction();
+            versionUnknown_ = false;
             int result = (this->*command.handler)(words.subspan(1));
             // A damaged data file was named on the way: the answer cannot be trusted.
-            return damageMetInThisAction() ? status::Damaged : result;
+            if (damageMetInThisAction()) {
+                return status::Damaged;
+            }
+            return versionUnknown_ ? std::max(result, status::Usage) : result;
         }
     }
-    err_ << "velumi-cli: unknown command \"" << quotedText(words[0]) << "\"\n";
-    printUsage(err_);
+    // One line, so that a program reading the messages of a session is not
+    // handed the whole usage.
+    err_ << "velumi-cli: unknown command \"" << quotedText(words[0])
+         << "\"; velumi-cli --help gives the usage\n";
     return status::Usage;
 }
 
 void CliSession::printUsage(TextOut& out) {
     out << "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [--format plain|tsv|json]\n"
-           "                  [--limit N] [COMMAND ARG...]\n"
+           "                  [--limit N] [--range GROUP|BOOKS] [--end-marker TEXT]\n"
+           "                  [COMMAND ARG...]\n"
            "       velumi-cli --help | --version\n"
-           "Without a command, commands are read from standard input, one per line, until an\n"
-           "empty line or the end of the input. Options may also follow the command.\n"
+           "Without a command, commands are read from standard input, one per line, to the\n"
+           "end of the input; blank lines and lines from \"#\" are passed over, and each\n"
+           "message names its line. Options may also follow the command.\n"
            "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable reference,\n"
-           "3 damaged data file. See velumi-cli(1).\n"
+           "3 damaged data file, 4 output not written. See velumi-cli(1).\n"
            "Commands:\n";
     for (const Command& command : commands()) {
         out << "  " << command.usage << '\n';
@@ -117,10 +128,14 @@ Bible* CliSession::bible() {
     return bible_;
 }
 
-bool CliSession::openVersion(const std::string& name) {
+bool CliSession::openVersion(const std::string& typed) {
     // The store ends the program when a version cannot be opened; a session
-    // keeps its open version instead, so the name is checked first.
-    if (!checkVersionExists(nullptr, name)) {
+    // keeps its open version instead, so the name is checked first. A
+    // version is named in any letter case.
+    const std::string name = installedVersionName(typed);
+    if (name.empty()) {
+        showVersionNotOpened(nullptr, typed);
+        versionUnknown_ = true;
         return false;
     }
     bible_ = &study_.openVersion(name, BibleOpening::OnDemand);

@@ -27,6 +27,7 @@ inline constexpr int Found = 0;    // succeeded and found something
 inline constexpr int Nothing = 1;  // found nothing, or the input was refused
 inline constexpr int Usage = 2;    // the command line is wrong or a reference cannot be read
 inline constexpr int Damaged = 3;  // a data file is damaged (and was named)
+inline constexpr int Output = 4;   // standard output could not be written (a full disk)
 }  // namespace status
 
 using Args = std::span<const std::string>;
@@ -90,6 +91,9 @@ class CliSession {
     int booksCommand(Args args);
     int readCommand(Args args);
     int readPassage(const Passage& passage, bool chapterAsText, int& printed);
+    // True when the version holds the passage; false after saying why not.
+    bool checkPassage(const Passage& passage);
+    int readCommentary(const std::vector<Passage>& passages);
     int readChapters(const Passage& passage, int& printed);
     int readVerses(const Passage& passage, int& printed);
     int defineCommand(Args args);
@@ -108,6 +112,7 @@ class CliSession {
     int topicDelete(const std::string& name);
     int topicAddVerse(const std::string& name, const std::string& refText);
     int topicDeleteVerse(const std::string& name, const std::string& refText);
+    int versesNamed(const std::string& refText, std::vector<Reference>& verses);
 
     TextOut& out_;
     TextOut& err_;
@@ -126,6 +131,7 @@ class CliSession {
     }
     // Shows what a search found, or its message; the command's exit status.
     int showOutcome(const SearchOutcome& outcome, bool withText);
+    bool versionUnknown_ = false;  // the version named is not installed (a usage error)
 };
 
 // Joins words with single blanks ("Genesis" "1:3" -> "Genesis 1:3").

@@ -22,6 +22,8 @@ bool splitWords(std::string_view line, std::vector<std::string>& words, std::str
                 inWord = false;
             }
             ++i;
+        } else if (c == '#' && !inWord) {
+            break;  // a comment to the end of the line
         } else if (c == '\'') {
             std::size_t close = line.find('\'', i + 1);
             if (close == std::string_view::npos) {

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t BlockSize = 16384;
@@ -32,6 +34,9 @@ TextOut& TextOut::operator<<(std::string_view s) {
 }
 
 void FdTextOut::put(const char* utf8, std::size_t n) {
+    if (error_ != 0) {
+        return;  // the output is lost already; the program ends with a message
+    }
     held_.append(utf8, n);
     if (held_.size() >= BlockSize) {
         flush();
@@ -46,32 +51,63 @@ void FdTextOut::flush() {
             continue;
         }
         if (n <= 0) {
-            break;  // the reader went away; what is left cannot be written
+            // A closed pipe stops the program by SIGPIPE before this; a full
+            // disk or an I/O error is kept, for the program to end with it.
+            error_ = n < 0 ? errno : EIO;
+            break;
         }
         done += static_cast<std::size_t>(n);
     }
     held_.clear();
 }
 
+void PrefixedTextOut::put(const char* utf8, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        if (atLineStart_ && !prefix_.empty()) {
+            to_ << prefix_;
+        }
+        const char* lineFeed = static_cast<const char*>(std::memchr(utf8 + done, '\n', n - done));
+        const std::size_t end = lineFeed ? static_cast<std::size_t>(lineFeed - utf8) + 1 : n;
+        // The bytes are UTF-8 already; written through as they stand.
+        to_.putBytes(utf8 + done, end - done);
+        atLineStart_ = lineFeed != nullptr;
+        done = end;
+    }
+}
+
 bool FdLineInput::getline(std::string& line) {
     line.clear();
+    tooLong_ = false;
     for (;;) {
         std::size_t end = held_.find('\n', at_);
         if (end != std::string::npos) {
+            tooLong_ = tooLong_ || end - at_ > MaxLine;
+            if (tooLong_) {
+                at_ = end + 1;  // the end of the line passed over
+                return true;
+            }
             line.assign(held_, at_, end - at_);
             at_ = end + 1;
             return true;
         }
         if (ended_) {
-            if (at_ >= held_.size()) {
+            tooLong_ = tooLong_ || held_.size() - at_ > MaxLine;
+            if (at_ >= held_.size() && !tooLong_) {
                 return false;
             }
-            line.assign(held_, at_, std::string::npos);
+            if (!tooLong_) {
+                line.assign(held_, at_, std::string::npos);
+            }
             at_ = held_.size();
             return true;
         }
         held_.erase(0, at_);
         at_ = 0;
+        if (held_.size() > MaxLine) {
+            tooLong_ = true;
+            held_.clear();
+        }
         char block[4096];
         ssize_t n = ::read(fd_, block, sizeof block);
         if (n < 0 && errno == EINTR) {

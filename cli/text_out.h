@@ -25,6 +25,11 @@ class TextOut {
     }
     // Writes what is held; the output is complete up to here.
     virtual void flush() {}
+    // Writes bytes that are UTF-8 already, as they stand.
+    void putBytes(const char* utf8, std::size_t n) { put(utf8, n); }
+    // The errno of the first write that failed (ENOSPC, EIO); 0 while every
+    // write succeeded. What follows a failed write is dropped.
+    virtual int writeError() const { return 0; }
 
   protected:
     // Takes UTF-8 bytes.
@@ -41,13 +46,33 @@ class FdTextOut final : public TextOut {
     FdTextOut(const FdTextOut&) = delete;
     FdTextOut& operator=(const FdTextOut&) = delete;
     void flush() override;
+    int writeError() const override { return error_; }
 
   protected:
     void put(const char* utf8, std::size_t n) override;
 
   private:
     int fd_;
+    int error_ = 0;
     std::string held_;
+};
+
+// Begins every line written through it with a prefix ("line 3: "), so that
+// each message of a session names the line it is about.
+class PrefixedTextOut final : public TextOut {
+  public:
+    explicit PrefixedTextOut(TextOut& to) : to_(to) {}
+    void setPrefix(std::string prefix) { prefix_ = std::move(prefix); }
+    void flush() override { to_.flush(); }
+    int writeError() const override { return to_.writeError(); }
+
+  protected:
+    void put(const char* utf8, std::size_t n) override;
+
+  private:
+    TextOut& to_;
+    std::string prefix_;
+    bool atLineStart_ = true;
 };
 
 // Keeps the UTF-8 text, or drops it (for benchmarks).
@@ -69,16 +94,23 @@ class StringTextOut final : public TextOut {
 };
 
 // Lines of a file descriptor (0), read in blocks, as std::getline gives them:
-// without their line feed, the last one also when no line feed ends it.
+// without their line feed, the last one also when no line feed ends it. A
+// line longer than MaxLine bytes is passed over as it is read, so that an
+// endless line holds no more than that in memory, and reported by tooLong().
 class FdLineInput {
   public:
+    static constexpr std::size_t MaxLine = 65536;
+
     explicit FdLineInput(int fd) : fd_(fd) {}
-    // The next line into line; false at the end of the input.
+    // The next line into line; false at the end of the input. A line passed
+    // over comes back empty, with tooLong() true until the next call.
     bool getline(std::string& line);
+    bool tooLong() const { return tooLong_; }
 
   private:
     int fd_;
     std::string held_;
     std::size_t at_ = 0;
     bool ended_ = false;
+    bool tooLong_ = false;
 };

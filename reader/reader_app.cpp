@@ -78,7 +78,9 @@ void ReaderApp::openVersion(const std::string& name) {
 void ReaderApp::chooseVersion() {
     for (const std::string& arg : args_) {
         if (startsWithNoCase(arg, "/bible=")) {
-            openVersion(arg.substr(7));
+            // A version is named in any letter case, as its books are.
+            const std::string named = installedVersionName(arg.substr(7));
+            openVersion(named.empty() ? arg.substr(7) : named);
         }
     }
     if (session_->hasVersion()) {

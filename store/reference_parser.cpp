@@ -1,10 +1,15 @@
 #include "store/reference_parser.h"
 
+#include <algorithm>
+
 #include "common/book_names.h"
 #include "common/messages.h"
+#include "common/util.h"
 #include "store/bible.h"
 #include "store/book_abbreviations.h"
 #include "store/reference_checks.h"
+#include "store/reference_text.h"
+#include "store/version_choice.h"
 
 namespace {
 
@@ -42,13 +47,38 @@ std::size_t romanNumberLength(std::string_view name) {
     return n > 0 && n < name.size() && (isBlank(name[n]) || name[n] == '.') ? n : 0;
 }
 
+// The number of a leading ordinal ("First", "1st", "second", "2nd", "Third",
+// "3rd") followed by a blank, and its length; 0 when there is none.
+int leadingOrdinal(std::string_view name, std::size_t& length) {
+    static constexpr std::pair<std::string_view, int> ordinals[] = {
+        {"first", 1}, {"1st", 1}, {"second", 2}, {"2nd", 2}, {"third", 3}, {"3rd", 3}};
+    for (const auto& [word, number] : ordinals) {
+        if (name.size() > word.size() && isBlank(name[word.size()])) {
+            bool same = true;
+            for (std::size_t i = 0; i < word.size() && same; ++i) {
+                same = lowerLetter(name[i]) == word[i];
+            }
+            if (same) {
+                length = word.size();
+                return number;
+            }
+        }
+    }
+    return 0;
+}
+
 // A name as the parser compares names: letters in lower case, no blanks
-// or dots, a leading Roman number in digits ("II Kings" -> "2kings").
+// or dots, a leading Roman number or ordinal in digits ("II Kings" ->
+// "2kings", "First John" -> "1john").
 std::string nameKey(std::string_view name) {
     std::string key;
+    std::size_t ordinalLength = 0;
     if (std::size_t roman = romanNumberLength(name)) {
         key += static_cast<char>('0' + roman);
         name.remove_prefix(roman);
+    } else if (int ordinal = leadingOrdinal(name, ordinalLength)) {
+        key += static_cast<char>('0' + ordinal);
+        name.remove_prefix(ordinalLength);
     }
     for (char c : name) {
         if (!isBlank(c) && c != '.') {
@@ -63,8 +93,10 @@ std::string nameKey(std::string_view name) {
 constexpr int NumberCap = 100000;
 
 struct Point {
+    enum Following { None, NextVerse, ToChapterEnd };
     int chapterOrVerse = 0;  // the first number
     int verse = -1;          // the number after ':' or '.'; -1 when none
+    Following following = None;  // "f" or "ff" after the verse
 };
 
 // Reads one text of references from start to end. Each method leaves pos_
@@ -95,6 +127,12 @@ class PassageReader {
     bool readNumber(int& n);
     bool readPoint(Point& point);
     bool readPassage(bool afterSemicolon, bool bookNamed);
+    bool endPassage(Reference first, Reference last);
+    bool atPassageEnd() const;
+    bool atWord(std::string_view word) const;
+    void readVerseSuffix(Point& point);
+    void wholeBook(Reference& first, Reference& last);
+    bool endsWithVersionName();
     bool isOneChapterBook(int book);
     bool checkNumber(int n);
 
@@ -106,6 +144,7 @@ class PassageReader {
     int book_ = 0;
     int chapter_ = 0;
     bool verseLast_ = false;  // the passage before ended at a verse, not a chapter
+    bool osisForm_ = false;   // the book's name was followed by a dot ("Jude.1")
 };
 
 // Takes a book's name at pos_ when one is there ("1 John", "1jn", "Song of
@@ -180,7 +219,9 @@ bool PassageReader::checkNumber(int n) {
     return true;
 }
 
-// "C", "C:V" or "C.V".
+// "C", "C:V" or "C.V"; a verse may carry a letter for a part of it ("16a",
+// taken as the verse) or "f"/"ff" for the verse after it or the rest of the
+// chapter ("28ff").
 bool PassageReader::readPoint(Point& point) {
     if (!readNumber(point.chapterOrVerse)) {
         return false;
@@ -192,14 +233,50 @@ bool PassageReader::readPoint(Point& point) {
         ++pos_;
         skipBlanks();
         if (atDigit()) {
-            return readNumber(point.verse);
+            if (!readNumber(point.verse)) {
+                return false;
+            }
+            readVerseSuffix(point);
+            return true;
         }
         if (separator == ':') {
             return fail("a verse must follow \":\"");
         }
     }
     pos_ = afterFirst;
+    readVerseSuffix(point);  // "John 3:16b-18a"
     return true;
+}
+
+// A word that ends here: the letters at pos_ for n characters, then no letter.
+bool PassageReader::atWord(std::string_view word) const {
+    if (text_.size() - pos_ < word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (lowerLetter(text_[pos_ + i]) != word[i]) {
+            return false;
+        }
+    }
+    return pos_ + word.size() >= text_.size() || !isLetter(text_[pos_ + word.size()]);
+}
+
+void PassageReader::readVerseSuffix(Point& point) {
+    const std::size_t start = pos_;
+    skipBlanks();
+    if (pos_ > start && !atWord("ff") && !atWord("f")) {
+        pos_ = start;  // "John 3:16 KJV": a blank comes before "ff" or "f" only
+        return;
+    }
+    if (atWord("ff")) {
+        pos_ += 2;
+        point.following = Point::ToChapterEnd;
+    } else if (atWord("f")) {
+        pos_ += 1;
+        point.following = Point::NextVerse;
+    } else if (atWord("a") || atWord("b") || atWord("c")) {
+        pos_ += 1;  // a part of the verse is the verse
+    }
 }
 
 bool PassageReader::isOneChapterBook(int book) {
@@ -210,10 +287,37 @@ bool PassageReader::isOneChapterBook(int book) {
     return book == 31 || book == 57 || book == 63 || book == 64 || book == 65;
 }
 
+// The book's chapters: all of them when the version holds it, else its first
+// (refused later as missing).
+void PassageReader::wholeBook(Reference& first, Reference& last) {
+    first = Reference{static_cast<std::uint8_t>(book_), 1, 0};
+    last = first;
+    if (versionHasBook(bible_, book_)) {
+        last.chapter = static_cast<std::uint8_t>(bible_.chapterCount(first));
+    }
+}
+
+// At the end of a passage: the text's end, a ',' or ';', or (at the end only)
+// a version's name.
+bool PassageReader::atPassageEnd() const {
+    return pos_ >= text_.size() || at(',') || at(';');
+}
+
 // One passage, from pos_ to the ',' or ';' after it or the end of the text.
 // afterSemicolon: a lone number names a chapter, as at the start of a text.
 bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
     Point from;
+    Reference first{static_cast<std::uint8_t>(book_), 0, 0};
+    Reference last = first;
+    if (bookNamed && atPassageEnd() && reason_.empty()) {
+        // "Jude", "Genesis": the whole book.
+        wholeBook(first, last);
+        if (!endPassage(first, last)) {
+            return false;
+        }
+        passages_.back().wholeBook = true;
+        return true;
+    }
     if (!readPoint(from)) {
         return fail(bookNamed ? "a chapter must follow the book's name"
                               : "a reference begins with a book's name");
@@ -221,12 +325,12 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
     skipBlanks();
     const bool ranged = at('-');
     const bool oneChapter = isOneChapterBook(book_);
-    Reference first{static_cast<std::uint8_t>(book_), 0, 0};
     if (from.verse >= 0) {
         first.chapter = static_cast<std::uint8_t>(from.chapterOrVerse);
         first.verse = static_cast<std::uint8_t>(from.verse);
-    } else if (oneChapter && (ranged || from.chapterOrVerse != 1)) {
-        // "Jude 3" is a verse; "Jude 1" alone is the book's one chapter.
+    } else if (oneChapter && !osisForm_ && (ranged || from.chapterOrVerse != 1)) {
+        // "Jude 3" is a verse; "Jude 1" alone is the book's one chapter, and
+        // "Jude.1" (an OSIS id) always is.
         first.chapter = 1;
         first.verse = static_cast<std::uint8_t>(from.chapterOrVerse);
     } else if (!afterSemicolon && !bookNamed && verseLast_) {
@@ -236,9 +340,17 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
     } else {
         first.chapter = static_cast<std::uint8_t>(from.chapterOrVerse);
     }
-    Reference last = first;
-    if (ranged) {
-        ++pos_;
+    last = first;
+    if (from.following == Point::ToChapterEnd) {
+        last.verse = 0;  // "Rom 8:28ff": to the chapter's last verse
+    } else if (from.following == Point::NextVerse) {
+        last.verse = static_cast<std::uint8_t>(std::min(first.verse + 1, MaxReferenceNumber));
+    }
+    if (ranged && from.following == Point::None) {
+        // "-", or "--" for a long dash typed in its plain form.
+        while (at('-')) {
+            ++pos_;
+        }
         skipBlanks();
         int endBook = book_;
         if (!readBookName(endBook) && !reason_.empty()) {
@@ -259,29 +371,89 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
         if (to.verse >= 0) {
             last.chapter = static_cast<std::uint8_t>(to.chapterOrVerse);
             last.verse = static_cast<std::uint8_t>(to.verse);
+        } else if (oneChapter && first.verse == 1 && to.chapterOrVerse == 1 &&
+                   from.verse < 0) {
+            // "Jude 1-1", as a loop over the books writes a book's chapters.
+            first.verse = 0;
+            last = first;
         } else if (first.verse != 0) {
             last.verse = static_cast<std::uint8_t>(to.chapterOrVerse);
         } else {
             last.chapter = static_cast<std::uint8_t>(to.chapterOrVerse);
         }
+        if (to.following == Point::ToChapterEnd) {
+            last.verse = 0;
+        }
+        if (last.chapter < first.chapter ||
+            (last.chapter == first.chapter && first.verse != 0 && last.verse != 0 &&
+             last.verse < first.verse)) {
+            return fail("the range ends before it begins; a range runs forward");
+        }
     }
     skipBlanks();
-    // A dot may end the text, as a sentence ends.
+    return endPassage(first, last);
+}
+
+// What may follow a passage, then the passage itself.
+bool PassageReader::endPassage(Reference first, Reference last) {
+    skipBlanks();
+    // A dot may end the text, as a sentence ends; so may a closing bracket
+    // that matched an opening one.
     if (at('.') && text_.find_first_not_of(" \t.", pos_) == std::string_view::npos) {
         pos_ = text_.size();
     }
-    if (pos_ < text_.size() && !at(',') && !at(';')) {
-        return fail("\"" + quotedText(text_.substr(pos_)) + "\" is not part of a reference");
+    if (!atPassageEnd()) {
+        if (!endsWithVersionName()) {
+            return fail("\"" + quotedText(text_.substr(pos_)) + "\" is not part of a reference");
+        }
+        if (!reason_.empty()) {
+            return false;
+        }
+        pos_ = text_.size();
     }
     chapter_ = last.chapter;
-    verseLast_ = last.verse != 0;
+    verseLast_ = last.verse != 0 || first.verse != 0;
     passages_.push_back(Passage{first, last, {}});
     return true;
+}
+
+// "John 3:16 KJV": the rest of the text is the name of the open version, in
+// any case, and is passed over; the name of another installed version is
+// refused, since a reference reads in the version that is open.
+bool PassageReader::endsWithVersionName() {
+    std::string_view rest = text_.substr(pos_);
+    while (!rest.empty() && (isBlank(rest.back()) || rest.back() == '.')) {
+        rest.remove_suffix(1);
+    }
+    if (rest.empty() || rest.size() > 30) {
+        return false;
+    }
+    const std::string typed(rest);
+    for (const std::string& name : installedVersions()) {
+        if (compareNoCase(typed, name) != 0) {
+            continue;
+        }
+        // The store keeps no version's base name but its display name.
+        if (Bible::displayNameOf(name) != bible_.displayName()) {
+            fail("\"" + quotedText(rest) + "\" names another version; read it with --bible " +
+                 name);
+        }
+        return true;
+    }
+    return false;
 }
 
 TypedPassages PassageReader::read() {
     bool afterSemicolon = true;
     skipBlanks();
+    // "(John 3:16)", "[John 3:16]": a reference pasted with its brackets.
+    std::size_t last = text_.find_last_not_of(" \t");
+    if (last != std::string_view::npos && last > pos_ &&
+        ((text_[pos_] == '(' && text_[last] == ')') || (text_[pos_] == '[' && text_[last] == ']'))) {
+        text_ = text_.substr(pos_ + 1, last - pos_ - 1);
+        pos_ = 0;
+        skipBlanks();
+    }
     if (pos_ >= text_.size()) {
         fail("no reference was given");
     }
@@ -297,7 +469,8 @@ TypedPassages PassageReader::read() {
             book_ = book;
             skipBlanks();
             // "John.3.16": the dot of an OSIS id.
-            if (at('.')) {
+            osisForm_ = at('.');
+            if (osisForm_) {
                 ++pos_;
             }
             skipBlanks();
@@ -316,10 +489,8 @@ TypedPassages PassageReader::read() {
         if (pos_ < text_.size()) {
             afterSemicolon = text_[pos_] == ';';
             ++pos_;
+            // "Ps 23;": a separator may end the text, as pasted from a list.
             skipBlanks();
-            if (pos_ >= text_.size()) {
-                fail("a reference must follow \"" + std::string(1, text_[pos_ - 1]) + "\"");
-            }
         }
     }
     TypedPassages result;
@@ -357,13 +528,27 @@ int bookOfTypedName(Bible& bible, std::string_view name) {
     if (book == 0) {
         book = abbreviatedBook(key);
     }
+    // The English names are known in every version, as the abbreviations
+    // are: "Genesis 1:1" reads in a version that calls it "Génesis".
+    const auto& english = standardBookNameTable();
+    for (std::size_t i = 0; i < english.size() && book == 0; ++i) {
+        if (nameKey(english[i]) == key) {
+            book = static_cast<int>(i) + 1;
+        }
+    }
     if (book > 0 && book <= nBooks) {
         return book;
     }
-    // The first book whose name begins so, as the reader's book numbers are found.
+    // The first book whose name begins so, as the reader's book numbers are
+    // found; then the first English name that begins so.
     for (int i = 0; i < nBooks; ++i) {
         if (keys[static_cast<std::size_t>(i)].starts_with(key)) {
             return i + 1;
+        }
+    }
+    for (std::size_t i = 0; i < english.size() && static_cast<int>(i) < nBooks; ++i) {
+        if (nameKey(english[i]).starts_with(key)) {
+            return static_cast<int>(i) + 1;
         }
     }
     return 0;
@@ -385,4 +570,67 @@ TypedReference parseTypedReference(Bible& bible, std::string_view text) {
         result.ref = passages.passages.front().first;
     }
     return result;
+}
+
+namespace {
+
+std::string chapterCountText(Bible& bible, Reference ref) {
+    const int n = bible.chapterCount(ref);
+    return bible.bookName(ref) + " has " + std::to_string(n) + (n == 1 ? " chapter" : " chapters");
+}
+
+std::string verseCountText(Bible& bible, Reference ref) {
+    const int n = bible.verseCount(ref);
+    return formatChapter(bible, ref) + " has " + std::to_string(n) +
+           (n == 1 ? " verse" : " verses");
+}
+
+// Why the version lacks ref (a verse of 0: the chapter); empty when it has it.
+std::string missingText(Bible& bible, Reference ref) {
+    if (!isValidChapter(bible, ref)) {
+        return chapterCountText(bible, ref);
+    }
+    if (ref.verse != 0 && !isValidReference(bible, ref)) {
+        return verseCountText(bible, ref);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string passageNotInVersion(Bible& bible, const Passage& passage) {
+    std::string why = missingText(bible, passage.first);
+    return why.empty() ? missingText(bible, passage.last) : why;
+}
+
+std::string shownPassage(Bible& bible, const Passage& passage) {
+    if (!passage.typed.empty() && !isDigit(passage.typed.front())) {
+        return passage.typed;
+    }
+    if (passage.isOneChapter()) {
+        return formatChapter(bible, passage.first);
+    }
+    return formatReference(bible, passage.first);
+}
+
+std::vector<Reference> versesOfPassages(Bible& bible, const std::vector<Passage>& passages) {
+    std::vector<Reference> verses;
+    for (const Passage& p : passages) {
+        if (!versionHasBook(bible, p.first.book) || !passageNotInVersion(bible, p).empty()) {
+            continue;
+        }
+        for (int c = p.first.chapter; c <= p.last.chapter; ++c) {
+            Reference at{p.first.book, static_cast<std::uint8_t>(c), 1};
+            const int from = c == p.first.chapter && p.first.verse != 0 ? p.first.verse : 1;
+            const int to =
+                c == p.last.chapter && p.last.verse != 0 ? p.last.verse : bible.verseCount(at);
+            for (int v = from; v <= to; ++v) {
+                at.verse = static_cast<std::uint8_t>(v);
+                if (std::find(verses.begin(), verses.end(), at) == verses.end()) {
+                    verses.push_back(at);
+                }
+            }
+        }
+    }
+    return verses;
 }

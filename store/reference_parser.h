@@ -2,7 +2,7 @@
 // References as people and programs write them, read against the open
 // version's books: "John 3:16", "jn 3:16", "1 Jn 3:16", "1jn 3:16", "I John
 // 3:16", "John.3.16" (OSIS), "Jude 3" (a book of one chapter: verse 3),
-// "John 3" (the chapter), ranges ("John 3:16-18", "John 3:35-4:2", "John 3-4")
+// "John 3" (the chapter), "Genesis" (the whole book), ranges ("John 3:16-18", "John 3:35-4:2", "John 3-4")
 // and lists ("Gen 1:1,3", "Gen 1:1-3,5; John 1:1"). The reader's go-to field
 // and velumi-cli's read take what the user types through here; the texts the
 // system writes itself ("Genesis 1:3") are read back by Bible::parseReference.
@@ -29,6 +29,7 @@ struct Passage {
     Reference first;
     Reference last;
     std::string typed;  // the passage as written, for messages
+    bool wholeBook = false;  // written as the book's name alone ("Jude", "Genesis")
 
     bool isOneVerse() const { return first == last && first.verse != 0; }
     bool isOneChapter() const { return first == last && first.verse == 0; }
@@ -60,3 +61,16 @@ TypedReference parseTypedReference(Bible& bible, std::string_view text);
 // The book a name stands for, as the parser reads it ("1jn", "Song", "Ps",
 // "Gen", "1 John"); 0 when none.
 int bookOfTypedName(Bible& bible, std::string_view name);
+
+// Why the version does not hold every verse of the passage: "Psalms has 150
+// chapters", "Genesis 1 has 31 verses"; empty when it holds them. A book the
+// version lacks is not checked here (versionHasBook).
+std::string passageNotInVersion(Bible& bible, const Passage& passage);
+
+// The passage as written when it names its book ("Ps 151"), else as the
+// system writes it ("Genesis 1:3" for the "3" of "Gen 1:1,3").
+std::string shownPassage(Bible& bible, const Passage& passage);
+
+// The verses of passages the version holds, in the order written, each once;
+// a chapter gives its verses.
+std::vector<Reference> versesOfPassages(Bible& bible, const std::vector<Passage>& passages);

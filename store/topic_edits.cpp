@@ -202,6 +202,45 @@ Outcome insertVerse(Bible& bible, MessageOwner owner, const std::string& topic, 
     return done(Field::Book, refText + " added.");
 }
 
+Outcome insertVerses(Bible& bible, const std::string& topic, const std::vector<Reference>& refs,
+                     const Question& ask) {
+    if (topic.empty()) {
+        return refused(Field::Topic, "Topic not specified");
+    }
+    if (refs.empty()) {
+        return refused(Field::Verse, "Verse not specified");
+    }
+    if (tooLong(topic)) {
+        return nameTooLong(Field::Topic, topic);
+    }
+    UserTopics& topics = bible.userTopics();
+    const Lookup found = topicLookUp(topics, topic);
+    if (found == Lookup::Unreadable) {
+        return unreadable(topics, Field::Topic, topic);
+    }
+    if (found == Lookup::Missing && !ask("Add " + topic + " to the user topics file?")) {
+        return cancelled(Field::Topic);
+    }
+    const std::string span = formatReference(bible, refs.front()) + " to " +
+                             formatReference(bible, refs.back());
+    std::size_t added = 0;
+    if (!topics.addVerses(topic, refs, true, added)) {
+        if (topics.verseWasHeld()) {
+            return refused(Field::Book, span + " already associated with " + topic);
+        }
+        return failed(topics, Field::Book, span + " could not be added to " + topic);
+    }
+    std::string message = std::to_string(added) + (added == 1 ? " verse" : " verses") + " of " +
+                          span + " added.";
+    if (added < refs.size()) {
+        message += " " + std::to_string(refs.size() - added) + " already associated with " + topic +
+                   ".";
+    }
+    Outcome made = done(Field::Book, message);
+    made.madeTopic = found == Lookup::Missing;
+    return made;
+}
+
 Outcome deleteVerse(Bible& bible, const std::string& topic, const std::string& refText) {
     if (topic.empty()) {
         return refused(Field::Topic, "Topic not specified");

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/reference.h"
@@ -47,6 +48,11 @@ Outcome deleteTopic(UserTopics& topics, const std::string& name, const Question&
 // reference row reports it.
 Outcome insertVerse(Bible& bible, MessageOwner owner, const std::string& topic, int book,
                     int chapter, int verse, const Question& ask);
+// Adds several verses of the version (each checked to be there) to a topic in
+// one change, asking as insertVerse does when the topic is new; the verses
+// the topic holds already are passed over and named.
+Outcome insertVerses(Bible& bible, const std::string& topic, const std::vector<Reference>& refs,
+                     const Question& ask);
 // refText is a reference as formatReference writes it ("John 3:16").
 Outcome deleteVerse(Bible& bible, const std::string& topic, const std::string& refText);
 

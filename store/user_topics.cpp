@@ -688,6 +688,39 @@ bool UserTopics::addTopicAndVerse(std::string_view name, Reference ref) {
     return commit();
 }
 
+bool UserTopics::addVerses(std::string_view name, const std::vector<Reference>& refs,
+                           bool makeTopic, std::size_t& added) {
+    added = 0;
+    Session session(*this, true);
+    std::string key;
+    std::int32_t record = 0;
+    if (!session.ok()) {
+        return false;
+    }
+    if (!lookUp(name, key, record)) {
+        if (!makeTopic || !lastError_.empty()) {
+            return false;
+        }
+        key = normalizeName(name);
+        if (!appendTopic(name, record)) {
+            return false;
+        }
+    }
+    for (Reference ref : refs) {
+        if (appendVerse(key, record, ref)) {
+            ++added;
+        } else if (!verseWasHeld_) {
+            return false;
+        }
+    }
+    verseWasHeld_ = added == 0;
+    if (added == 0) {
+        return false;
+    }
+    writeHeader();
+    return commit();
+}
+
 bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     --ref.book;
     Session session(*this, true);

@@ -113,6 +113,13 @@ class UserTopics final {
     // after a failure or a crash there is neither a new topic nor the verse.
     // False, changing nothing, when the topic holds ref already.
     bool addTopicAndVerse(std::string_view name, Reference ref);
+    // Appends each of refs that the topic does not hold yet, making the topic
+    // first when makeTopic and it does not exist, as one change: after a
+    // failure or a crash none of them is stored. added is how many were
+    // appended; false, changing nothing, when the topic holds every one
+    // already (verseWasHeld(), lastError() empty).
+    bool addVerses(std::string_view name, const std::vector<Reference>& refs, bool makeTopic,
+                   std::size_t& added);
     // Removes the first node of the topic holding ref; true also when there is none.
     bool deleteVerse(std::string_view name, Reference ref);
     // Removes a topic and all its verses; false, changing nothing, unless the

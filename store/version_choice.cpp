@@ -51,6 +51,21 @@ std::vector<std::string> installedVersions() {
     return versions;
 }
 
+std::string installedVersionName(const std::string& typed) {
+    if (Bible::versionExists(typed)) {
+        return typed;
+    }
+    if (!Bible::isVersionName(typed)) {
+        return {};
+    }
+    for (const std::string& name : installedVersions()) {
+        if (compareNoCase(name, typed) == 0) {
+            return name;
+        }
+    }
+    return {};
+}
+
 void showVersionNotOpened(MessageOwner owner, const std::string& name) {
     showMessage(owner, MessageCaption, mb::SystemModal,
                 "Unable to open %s bible. Please remedy this problem and try again",

@@ -22,6 +22,11 @@ std::vector<std::string> installedVersions();
 // first of installedVersions(); empty when there is no version at all.
 std::string firstInstalledVersion();
 
+// The installed version that typed names: itself when installed, else the
+// one whose base name it equals in another letter case ("KJV"); empty when
+// none.
+std::string installedVersionName(const std::string& typed);
+
 // "Unable to open %s bible. Please remedy this problem and try again"
 // (system-modal) for the version name.
 void showVersionNotOpened(MessageOwner owner, const std::string& name);

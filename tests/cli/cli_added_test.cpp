@@ -84,8 +84,20 @@ TEST_F(CliDebianBibles, TheSpanishBooksCarrySpanishNames) {
     EXPECT_THAT(books[1], HasSubstr("\u00c9xodo"));
     EXPECT_THAT(books[42], HasSubstr("Juan"));
     EXPECT_THAT(books.back(), HasSubstr("Apocalipsis"));
-    // A book is named as typed, in either case.
+    // A book is named as typed, in either case, and by its English name.
     EXPECT_EQ(runAdded({"--bible", "sparv", "read", "\u00e9xodo 1:1"}).status, 0);
+    struct Case {
+        const char* english;
+        const char* own;
+    } cases[] = {{"Genesis 1:1", "G\u00e9nesis 1:1"},
+                 {"Exodus 1:1", "\u00c9xodo 1:1"},
+                 {"Psalms 23:1", "Salmos 23:1"},
+                 {"John 3:16", "Juan 3:16"}};
+    for (const Case& c : cases) {
+        const CliRun english = runAdded({"--bible", "sparv", "read", c.english});
+        EXPECT_EQ(english.status, 0) << c.english << english.err;
+        EXPECT_EQ(english.out, runAdded({"--bible", "sparv", "read", c.own}).out) << c.english;
+    }
 }
 
 TEST_F(CliDebianBibles, TheWorldEnglishBibleReads) {

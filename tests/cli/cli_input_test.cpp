@@ -117,7 +117,7 @@ TEST_F(CliTest, DirectoryPathsPassAsFileSystemBytes) {
     EXPECT_THAT(r.out, HasSubstr("In the beginning"));
 
     CliRun unsafe = run({"--bible", "kjv\x1B[2J", "books"});
-    EXPECT_EQ(unsafe.status, 1);
+    EXPECT_EQ(unsafe.status, 2);
     EXPECT_THAT(unsafe.err, HasSubstr("Unable to open kjv\\x1B[2J bible"));
     EXPECT_THAT(unsafe.err, Not(HasSubstr("\x1B")));
 }

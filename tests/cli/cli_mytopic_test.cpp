@@ -113,12 +113,12 @@ TEST_F(MyTopicTest, RefusesWithTheDialogsMessages) {
         {{"delete", "Nosuch"}, "Nosuch is not in the user topics file"},
         {{"show", "Nosuch"}, "Nosuch is not in the user topics file"},
         {{"addverse", "", "John 3:16"}, "Topic not specified"},
-        {{"addverse", "Faith", "Nobook 3:16"}, "Book not specified"},
         {{"addverse", "Faith", "John"}, "Chapter not specified"},
         {{"addverse", "Faith", "John 3"}, "Verse not specified"},
-        {{"addverse", "Faith", "Genesis 51:1"}, "Genesis 51:1 is not a valid reference"},
-        {{"addverse", "Faith", "John 3:37"}, "John 3:37 is not a valid reference"},
-        {{"addverse", "Faith", "John 3:272"}, "John 3:272 is not a valid reference"},
+        {{"addverse", "Faith", "Genesis 51:1"},
+         "Genesis 51:1 is not a valid reference: Genesis has 50 chapters"},
+        {{"addverse", "Faith", "John 3:37"},
+         "John 3:37 is not a valid reference: John 3 has 36 verses"},
         {{"delverse", "", "John 3:16"}, "Topic not specified"},
         {{"delverse", "Faith", ""}, "Verse not specified"},
         {{"delverse", "Faith", "John 3"}, "John 3 is not a valid reference"},
@@ -129,6 +129,51 @@ TEST_F(MyTopicTest, RefusesWithTheDialogsMessages) {
     }
     EXPECT_EQ(topic({"list"}).out, "Faith\n");
     EXPECT_EQ(topic({"show", "Faith"}).out, "");
+}
+
+TEST_F(MyTopicTest, AReferenceThatCannotBeReadIsRefusedAsReadRefusesIt) {
+    ASSERT_EQ(topic({"add", "Faith"}).status, 0);
+    for (const char* written : {"Foo 1:1", "John 3:272", "John 3:18-16", "3:16"}) {
+        const CliRun read = run({"read", written});
+        ASSERT_EQ(read.status, 2) << written;
+        for (const char* sub : {"addverse", "delverse"}) {
+            const CliRun r = topic({sub, "Faith", written});
+            EXPECT_EQ(r.status, 2) << sub << " " << written;
+            EXPECT_EQ(r.err, read.err) << sub << " " << written;
+        }
+    }
+    EXPECT_EQ(topic({"show", "Faith"}).out, "");
+}
+
+TEST_F(MyTopicTest, ARangeOrListAddsEveryVerseInOneChange) {
+    ASSERT_EQ(topic({"add", "Fruit"}).status, 0);
+    CliRun range = topic({"addverse", "Fruit", "Eph 2:11-12"});
+    EXPECT_EQ(range.status, 0) << range.err;
+    EXPECT_EQ(range.err, "2 verses of Ephesians 2:11 to Ephesians 2:12 added.\n");
+    CliRun list = topic({"addverse", "Fruit", "Gal 5:22,23"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(topic({"show", "Fruit"}).out,
+              "Galatians 5:22\nGalatians 5:23\nEphesians 2:11\nEphesians 2:12\n");
+
+    // Verses held already are passed over; when all are, nothing changes.
+    CliRun more = topic({"addverse", "Fruit", "Gal 5:21-23"});
+    EXPECT_EQ(more.status, 0) << more.err;
+    EXPECT_EQ(more.err,
+              "1 verse of Galatians 5:21 to Galatians 5:23 added. 2 already associated with "
+              "Fruit.\n");
+    expectRefused({"addverse", "Fruit", "Gal 5:22-23"},
+                  "Galatians 5:22 to Galatians 5:23 already associated with Fruit");
+    // A new topic is asked for once, and made with all its verses.
+    EXPECT_EQ(topic({"addverse", "Love", "1 Cor 13:4-7"}).status, 1) << "answered No";
+    EXPECT_EQ(topic({"show", "Love"}).status, 1);
+    CliRun made = topic({"addverse", "Love", "1 Cor 13:4-7"}, true);
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(topic({"show", "Love"}).lines().size(), 4u);
+    // A verse past the chapter's end refuses the whole range.
+    CliRun past = topic({"addverse", "Fruit", "Gal 5:25-27"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err, "Gal 5:25-27 is not a valid reference: Galatians 5 has 26 verses\n");
+    EXPECT_EQ(topic({"show", "Fruit"}).lines().size(), 5u);
 }
 
 TEST_F(MyTopicTest, VersesAreNamedAsPeopleWriteThem) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "common/version.h"
@@ -11,6 +13,7 @@
 
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -45,12 +48,13 @@ TEST_F(CliTest, ARangeThatExcludesEveryVerseFoundFindsNothing) {
     CliRun r = run({}, "range ot\nsearch jesus\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_THAT(r.err, StartsWith("I'm sorry but no verses were found containing \"jesus\"."));
+    EXPECT_THAT(r.err,
+                StartsWith("line 2: I'm sorry but no verses were found containing \"jesus\"."));
 
     // The same range applies to topics and phrases, and "all" lifts it.
     CliRun back = run({}, "range ot\nphrase jesus christ\nrange all\nphrase jesus christ\n");
     EXPECT_EQ(back.status, 1) << back.err;
-    EXPECT_THAT(back.err, StartsWith("I'm sorry but no phrases were found"));
+    EXPECT_THAT(back.err, StartsWith("line 2: I'm sorry but no phrases were found"));
     EXPECT_FALSE(back.out.empty());
 }
 
@@ -65,6 +69,8 @@ TEST_F(CliTest, RangesKeepOnlyTheirBooks) {
         {"pentateuch", {"Genesis", "Exodus", "Leviticus", "Numbers", "Deuteronomy"}},
         {"Romans,1 Corinthians", {"Romans", "1 Corinthians"}},
         {"rev, jude", {"Revelation", "Jude"}},
+        {"Matt-John", {"Matthew", "Mark", "Luke", "John"}},
+        {"Ruth - 1 Sam, Jude", {"Ruth", "1 Samuel", "Jude"}},
     };
     for (const Case& c : cases) {
         CliRun r = run({}, std::string("range \"") + c.range + "\"\nsearch god\n");
@@ -74,7 +80,13 @@ TEST_F(CliTest, RangesKeepOnlyTheirBooks) {
             books.insert(bookOf(line));
         }
         EXPECT_EQ(books, c.books) << c.range;
+        // The same range for one command, on the command line.
+        EXPECT_EQ(run({"--range", c.range, "search", "god"}).out, r.out) << c.range;
     }
+    CliRun back = run({"--range", "John-Matt", "search", "god"});
+    EXPECT_EQ(back.status, 2);
+    EXPECT_EQ(back.out, "");
+    EXPECT_THAT(back.err, HasSubstr("\"John-Matt\" ends before it begins"));
 }
 
 TEST_F(CliTest, RangeRefusesBooksTheVersionLacks) {
@@ -105,21 +117,88 @@ TEST_F(CliTest, SwitchingVersionsKeepsTheLastResultsAndTheRange) {
 
     // A version that is not installed leaves the open one in place.
     CliRun bad = run({}, "bible nosuch\nread Genesis 1:1\n");
-    EXPECT_EQ(bad.status, 1);
-    EXPECT_THAT(bad.err, StartsWith("Unable to open nosuch bible."));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_THAT(bad.err, StartsWith("line 1: Unable to open nosuch bible."));
     EXPECT_THAT(bad.out, StartsWith("Genesis 1:1 In the beginning"));
 }
 
-TEST_F(CliTest, SessionEndsAtAnEmptyLine) {
-    CliRun r = run({}, "read Genesis 1:1\n\nread Genesis 1:2\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.lines().size(), 1u);
+TEST_F(CliTest, BlankLinesAndCommentsArePassedOver) {
+    CliRun r = run({}, "read Genesis 1:1\n\n   \n# a comment\nread Genesis 1:2 # the next verse\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines().size(), 2u);
+    EXPECT_THAT(r.lines()[1], StartsWith("Genesis 1:2 "));
+    EXPECT_EQ(r.err, "");
 
     // Quotes group words; a bad line is a usage error and the session goes on.
     CliRun quoted = run({}, "phrase 'in the\nread \"Genesis 1:1\"\n");
     EXPECT_EQ(quoted.status, 2) << quoted.err;
-    EXPECT_THAT(quoted.err, HasSubstr("unmatched '"));
+    EXPECT_THAT(quoted.err, HasSubstr("line 1: velumi-cli: unmatched '"));
     EXPECT_THAT(quoted.out, StartsWith("Genesis 1:1 "));
+}
+
+TEST_F(CliTest, EveryMessageOfASessionNamesItsLine) {
+    CliRun r = run({}, "# first\nfrobnicate\nread Nobook 1:1\n\nsearch xyzzy\n");
+    EXPECT_EQ(r.status, 2);
+    // An unknown command is one line, not the usage.
+    std::vector<std::string> messages;
+    for (std::size_t at = 0; at < r.err.size();) {
+        const std::size_t end = std::min(r.err.find('\n', at), r.err.size());
+        messages.push_back(r.err.substr(at, end - at));
+        at = end + 1;
+    }
+    EXPECT_THAT(messages,
+                ElementsAre("line 2: velumi-cli: unknown command \"frobnicate\"; velumi-cli "
+                            "--help gives the usage",
+                            "line 3: Nobook 1:1 is not a valid reference: no book is named "
+                            "\"Nobook\"",
+                            StartsWith("line 5: I'm sorry but no verses were found containing "
+                                       "\"xyzzy\".")));
+}
+
+TEST_F(CliTest, AnEndMarkerFollowsEachLinesOutputWithItsStatus) {
+    CliRun r = run({"--end-marker", "@@END"},
+                   "read Genesis 1:1-2\n# no answer for a comment\nsearch xyzzy\nread Jude 1:1\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> lines = r.lines();
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_THAT(lines[1], StartsWith("Genesis 1:2 "));
+    EXPECT_EQ(lines[2], "@@END 0");
+    EXPECT_EQ(lines[3], "@@END 1");
+    EXPECT_THAT(lines[4], StartsWith("Jude 1:1 "));
+    EXPECT_EQ(lines[5], "@@END 0");
+    // It belongs to the program's command line, not to a line of a session.
+    EXPECT_EQ(run({}, "read Genesis 1:1 --end-marker X\n").status, 2);
+}
+
+TEST_F(CliTest, ALineTooLongIsRefusedAndTheSessionGoesOn) {
+    const std::string input = std::string(65537, 'x') + "\nread Genesis 1:1\n" +
+                              std::string(65536, '#') + "\n";
+    CliRun r = run({}, input);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "line 1: velumi-cli: the line is longer than 65536 bytes and is passed over\n");
+    EXPECT_THAT(r.out, StartsWith("Genesis 1:1 In the beginning"));
+}
+
+TEST_F(CliTest, AnEndlessLineDoesNotGrowTheProgramsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+    // 200 MB of one line through a program allowed 100 MB of address space:
+    // held whole, the line would not fit.
+    TempDir work;
+    const std::string script =
+        "ulimit -v 102400; { head -c 200000000 /dev/zero; printf '\\nread Genesis 1:1\\n'; } | "
+        "VELUMI='" + topics_.path() + "' '" VELUMI_BINARY_DIR "/bin/velumi-cli' --dir '" +
+        dataDir().string() + "' > '" + work.file("out") + "' 2> '" +
+        work.file("err") + "'; echo $? > '" + work.file("status") + "'";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    auto slurp = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(slurp(work.file("status")), "2\n");
+    EXPECT_THAT(slurp(work.file("err")), HasSubstr("line 1: velumi-cli: the line is longer"));
+    EXPECT_THAT(slurp(work.file("out")), StartsWith("Genesis 1:1 In the beginning"));
 }
 
 TEST_F(CliTest, ASessionExitsWithTheHighestStatusOfItsLines) {
@@ -138,7 +217,8 @@ TEST_F(CliTest, ASessionExitsWithTheHighestStatusOfItsLines) {
          1},
         {"frobnicate\nread Genesis 51\nread Genesis 1:1\n",
          2,
-         {"unknown command \"frobnicate\"", "Genesis 51:0 is not a valid reference"},
+         {"line 1: velumi-cli: unknown command \"frobnicate\"",
+          "line 2: Genesis 51 is not a valid reference"},
          1},
         {"read Genesis 1:1 --limit 0\nread Genesis 1:2\n", 2, {"--limit takes a number from 1"}, 1},
         {"books --bible darby\nread Genesis 1:2\n", 2, {"--bible is given on the command line"}, 1},

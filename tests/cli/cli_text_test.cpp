@@ -67,8 +67,11 @@ TEST_F(CliTest, ReadRefusesReferencesThatDoNotExist) {
         const char* message;
     } cases[] = {
         // Read, but not in the version: nothing found.
-        {"Genesis 51", 1, "Genesis 51:0 is not a valid reference"},
-        {"Genesis 1:32", 1, "Genesis 1:32 is not a valid reference"},
+        // The message names the reference as typed, and why.
+        {"Genesis 51", 1, "Genesis 51 is not a valid reference: Genesis has 50 chapters"},
+        {"Gen 51", 1, "Gen 51 is not a valid reference: Genesis has 50 chapters"},
+        {"Ps 151", 1, "Ps 151 is not a valid reference: Psalms has 150 chapters"},
+        {"Genesis 1:32", 1, "Genesis 1:32 is not a valid reference: Genesis 1 has 31 verses"},
         // Not a reference at all: an error, with the reason.
         {"Genesis 1:0", 2,
          "Genesis 1:0 is not a valid reference: chapters and verses are counted "
@@ -77,7 +80,7 @@ TEST_F(CliTest, ReadRefusesReferencesThatDoNotExist) {
          "Genesis 256:1 is not a valid reference: no chapter or verse is "
          "numbered above 255"},
         {"Nobook 1:1", 2, "Nobook 1:1 is not a valid reference: no book is named \"Nobook\""},
-        {"Genesis", 2, "Genesis is not a valid reference: a chapter must follow the book's name"},
+        {"Genesis 1:", 2, "Genesis 1: is not a valid reference: a verse must follow \":\""},
     };
     for (const Case& c : cases) {
         CliRun r = run({"read", c.ref});
@@ -110,10 +113,12 @@ TEST_F(CliTest, ReadRefusesRangesThatRunPastOrBackOrLeaveTheBook) {
         int status;
         const char* message;
     } cases[] = {
-        {"John 3:16-40", 1, "John 3:40 is not a valid reference"},
-        {"John 3:36-4:99", 1, "John 4:99 is not a valid reference"},
-        {"John 3:18-16", 1, "John 3:18-16 ends before it begins"},
-        {"John 4:2-3:16", 1, "John 4:2-3:16 ends before it begins"},
+        {"John 3:16-40", 1, "John 3:16-40 is not a valid reference: John 3 has 36 verses"},
+        {"John 3:36-4:99", 1, "John 3:36-4:99 is not a valid reference: John 4 has 54 verses"},
+        // A range that runs back cannot be read, as the usage error it is.
+        {"John 3:18-16", 2, "John 3:18-16 is not a valid reference: the range ends before it begins"},
+        {"John 4:2-3:16", 2, "John 4:2-3:16 is not a valid reference: the range ends before it begins"},
+        {"John 4-3", 2, "John 4-3 is not a valid reference: the range ends before it begins"},
         {"John 3:16-Acts 1:1", 2, "a range of verses stays within one book"},
         {"John 3:16-1 John 1:1", 2, "a range of verses stays within one book"},
         // Text after a reference is not dropped.
@@ -204,7 +209,7 @@ TEST_F(CliTest, NoInstalledVersionIsReported) {
 TEST_F(CliTest, UnknownOrUnsafeVersionNamesAreNotOpened) {
     for (const char* name : {"nosuch", "../velumi/kjv", "/etc/passwd", "kjv.ref"}) {
         CliRun r = run({"--bible", name, "books"});
-        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.status, 2) << name;
         EXPECT_EQ(r.out, "") << name;
         EXPECT_THAT(r.err, HasSubstr("Unable to open " + std::string(name) + " bible.")) << name;
     }

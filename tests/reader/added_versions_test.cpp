@@ -114,6 +114,12 @@ TEST_F(AddedVersion, OpensAtStartWhenNamed) {
     EXPECT_FALSE(s.window().isMenuItemChecked(mw::CmdKjv));
 }
 
+TEST_F(AddedVersion, IsNamedAtStartInAnyLetterCase) {
+    ReaderSession s(data_.dir(), {"/bible=GbfTest"});
+    EXPECT_EQ(s.app().versionName(), "gbftest");
+    EXPECT_TRUE(s.window().isMenuItemChecked(mw::CmdFirstAddedVersion));
+}
+
 TEST(AddedVersionMenu, WithoutAddedVersionsTheMenuIsAsItWas) {
     FixtureDataSet data({smallBible("kjv", "Authorized Version")});
     ReaderSession s(data.dir());

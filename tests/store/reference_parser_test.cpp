@@ -143,6 +143,35 @@ TEST_F(ReferenceParserTest, EveryWrittenFormNamesItsPassages) {
         {"John 3:16; 4:1", "43 3:16; 43 4:1"},
         {"Gen 1:1; 1 John 4:8, 9", "1 1:1; 62 4:8; 62 4:9"},
         {"Jude 3, 5", "65 1:3; 65 1:5"},
+        // A book alone is all its chapters; a range of a one-chapter book's
+        // chapter, as a loop over the books writes it, is that chapter.
+        {"Genesis", "1 1:0-1 3:0"},
+        {"gen", "1 1:0-1 3:0"},
+        {"Jude", "65 1:0"},
+        {"Jude.1-Jude.1", "65 1:0"},
+        {"Jude 1-1", "65 1:0"},
+        {"Jude.1", "65 1:0"},
+        {"Gen.1-Gen.3", "1 1:0-1 3:0"},
+        {"Genesis; John 3:16", "1 1:0-1 3:0; 43 3:16"},
+        // Forms pasted from elsewhere: brackets, ordinals, a part of a verse,
+        // "f" and "ff", a long dash in its plain form, a separator at the end,
+        // the open version's name after the reference.
+        {"(John 3:16)", "43 3:16"},
+        {"[John 3:16-18]", "43 3:16-43 3:18"},
+        {"First John 4:8", "62 4:8"},
+        {"1st John 4:8", "62 4:8"},
+        {"second Sam 1:1", "10 1:1"},
+        {"2nd Sam 1:1", "10 1:1"},
+        {"John 3:16a", "43 3:16"},
+        {"John 3:16b-18a", "43 3:16-43 3:18"},
+        {"John 3:16f", "43 3:16-43 3:17"},
+        {"John 3:16ff", "43 3:16-43 3:0"},
+        {"John 3:16 ff.", "43 3:16-43 3:0"},
+        {"Gen 1:1--3", "1 1:1-1 1:3"},
+        {"Ps 23;", "19 23:0"},
+        {"John 3:16, ", "43 3:16"},
+        {"John 3:16 refs", "43 3:16"},
+        {"John 3:16 REFS.", "43 3:16"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shown(parsePassages(bible, c.text)), c.passages) << c.text;
@@ -160,7 +189,6 @@ TEST_F(ReferenceParserTest, TextsThatNameNoReferenceSayWhy) {
         {"   ", "no reference was given"},
         {"Jhon 3:16", "no book is named \"Jhon\""},
         {"Nobook 1:1", "no book is named \"Nobook\""},
-        {"Genesis", "a chapter must follow the book's name"},
         {"3:16", "a reference begins with a book's name"},
         {"Genesis 0:1", "chapters and verses are counted from 1"},
         {"Genesis 1:0", "chapters and verses are counted from 1"},
@@ -172,7 +200,11 @@ TEST_F(ReferenceParserTest, TextsThatNameNoReferenceSayWhy) {
         {"John 3:16-1 John 1:1", "a range of verses stays within one book"},
         {"John 3:16 and more", "\"and more\" is not part of a reference"},
         {"John 3:16-18x", "\"x\" is not part of a reference"},
-        {"John 3:16,", "a reference must follow \",\""},
+        {"John 3:18-16", "the range ends before it begins; a range runs forward"},
+        {"John 4:1-3:16", "the range ends before it begins; a range runs forward"},
+        {"John 4-3", "the range ends before it begins; a range runs forward"},
+        {"John 3:16x", "\"x\" is not part of a reference"},
+        {"Firstly John 4:8", "no book is named \"Firstly John\""},
         {"John 3:16; Xyz 1", "no book is named \"Xyz\""},
     };
     for (const Case& c : cases) {
@@ -216,6 +248,37 @@ TEST_F(ReferenceParserTest, TheVersionsOwnNamesComeBeforeAbbreviationsAndBeginni
     EXPECT_EQ(bookOfTypedName(bible, "J"), 6);  // Joshua
     EXPECT_EQ(bookOfTypedName(bible, "Lam"), 25);
     EXPECT_EQ(bookOfTypedName(bible, "Xyz"), 0);
+}
+
+TEST_F(ReferenceParserTest, TheEnglishNamesAreKnownBesideAVersionsOwn) {
+    datawriter::Version v = parserBible();
+    v.name = "spanish";
+    v.bookNames[0] = "G\xE9nesis";
+    v.bookNames[1] = "\xC9xodo";
+    v.bookNames[18] = "Salmos";
+    writeVersion(v);
+    Bible bible("spanish");
+    struct Case {
+        const char* name;
+        int book;
+    } cases[] = {
+        {"G\xE9nesis", 1}, {"Genesis", 1}, {"Gen", 1},   {"\xE9xodo", 2}, {"Exodus", 2},
+        {"Ex", 2},        {"Salmos", 19}, {"Psalms", 19}, {"Psalm", 19},  {"Ps", 19},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bookOfTypedName(bible, c.name), c.book) << c.name;
+    }
+    EXPECT_EQ(shown(parsePassages(bible, "Psalms 23:1")), "19 23:1");
+}
+
+TEST_F(ReferenceParserTest, AnotherVersionsNameAfterAReferenceIsRefused) {
+    datawriter::Version other = parserBible();
+    other.name = "darby";
+    other.displayName = "Darby";
+    writeVersion(other);
+    Bible bible("refs");
+    EXPECT_EQ(shown(parsePassages(bible, "John 3:16 Darby")),
+              "refused: \"Darby\" names another version; read it with --bible darby");
 }
 
 }  // namespace
