@@ -33,7 +33,7 @@ std::string damageOf(const std::string& path) {
 
 // What a fatal message says of an index that exists but cannot be read.
 std::string damagedText(const std::string& path) {
-    if (fileExists(path) != 1) {
+    if (!fileExists(path)) {
         return kfErrorText();
     }
     return path + " is damaged: " + damageOf(path);
@@ -74,7 +74,7 @@ bool Bible::isVersionName(const std::string& name) {
 }
 
 bool Bible::versionExists(const std::string& name) {
-    return isVersionName(name) && fileExists(programDir() + "/" + name + ".ref") == 1;
+    return isVersionName(name) && fileExists(programDir() + "/" + name + ".ref");
 }
 
 std::string Bible::displayNameOf(const std::string& name) {
@@ -174,7 +174,7 @@ bool Bible::openWordIndex() {
         wordIndex_ = KfClosed;
         // A missing word index makes the version a commentary; one that is
         // there but cannot be read is a failure of that file.
-        if (fileExists(path) == 1) {
+        if (fileExists(path)) {
             reportDamagedFile(path, damageOf(path) +
                                         ", so word and phrase searches are unavailable in this "
                                         "version");

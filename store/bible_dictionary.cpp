@@ -22,7 +22,7 @@ BibleDictionary::BibleDictionary(const std::string& path) : path_(path) {
     if (kfOpen(index_, path + ".dnx", mode) != 0) {
         // Missing files make the dictionary unavailable without a word; an
         // index that is there but cannot be read is damaged.
-        if (fileExists(path + ".dnx") == 1) {
+        if (fileExists(path + ".dnx")) {
             std::string text = kfErrorText();
             const std::string lead = path + ".dnx is ";
             if (text.rfind(lead, 0) == 0) {
@@ -44,7 +44,7 @@ BibleDictionary::~BibleDictionary() {
 }
 
 bool BibleDictionary::dictionaryExists(const std::string& name) {
-    return fileExists(programDir() + "/" + name + ".dic") == 1;
+    return fileExists(programDir() + "/" + name + ".dic");
 }
 
 std::string BibleDictionary::normalizeEntry(std::string_view word) {
