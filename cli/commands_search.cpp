@@ -1,6 +1,7 @@
 // The searches and the search range, with the checks and messages of the
 // reader's search panel.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -21,24 +22,32 @@ namespace {
 struct SearchFlags {
     bool within = false;
     bool text = false;
+    bool plainText = false;  // --text=plain: the verses without braces
+    bool count = false;
 };
 
-// Takes --within and --text from anywhere among the words, leaving the others
-// in order in rest; false for another option.
-bool takeFlags(Args args, SearchFlags& flags, std::vector<std::string>& rest) {
+// Takes --within, --text[=marked|plain] and (where allowed) --count from
+// anywhere among the words, leaving the others in order in rest; false for
+// another option.
+bool takeFlags(Args args, SearchFlags& flags, std::vector<std::string>& rest, bool countAllowed) {
     rest.clear();
     for (const std::string& word : args) {
         if (word == "--within") {
             flags.within = true;
-        } else if (word == "--text") {
+        } else if (word == "--text" || word == "--text=marked") {
             flags.text = true;
+        } else if (word == "--text=plain") {
+            flags.text = true;
+            flags.plainText = true;
+        } else if (word == "--count" && countAllowed) {
+            flags.count = true;
         } else if (word.starts_with("--")) {
             return false;
         } else {
             rest.push_back(word);
         }
     }
-    return true;
+    return !(flags.count && flags.text);  // a number has no texts
 }
 
 // The combination code of an operator word; -1 when it is none.
@@ -55,12 +64,22 @@ int operatorCode(const std::string& word) {
     return -1;
 }
 
+CliSession::ResultForm formOf(const SearchFlags& flags) {
+    CliSession::ResultForm form;
+    form.text = flags.text;
+    form.marked = !flags.plainText;
+    form.count = flags.count;
+    return form;
+}
+
 }  // namespace
 
-void CliSession::printReferences(const RefList& refs, bool withText) {
+void CliSession::printReferences(const RefList& refs, const ResultForm& form,
+                                 const std::vector<const char*>& lists) {
+    const bool withText = form.text;
     std::string text;
     StringList words;
-    if (withText) {
+    if (withText && form.marked) {
         words = bible_->lastQueryWords();
     }
     // With their texts, the references of one chapter share one expansion of
@@ -73,12 +92,14 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
     std::string line;
     std::string verse;
     int printed = 0;
-    for (Reference ref : refs) {
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const Reference ref = refs[i];
+        const char* list = i < lists.size() ? lists[i] : nullptr;
         if (!roomForMore(printed++)) {
             break;
         }
         if (!withText) {
-            appendReference(text, ref);
+            appendReference(text, ref, list);
         } else if (bible_->isCommentary()) {
             // A commentary has no verse texts: plain has always printed the
             // empty text getVerse gives; the forms for programs give the reference.
@@ -87,7 +108,7 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
                 text += verse;
                 text += '\n';
             } else {
-                appendReference(text, ref);
+                appendReference(text, ref, list);
             }
         } else {
             if (shownChapter.book != ref.book || shownChapter.chapter != ref.chapter) {
@@ -103,10 +124,12 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
             if (found) {
                 // The verse's line, marked as the chapter display marks it.
                 line.assign(*found);
-                markVerseWords(line, 1, words, false);
-                appendVerse(text, head, ref, line);
+                if (form.marked) {
+                    markVerseWords(line, 1, words, false);
+                }
+                appendVerse(text, head, ref, line, list);
             } else {
-                appendReference(text, ref);  // a verse the version leaves out
+                appendReference(text, ref, list);  // a verse the version leaves out
             }
         }
         writeBlock(text);
@@ -115,9 +138,29 @@ void CliSession::printReferences(const RefList& refs, bool withText) {
     out_ << text;
 }
 
-int CliSession::showOutcome(const SearchOutcome& outcome, bool withText) {
+int CliSession::showOutcome(const SearchOutcome& outcome, const ResultForm& form) {
+    if (form.count) {
+        // The whole number found in the range, also where the list is cut.
+        const std::size_t n = outcome.foundAny() ? outcome.found : 0;
+        std::string text;
+        if (format_ == OutputFormat::Json) {
+            text = "{\"count\":" + std::to_string(n) + "}\n";
+        } else {
+            text = std::to_string(n) + '\n';
+        }
+        if (outcome.kind != SearchOutcome::Kind::Refused) {
+            out_ << text;
+        }
+        if (!outcome.message.empty() && !outcome.atLimit) {
+            showMessage(mainOwner(), MessageCaption, mb::Ok, "%s", outcome.message.c_str());
+        }
+        return outcome.foundAny() ? status::Found : status::Nothing;
+    }
     if (outcome.foundAny()) {
-        printReferences(outcome.refs, withText);
+        printReferences(outcome.refs, form,
+                        form.lists && format_ != OutputFormat::Plain && !outcome.refs.empty()
+                            ? topicListsOf(lastTopic_, outcome.refs)
+                            : std::vector<const char*>{});
     }
     if (!outcome.message.empty()) {
         showMessage(mainOwner(), MessageCaption, mb::Ok, "%s", outcome.message.c_str());
@@ -125,10 +168,36 @@ int CliSession::showOutcome(const SearchOutcome& outcome, bool withText) {
     return outcome.foundAny() ? status::Found : status::Nothing;
 }
 
+std::vector<const char*> CliSession::topicListsOf(const std::string& topic, const RefList& refs) {
+    RefList index;
+    RefList mine;
+    bible_->topicIndexVerses(topic, index);
+    if (bible_->userTopics().isOpen()) {
+        bible_->userTopics().getVerses(topic, mine);
+    }
+    std::vector<const char*> lists;
+    lists.reserve(refs.size());
+    for (Reference ref : refs) {
+        const bool inIndex = std::binary_search(index.begin(), index.end(), ref);
+        const bool inMine = std::binary_search(mine.begin(), mine.end(), ref);
+        lists.push_back(inIndex && inMine ? "both" : inMine ? "user" : "index");
+    }
+    return lists;
+}
+
+// The answer of a search that asked first and was told No: it was not run.
+int CliSession::declinedSearch(const std::string& phrase) {
+    showMessage(mainOwner(), MessageCaption, mb::Ok,
+                "The search for \"%s\" was not run: its verses were not checked. Run it with "
+                "--yes to check them",
+                quotedText(phrase).c_str());
+    return status::NotRun;
+}
+
 int CliSession::searchCommand(Args typed) {
     SearchFlags flags;
     std::vector<std::string> rest;
-    if (!takeFlags(typed, flags, rest) || rest.empty() || rest.size() % 2 == 0) {
+    if (!takeFlags(typed, flags, rest, true) || rest.empty() || rest.size() % 2 == 0) {
         return usage(*current_);
     }
     Args args(rest);
@@ -152,13 +221,13 @@ int CliSession::searchCommand(Args typed) {
     request.withinLast = flags.within;
     request.wording = Wording::Terminal;
     request.refuseWithoutWordIndex = true;
-    return showOutcome(study_.search(request), flags.text);
+    return showOutcome(study_.search(request), formOf(flags));
 }
 
 int CliSession::phraseCommand(Args args) {
     SearchFlags flags;
     std::vector<std::string> rest;
-    if (!takeFlags(args, flags, rest)) {
+    if (!takeFlags(args, flags, rest, true)) {
         return usage(*current_);
     }
     SearchRequest request;
@@ -172,13 +241,21 @@ int CliSession::phraseCommand(Args args) {
     request.withinLast = flags.within;
     request.wording = Wording::Terminal;
     request.refuseWithoutWordIndex = true;
-    return showOutcome(study_.search(request), flags.text);
+    questions_.forget();
+    const SearchOutcome outcome = study_.search(request);
+    // Told No before the verses were checked: nothing was searched, which is
+    // not "no phrases were found".
+    if (!outcome.foundAny() && outcome.kind != SearchOutcome::Kind::Refused &&
+        questions_.declined()) {
+        return declinedSearch(request.phrase);
+    }
+    return showOutcome(outcome, formOf(flags));
 }
 
 int CliSession::topicCommand(Args args) {
     SearchFlags flags;
     std::vector<std::string> rest;
-    if (!takeFlags(args, flags, rest)) {
+    if (!takeFlags(args, flags, rest, false)) {
         return usage(*current_);
     }
     std::string topic = trimBlanks(joinWords(rest));
@@ -192,7 +269,10 @@ int CliSession::topicCommand(Args args) {
     request.topic = topic;
     request.withinLast = flags.within;
     request.wording = Wording::Terminal;
-    return showOutcome(study_.search(request), flags.text);
+    ResultForm form = formOf(flags);
+    form.lists = true;
+    lastTopic_ = topic;
+    return showOutcome(study_.search(request), form);
 }
 
 int CliSession::rangeCommand(Args args) {

@@ -87,7 +87,7 @@ int CliSession::booksCommand(Args args) {
 }
 
 void CliSession::appendVerse(std::string& text, const std::string& head, Reference ref,
-                             std::string_view line) {
+                             std::string_view line, const char* list) {
     if (format_ == OutputFormat::Plain) {
         text.append(head).append(line).push_back('\n');
         return;
@@ -95,11 +95,11 @@ void CliSession::appendVerse(std::string& text, const std::string& head, Referen
     const std::size_t blank = line.find(' ');
     const std::string_view verse =
         blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1);
-    records_.append(text, *bible_, ref, &verse);
+    records_.append(text, *bible_, ref, &verse, list);
 }
 
-void CliSession::appendReference(std::string& text, Reference ref) {
-    records_.append(text, *bible_, ref, nullptr);
+void CliSession::appendReference(std::string& text, Reference ref, const char* list) {
+    records_.append(text, *bible_, ref, nullptr, list);
 }
 
 void CliSession::appendName(std::string& text, const char* field, const std::string& name) {

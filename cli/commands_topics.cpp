@@ -203,8 +203,7 @@ int CliSession::topicDeleteVerse(const std::string& name, const std::string& ref
         }
     }
     if (verses.size() > 1) {
-        say("%s names more than one verse; verses are removed one at a time",
-            quotedText(refText));
+        say("%s names more than one verse; verses are removed one at a time", quotedText(refText));
         return status::Usage;
     }
     return report(topic_edits::deleteVerse(

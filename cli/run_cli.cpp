@@ -76,9 +76,9 @@ bool takeOptions(std::span<const std::string> words, Scope scope, Options& optio
             options.command.push_back(arg);
             continue;
         }
-        if (scope == Scope::SessionLine && (name == "--dir" || name == "--bible" ||
-                                            name == "--yes" || name == "--end-marker" ||
-                                            name == "--range")) {
+        if (scope == Scope::SessionLine &&
+            (name == "--dir" || name == "--bible" || name == "--yes" || name == "--end-marker" ||
+             name == "--range")) {
             err << "velumi-cli: " << name
                 << " is given on the command line, not on a line of a session\n";
             return false;

@@ -43,10 +43,11 @@ const std::vector<CliSession::Command>& CliSession::commands() {
          "read REFERENCE  (\"Jude\", \"John 3\", \"Jn 3:16-18\", \"Gen 1:1,3; John 1:1\", "
          "\"John.3.16\")",
          &CliSession::readCommand},
-        {"search", "search [--within] [--text] WORD [and|or|andnot WORD]...",
+        {"search", "search [--within] [--text[=plain]] [--count] WORD [and|or|andnot WORD]...",
          &CliSession::searchCommand},
-        {"phrase", "phrase [--within] [--text] PHRASE", &CliSession::phraseCommand},
-        {"topic", "topic [--within] [--text] NAME", &CliSession::topicCommand},
+        {"phrase", "phrase [--within] [--text[=plain]] [--count] PHRASE",
+         &CliSession::phraseCommand},
+        {"topic", "topic [--within] [--text[=plain]] NAME", &CliSession::topicCommand},
         {"range",
          "range all|ot|nt|pentateuch|history|poetry|major|minor|gospels|paul|general|"
          "BOOK[-BOOK][,BOOK...]",
@@ -96,7 +97,8 @@ void CliSession::printUsage(TextOut& out) {
            "end of the input; blank lines and lines from \"#\" are passed over, and each\n"
            "message names its line. Options may also follow the command.\n"
            "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable reference,\n"
-           "3 damaged data file, 4 output not written. See velumi-cli(1).\n"
+           "3 damaged data file, 4 output not written, 5 search not run (asked first; --yes).\n"
+           "See velumi-cli(1).\n"
            "Commands:\n";
     for (const Command& command : commands()) {
         out << "  " << command.usage << '\n';

@@ -28,12 +28,21 @@ inline constexpr int Nothing = 1;  // found nothing, or the input was refused
 inline constexpr int Usage = 2;    // the command line is wrong or a reference cannot be read
 inline constexpr int Damaged = 3;  // a data file is damaged (and was named)
 inline constexpr int Output = 4;   // standard output could not be written (a full disk)
+inline constexpr int NotRun = 5;   // a search that asks first was answered No (no --yes)
 }  // namespace status
 
 using Args = std::span<const std::string>;
 
 class CliSession {
   public:
+    // How a search's results are printed.
+    struct ResultForm {
+        bool text = false;   // with the verses' texts
+        bool marked = true;  // the words found in braces
+        bool count = false;  // the number found, not the verses
+        bool lists = false;  // which topic list each verse is on (topic)
+    };
+
     // versionName empty: the first installed of kjv, darby, youngs, weymouth,
     // mhenry. The version is opened when a command first needs it.
     CliSession(TextOut& out, TextOut& err, std::string versionName);
@@ -64,7 +73,8 @@ class CliSession {
     Bible* bible();
     BibleDictionary& dictionary();
     bool openVersion(const std::string& name);
-    void printReferences(const RefList& refs, bool withText);
+    void printReferences(const RefList& refs, const ResultForm& form,
+                         const std::vector<const char*>& lists = {});
     int bookOfVersion(const std::string& name);
     // Writes text out once it holds a block, so that a long list is printed
     // through one small buffer rather than grown in memory whole.
@@ -81,9 +91,9 @@ class CliSession {
     // the chapter ("16 For God ..."), perhaps marked. Plain: "John 3:16 For God
     // ..."; tsv and json: its fields.
     void appendVerse(std::string& text, const std::string& head, Reference ref,
-                     std::string_view line);
+                     std::string_view line, const char* list = nullptr);
     // A reference without its text, in the output's form.
-    void appendReference(std::string& text, Reference ref);
+    void appendReference(std::string& text, Reference ref, const char* list = nullptr);
     // A result of one text field ("topic", a topic name) in the output's form.
     void appendName(std::string& text, const char* field, const std::string& name);
 
@@ -121,8 +131,23 @@ class CliSession {
     OutputFormat format_ = OutputFormat::Plain;
     int limit_ = 0;
     VerseRecords records_{OutputFormat::Plain};  // made afresh for each command
-    // Questions go to the error stream, answered as --yes says.
-    MessageBoxQuestions questions_;
+    // Questions go to the error stream, answered as --yes says; a No is
+    // noted, so that a search it stopped says it was not run.
+    class NotingQuestions final : public Questions {
+      public:
+        bool askYesNo(const std::string& question) override {
+            const bool yes = asked_.askYesNo(question);
+            declined_ = declined_ || !yes;
+            return yes;
+        }
+        bool declined() const { return declined_; }
+        void forget() { declined_ = false; }
+
+      private:
+        MessageBoxQuestions asked_;
+        bool declined_ = false;
+    };
+    NotingQuestions questions_;
     StudySession study_{questions_};
     Bible* bible_ = nullptr;  // study_'s open version, null when none
     void closeVersion() {
@@ -130,7 +155,11 @@ class CliSession {
         bible_ = nullptr;
     }
     // Shows what a search found, or its message; the command's exit status.
-    int showOutcome(const SearchOutcome& outcome, bool withText);
+    int showOutcome(const SearchOutcome& outcome, const ResultForm& form);
+    int declinedSearch(const std::string& phrase);
+    std::string lastTopic_;  // the topic the command searches, for topicListsOf
+    // Which list of the topic each verse is on: "index", "user" or "both".
+    std::vector<const char*> topicListsOf(const std::string& topic, const RefList& refs);
     bool versionUnknown_ = false;  // the version named is not installed (a usage error)
 };
 

@@ -24,7 +24,7 @@ void VerseRecords::takeBook(Bible& bible, Reference ref) {
 }
 
 void VerseRecords::append(std::string& out, Bible& bible, Reference ref,
-                          const std::string_view* text) {
+                          const std::string_view* text, const char* list) {
     if (ref.book != book_) {
         takeBook(bible, ref);
     }
@@ -65,12 +65,21 @@ void VerseRecords::append(std::string& out, Bible& bible, Reference ref,
             out += ",\"text\":";
             appendJsonString(out, *text);
         }
+        if (list) {
+            out += ",\"list\":\"";
+            out += list;
+            out += '"';
+        }
         out += "}\n";
         return;
     }
     out += '\t';
     if (text) {
         appendEscaped(out, *text, format_);
+    }
+    if (list) {
+        out += '\t';
+        out += list;
     }
     out += '\n';
 }

@@ -21,7 +21,10 @@ class VerseRecords {
     // id, book, chapter and verse; then its text when given. Plain: the
     // reference, a blank and the text. tsv: six fields, the text empty when
     // not given. json: no text field when not given.
-    void append(std::string& out, Bible& bible, Reference ref, const std::string_view* text);
+    // list, when given, is one more field (tsv) or "list" (json): which list
+    // of a topic the verse is on.
+    void append(std::string& out, Bible& bible, Reference ref, const std::string_view* text,
+                const char* list = nullptr);
 
   private:
     void takeBook(Bible& bible, Reference ref);

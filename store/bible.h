@@ -133,6 +133,9 @@ class Bible final {
     // Verses of the built-in topic and of the user's topic of that name, merged.
     // False when none; a non-empty result becomes lastQuery().
     bool searchTopic(RefList& refs, const std::string& topic, bool withinLast);
+    // The verses of the built-in topic of that name alone, in every book
+    // (empty when the index has no such topic); changes no search state.
+    void topicIndexVerses(const std::string& topic, RefList& refs);
     // Copies of the index words (or the phrase) the last search matched, for
     // marking them in the chapter shown.
     StringList lastQueryWords();

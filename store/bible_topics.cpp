@@ -72,16 +72,13 @@ void Bible::readTopicRefs(std::uint32_t offset, RefList& refs) {
     }
 }
 
-bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast) {
+void Bible::topicIndexVerses(const std::string& topic, RefList& refs) {
     openTopicIndex();
-    openUserTopics();
     // Trailing blanks do not count in the comparison below, so they must not
     // steer the lookup past the topic's key either.
     std::string tempStr = trimmedCopy(std::string_view(topic).substr(0, TopicKeyLength));
     upperCase(tempStr);
-    foundWords_.clear();
     refs.clear();
-
     std::uint32_t value = 0;
     if (kfLookup(topicIndex_, tempStr, value, KfFindAtLeast) == 0) {
         std::string found = trimmedCopy(tempStr);
@@ -90,6 +87,12 @@ bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast
             readTopicRefs(value, refs);
         }
     }
+}
+
+bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast) {
+    openUserTopics();
+    foundWords_.clear();
+    topicIndexVerses(topic, refs);
     if (userTopics_.isOpen()) {
         RefList mine;
         userTopics_.getVerses(topic, mine);

@@ -94,8 +94,8 @@ constexpr int NumberCap = 100000;
 
 struct Point {
     enum Following { None, NextVerse, ToChapterEnd };
-    int chapterOrVerse = 0;  // the first number
-    int verse = -1;          // the number after ':' or '.'; -1 when none
+    int chapterOrVerse = 0;      // the first number
+    int verse = -1;              // the number after ':' or '.'; -1 when none
     Following following = None;  // "f" or "ff" after the verse
 };
 
@@ -371,8 +371,7 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
         if (to.verse >= 0) {
             last.chapter = static_cast<std::uint8_t>(to.chapterOrVerse);
             last.verse = static_cast<std::uint8_t>(to.verse);
-        } else if (oneChapter && first.verse == 1 && to.chapterOrVerse == 1 &&
-                   from.verse < 0) {
+        } else if (oneChapter && first.verse == 1 && to.chapterOrVerse == 1 && from.verse < 0) {
             // "Jude 1-1", as a loop over the books writes a book's chapters.
             first.verse = 0;
             last = first;
@@ -384,9 +383,8 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
         if (to.following == Point::ToChapterEnd) {
             last.verse = 0;
         }
-        if (last.chapter < first.chapter ||
-            (last.chapter == first.chapter && first.verse != 0 && last.verse != 0 &&
-             last.verse < first.verse)) {
+        if (last.chapter < first.chapter || (last.chapter == first.chapter && first.verse != 0 &&
+                                             last.verse != 0 && last.verse < first.verse)) {
             return fail("the range ends before it begins; a range runs forward");
         }
     }
@@ -449,7 +447,8 @@ TypedPassages PassageReader::read() {
     // "(John 3:16)", "[John 3:16]": a reference pasted with its brackets.
     std::size_t last = text_.find_last_not_of(" \t");
     if (last != std::string_view::npos && last > pos_ &&
-        ((text_[pos_] == '(' && text_[last] == ')') || (text_[pos_] == '[' && text_[last] == ']'))) {
+        ((text_[pos_] == '(' && text_[last] == ')') ||
+         (text_[pos_] == '[' && text_[last] == ']'))) {
         text_ = text_.substr(pos_ + 1, last - pos_ - 1);
         pos_ = 0;
         skipBlanks();

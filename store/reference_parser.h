@@ -2,10 +2,10 @@
 // References as people and programs write them, read against the open
 // version's books: "John 3:16", "jn 3:16", "1 Jn 3:16", "1jn 3:16", "I John
 // 3:16", "John.3.16" (OSIS), "Jude 3" (a book of one chapter: verse 3),
-// "John 3" (the chapter), "Genesis" (the whole book), ranges ("John 3:16-18", "John 3:35-4:2", "John 3-4")
-// and lists ("Gen 1:1,3", "Gen 1:1-3,5; John 1:1"). The reader's go-to field
-// and velumi-cli's read take what the user types through here; the texts the
-// system writes itself ("Genesis 1:3") are read back by Bible::parseReference.
+// "John 3" (the chapter), "Genesis" (the whole book), ranges ("John 3:16-18", "John 3:35-4:2",
+// "John 3-4") and lists ("Gen 1:1,3", "Gen 1:1-3,5; John 1:1"). The reader's go-to field and
+// velumi-cli's read take what the user types through here; the texts the system writes itself
+// ("Genesis 1:3") are read back by Bible::parseReference.
 //
 // A book is named by the version's own name for it, its OSIS id, one of the
 // usual English abbreviations, or the beginning of its name; any letter case,
@@ -28,7 +28,7 @@ class Bible;
 struct Passage {
     Reference first;
     Reference last;
-    std::string typed;  // the passage as written, for messages
+    std::string typed;       // the passage as written, for messages
     bool wholeBook = false;  // written as the book's name alone ("Jude", "Genesis")
 
     bool isOneVerse() const { return first == last && first.verse != 0; }

@@ -221,8 +221,8 @@ Outcome insertVerses(Bible& bible, const std::string& topic, const std::vector<R
     if (found == Lookup::Missing && !ask("Add " + topic + " to the user topics file?")) {
         return cancelled(Field::Topic);
     }
-    const std::string span = formatReference(bible, refs.front()) + " to " +
-                             formatReference(bible, refs.back());
+    const std::string span =
+        formatReference(bible, refs.front()) + " to " + formatReference(bible, refs.back());
     std::size_t added = 0;
     if (!topics.addVerses(topic, refs, true, added)) {
         if (topics.verseWasHeld()) {
@@ -230,11 +230,11 @@ Outcome insertVerses(Bible& bible, const std::string& topic, const std::vector<R
         }
         return failed(topics, Field::Book, span + " could not be added to " + topic);
     }
-    std::string message = std::to_string(added) + (added == 1 ? " verse" : " verses") + " of " +
-                          span + " added.";
+    std::string message =
+        std::to_string(added) + (added == 1 ? " verse" : " verses") + " of " + span + " added.";
     if (added < refs.size()) {
-        message += " " + std::to_string(refs.size() - added) + " already associated with " + topic +
-                   ".";
+        message +=
+            " " + std::to_string(refs.size() - added) + " already associated with " + topic + ".";
     }
     Outcome made = done(Field::Book, message);
     made.madeTopic = found == Lookup::Missing;

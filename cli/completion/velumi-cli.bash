@@ -84,7 +84,8 @@ _velumi_cli() {
 
     if [[ $cur == -* ]]; then
         case $command in
-            search | phrase | topic) options+=" --within --text" ;;
+            search | phrase) options+=" --within --text --text=plain --count" ;;
+            topic) options+=" --within --text --text=plain" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return

@@ -20,8 +20,8 @@ class CliCompletion : public CliTest {
   protected:
     // The candidates for the last of words (the word being completed).
     std::vector<std::string> complete(const std::vector<std::string>& words) {
-        std::string array = "COMP_WORDS=('" VELUMI_BINARY_DIR "/bin/velumi-cli' --dir '" +
-                            dataDir().string() + "'";
+        std::string array =
+            "COMP_WORDS=('" VELUMI_BINARY_DIR "/bin/velumi-cli' --dir '" + dataDir().string() + "'";
         for (const std::string& word : words) {
             array += " '" + word + "'";
         }
@@ -31,8 +31,8 @@ class CliCompletion : public CliTest {
                                    array + "\n_velumi_cli\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
         TempDir dir;
         dir.write("complete.sh", script);
-        const std::string command = "VELUMI='" + topics_.path() +
-                                    "' bash --norc --noprofile '" + dir.file("complete.sh") + "'";
+        const std::string command = "VELUMI='" + topics_.path() + "' bash --norc --noprofile '" +
+                                    dir.file("complete.sh") + "'";
         std::FILE* pipe = popen(command.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -59,6 +59,8 @@ TEST_F(CliCompletion, OffersCommandsOptionsAndTheirValues) {
     EXPECT_THAT(complete({"--format", ""}), ElementsAre("plain", "tsv", "json"));
     EXPECT_THAT(complete({"search", "--w"}), ElementsAre("--within"));
     EXPECT_THAT(complete({"read", "--w"}), Not(Contains("--within")));
+    EXPECT_THAT(complete({"phrase", "--c"}), ElementsAre("--count"));
+    EXPECT_THAT(complete({"topic", "--c"}), ElementsAre());
     EXPECT_THAT(complete({"--bible", "k"}), ElementsAre("kjv"));
     EXPECT_THAT(complete({"bible", "mh"}), ElementsAre("mhenry"));
 }

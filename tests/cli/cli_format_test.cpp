@@ -186,12 +186,15 @@ TEST_F(CliFormatTest, EveryCommandThatPrintsGivesTheSameResultsInEachFormat) {
     const std::set<std::string> verseFields{"reference", "osis", "book", "chapter", "verse"};
     std::set<std::string> textFields = verseFields;
     textFields.insert("text");
+    // A topic's verses say which of its lists they are on.
+    std::set<std::string> topicFields = verseFields;
+    topicFields.insert("list");
     const Case cases[] = {
         {{"search", "love"}, verseFields, reference},
         {{"search", "--text", "lov*", "and", "god"}, textFields, withText},
         {{"phrase", "in the beginning"}, verseFields, reference},
         {{"phrase", "--text", "in the beginning"}, textFields, withText},
-        {{"topic", "Love"}, verseFields, reference},
+        {{"topic", "Love"}, topicFields, reference},
         {{"topics"}, {"topic"}, topic},
         {{"mytopic", "show", "Hope"}, verseFields, reference},
         {{"mytopic", "list"}, {"topic"}, topic},
@@ -223,13 +226,21 @@ TEST_F(CliFormatTest, EveryCommandThatPrintsGivesTheSameResultsInEachFormat) {
             }
             EXPECT_EQ(keys, c.fields) << runs.json.lines()[i];
             EXPECT_EQ(c.plainLine(object), plain[i]);
-            // tsv holds the same values in the same order (six fields for verses).
+            // tsv holds the same values in the same order (six fields for verses,
+            // the list a seventh).
             std::vector<std::string> fields = splitTabs(tsv[i]);
-            EXPECT_EQ(fields.size(), c.fields == verseFields ? 6u : c.fields.size()) << tsv[i];
+            EXPECT_EQ(fields.size(), c.fields == verseFields   ? 6u
+                                     : c.fields == topicFields ? 7u
+                                                               : c.fields.size())
+                << tsv[i];
             std::size_t f = 0;
             const nlohmann::ordered_json inOrder =
                 nlohmann::ordered_json::parse(runs.json.lines()[i]);
             for (const auto& [key, value] : inOrder.items()) {
+                if (key == "list") {
+                    EXPECT_EQ(fields.back(), value.get<std::string>());
+                    continue;
+                }
                 ASSERT_LT(f, fields.size());
                 EXPECT_EQ(fields[f++], value.is_string() ? value.get<std::string>() : value.dump())
                     << key;

@@ -143,10 +143,10 @@ struct ShellRun {
 
 ShellRun shell(const std::string& topics, const std::string& tail) {
     TempDir work;
-    const std::string command = "VELUMI='" + topics + "' '" VELUMI_BINARY_DIR
-                                "/bin/velumi-cli' --dir '" + dataDir().string() + "' " + tail +
-                                " 2> '" + work.file("err") + "'; echo $? > '" +
-                                work.file("status") + "'";
+    const std::string command = "VELUMI='" + topics +
+                                "' '" VELUMI_BINARY_DIR "/bin/velumi-cli' --dir '" +
+                                dataDir().string() + "' " + tail + " 2> '" + work.file("err") +
+                                "'; echo $? > '" + work.file("status") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     auto slurp = [](const std::string& path) {
         std::ifstream in(path);
@@ -160,7 +160,8 @@ TEST_F(CliTest, OutputThatCannotBeWrittenEndsWithAMessageAndItsOwnStatus) {
     for (const char* args : {"read 'Gen 1-50'", "read 'Gen 1:1'", "--help"}) {
         const ShellRun full = shell(topics_.path(), std::string(args) + " > /dev/full");
         EXPECT_EQ(full.status, 4) << args;
-        EXPECT_EQ(full.err, "velumi-cli: the output could not be written: No space left on device\n")
+        EXPECT_EQ(full.err,
+                  "velumi-cli: the output could not be written: No space left on device\n")
             << args;
     }
     // A reader that goes away stops the program quietly, as before.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "tests/cli/cli_fixture.h"
@@ -123,8 +124,9 @@ TEST_F(CliTest, AFullListPrintsEightThousandAndSaysSo) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.lines().size(), 8000u);
     // The message gives how many verses were found, more than the list holds.
-    const std::string words = " references found containing god or israel or king or said or "
-                              "people or son; the list holds the first 8000\n";
+    const std::string words =
+        " references found containing god or israel or king or said or "
+        "people or son; the list holds the first 8000\n";
     ASSERT_EQ(r.err.rfind(">> ", 0), 0u) << r.err;
     const std::size_t number = r.err.find(' ', 3);
     ASSERT_NE(number, std::string::npos) << r.err;
@@ -162,15 +164,104 @@ TEST_F(CliTest, LongPhraseSearchRunsOnlyWhenAnsweredYes) {
     const char* question =
         "Searching for \"of god\" could take a long time. If you use a more specific "
         "phrase, the search will complete much more quickly. Continue anyway?";
+    // Answered No, the search was not run: said so, with a status of its own.
     CliRun no = run({"phrase", "of god"});
-    EXPECT_EQ(no.status, 1);
+    EXPECT_EQ(no.status, 5);
     EXPECT_EQ(no.out, "");
-    EXPECT_THAT(no.err, HasSubstr(std::string(question) + " [No]\n"));
+    EXPECT_EQ(no.err, std::string(question) +
+                          " [No]\nThe search for \"of god\" was not run: its verses were not "
+                          "checked. Run it with --yes to check them\n");
+    EXPECT_EQ(run({"phrase", "--count", "of god"}).status, 5);
 
     CliRun yes = run({"--yes", "phrase", "of god"});
     EXPECT_EQ(yes.status, 0) << yes.err;
     EXPECT_THAT(yes.lines(), Contains("Romans 8:14"));
     EXPECT_EQ(yes.err, std::string(question) + " [Yes]\n");
+}
+
+TEST_F(CliTest, CountGivesTheWholeNumberFoundEvenWhereTheListIsCut) {
+    struct Case {
+        std::vector<std::string> search;
+    } cases[] = {
+        {{"search", "love"}},
+        {{"search", "lov*", "andnot", "god"}},
+        {{"phrase", "in the beginning"}},
+        {{"--yes", "phrase", "of god"}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t listed = found(c.search).size();
+        std::vector<std::string> args = c.search;
+        args.push_back("--count");
+        EXPECT_EQ(found(args), std::vector<std::string>{std::to_string(listed)}) << c.search[1];
+        args.insert(args.begin(), {"--format", "json"});
+        EXPECT_EQ(found(args),
+                  std::vector<std::string>{"{\"count\":" + std::to_string(listed) + "}"});
+    }
+    // Past 8000 the list is cut and says so; the count is the whole number.
+    const std::vector<std::string> many = {"search", "god",  "or", "israel", "or", "king",
+                                           "or",     "said", "or", "people", "or", "son"};
+    const CliRun cut = run(many);
+    ASSERT_EQ(cut.lines().size(), 8000u);
+    std::vector<std::string> counted = many;
+    counted.push_back("--count");
+    const CliRun count = run(counted);
+    EXPECT_EQ(count.status, 0);
+    EXPECT_EQ(count.err, "");
+    ASSERT_EQ(count.lines().size(), 1u);
+    EXPECT_GT(std::stoul(count.lines()[0]), 8000u);
+    EXPECT_EQ(cut.err.substr(0, 3 + count.lines()[0].size() + 1), ">> " + count.lines()[0] + " ");
+    // Nothing found is 0, with the message.
+    const CliRun none = run({"search", "--count", "xyzzy"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "0\n");
+    EXPECT_THAT(none.err, StartsWith("I'm sorry but no verses were found"));
+    // A number has no texts.
+    EXPECT_EQ(run({"search", "--count", "--text", "love"}).status, 2);
+}
+
+TEST_F(CliTest, TextPlainPrintsTheVersesAsTheyStand) {
+    for (const std::vector<std::string>& search :
+         {std::vector<std::string>{"search", "lov*", "and", "god"},
+          std::vector<std::string>{"phrase", "in the beginning"},
+          std::vector<std::string>{"topic", "Faith"}}) {
+        std::vector<std::string> marked = search, plain = search;
+        marked.push_back("--text");
+        plain.push_back("--text=plain");
+        const std::vector<std::string> withBraces = found(marked);
+        const std::vector<std::string> without = found(plain);
+        ASSERT_EQ(without.size(), withBraces.size()) << search[1];
+        bool anyBrace = false;
+        for (std::size_t i = 0; i < without.size(); ++i) {
+            EXPECT_EQ(without[i], unmarked(withBraces[i])) << search[1];
+            anyBrace = anyBrace || withBraces[i].find('{') != std::string::npos;
+        }
+        EXPECT_TRUE(anyBrace || search[0] == "topic") << search[1];
+        marked.back() = "--text=marked";
+        EXPECT_EQ(found(marked), withBraces) << search[1];
+    }
+}
+
+TEST_F(CliTest, ATopicsRecordsSayWhichListEachVerseIsOn) {
+    // Faith is a built-in topic; the user's own Faith adds to it and is never hidden.
+    ASSERT_EQ(run({"--yes", "mytopic", "addverse", "Faith", "Gen 1:1"}).status, 0);
+    ASSERT_EQ(run({"mytopic", "addverse", "Faith", "Heb 11:1"}).status, 0);
+    const std::vector<std::string> plain = found({"topic", "faith"});
+    EXPECT_THAT(plain, Contains("Genesis 1:1"));
+    const std::vector<std::string> tsv = found({"--format", "tsv", "topic", "faith"});
+    ASSERT_EQ(tsv.size(), plain.size());
+    std::map<std::string, std::string> listOf;
+    for (const std::string& line : tsv) {
+        listOf[line.substr(0, line.find('\t'))] = line.substr(line.rfind('\t') + 1);
+    }
+    EXPECT_EQ(listOf["Genesis 1:1"], "user");
+    EXPECT_EQ(listOf["Hebrews 11:1"], "both");
+    EXPECT_EQ(listOf["Hebrews 11:6"], "index");
+    const std::vector<std::string> json = found({"--format", "json", "topic", "faith"});
+    EXPECT_THAT(json, Contains("{\"reference\":\"Genesis 1:1\",\"osis\":\"Gen.1.1\",\"book\":1,"
+                               "\"chapter\":1,\"verse\":1,\"list\":\"user\"}"));
+    // Other commands keep their six fields.
+    EXPECT_EQ(found({"--format", "tsv", "search", "faith"}).front().find("\tindex"),
+              std::string::npos);
 }
 
 TEST_F(CliTest, TopicsListTheTopicNamesAndTopicFindsTheirVerses) {

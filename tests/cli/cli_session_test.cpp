@@ -171,11 +171,12 @@ TEST_F(CliTest, AnEndMarkerFollowsEachLinesOutputWithItsStatus) {
 }
 
 TEST_F(CliTest, ALineTooLongIsRefusedAndTheSessionGoesOn) {
-    const std::string input = std::string(65537, 'x') + "\nread Genesis 1:1\n" +
-                              std::string(65536, '#') + "\n";
+    const std::string input =
+        std::string(65537, 'x') + "\nread Genesis 1:1\n" + std::string(65536, '#') + "\n";
     CliRun r = run({}, input);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "line 1: velumi-cli: the line is longer than 65536 bytes and is passed over\n");
+    EXPECT_EQ(r.err,
+              "line 1: velumi-cli: the line is longer than 65536 bytes and is passed over\n");
     EXPECT_THAT(r.out, StartsWith("Genesis 1:1 In the beginning"));
 }
 
@@ -188,9 +189,10 @@ TEST_F(CliTest, AnEndlessLineDoesNotGrowTheProgramsMemory) {
     TempDir work;
     const std::string script =
         "ulimit -v 102400; { head -c 200000000 /dev/zero; printf '\\nread Genesis 1:1\\n'; } | "
-        "VELUMI='" + topics_.path() + "' '" VELUMI_BINARY_DIR "/bin/velumi-cli' --dir '" +
-        dataDir().string() + "' > '" + work.file("out") + "' 2> '" +
-        work.file("err") + "'; echo $? > '" + work.file("status") + "'";
+        "VELUMI='" +
+        topics_.path() + "' '" VELUMI_BINARY_DIR "/bin/velumi-cli' --dir '" + dataDir().string() +
+        "' > '" + work.file("out") + "' 2> '" + work.file("err") + "'; echo $? > '" +
+        work.file("status") + "'";
     ASSERT_EQ(std::system(script.c_str()), 0);
     auto slurp = [](const std::filesystem::path& path) {
         std::ifstream in(path);

@@ -116,8 +116,10 @@ TEST_F(CliTest, ReadRefusesRangesThatRunPastOrBackOrLeaveTheBook) {
         {"John 3:16-40", 1, "John 3:16-40 is not a valid reference: John 3 has 36 verses"},
         {"John 3:36-4:99", 1, "John 3:36-4:99 is not a valid reference: John 4 has 54 verses"},
         // A range that runs back cannot be read, as the usage error it is.
-        {"John 3:18-16", 2, "John 3:18-16 is not a valid reference: the range ends before it begins"},
-        {"John 4:2-3:16", 2, "John 4:2-3:16 is not a valid reference: the range ends before it begins"},
+        {"John 3:18-16", 2,
+         "John 3:18-16 is not a valid reference: the range ends before it begins"},
+        {"John 4:2-3:16", 2,
+         "John 4:2-3:16 is not a valid reference: the range ends before it begins"},
         {"John 4-3", 2, "John 4-3 is not a valid reference: the range ends before it begins"},
         {"John 3:16-Acts 1:1", 2, "a range of verses stays within one book"},
         {"John 3:16-1 John 1:1", 2, "a range of verses stays within one book"},

@@ -262,8 +262,8 @@ TEST_F(ReferenceParserTest, TheEnglishNamesAreKnownBesideAVersionsOwn) {
         const char* name;
         int book;
     } cases[] = {
-        {"G\xE9nesis", 1}, {"Genesis", 1}, {"Gen", 1},   {"\xE9xodo", 2}, {"Exodus", 2},
-        {"Ex", 2},        {"Salmos", 19}, {"Psalms", 19}, {"Psalm", 19},  {"Ps", 19},
+        {"G\xE9nesis", 1}, {"Genesis", 1}, {"Gen", 1},     {"\xE9xodo", 2}, {"Exodus", 2},
+        {"Ex", 2},         {"Salmos", 19}, {"Psalms", 19}, {"Psalm", 19},   {"Ps", 19},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bookOfTypedName(bible, c.name), c.book) << c.name;
