@@ -180,6 +180,7 @@ int runSession(CliSession& session, const Options& program, FdLineInput& in, Tex
         err.setPrefix("line " + std::to_string(number) + ": ");
         int lineStatus = status::Found;
         bool ran = true;
+        OutputFormat lineFormat = program.format.value_or(OutputFormat::Plain);
         // Quotes and blanks are ASCII, so the line splits before its words
         // become Latin-1, and a refused word is named alone.
         if (in.tooLong()) {
@@ -196,6 +197,7 @@ int runSession(CliSession& session, const Options& program, FdLineInput& in, Tex
             lineStatus = takeOptions(typed, Scope::SessionLine, options, err)
                              ? runCommand(session, program, options, out, err)
                              : status::Usage;
+            lineFormat = options.format.value_or(lineFormat);
         }
         if (!ran) {
             continue;
@@ -205,8 +207,16 @@ int runSession(CliSession& session, const Options& program, FdLineInput& in, Tex
         if (program.endMarker) {
             // After the line's output and messages, so that a program driving
             // the session knows where its answer ends.
+            // JSON Lines stay JSON: there the marker is a record of its own.
             err.flush();
-            out << *program.endMarker << ' ' << lineStatus << '\n';
+            if (lineFormat == OutputFormat::Json) {
+                std::string record = "{\"end\":";
+                appendJsonString(record, *program.endMarker);
+                record += ",\"status\":" + std::to_string(lineStatus) + "}\n";
+                out << record;
+            } else {
+                out << *program.endMarker << ' ' << lineStatus << '\n';
+            }
         }
         out.flush();
         if (out.writeError() != 0) {

@@ -166,6 +166,13 @@ TEST_F(CliTest, AnEndMarkerFollowsEachLinesOutputWithItsStatus) {
     EXPECT_EQ(lines[3], "@@END 1");
     EXPECT_THAT(lines[4], StartsWith("Jude 1:1 "));
     EXPECT_EQ(lines[5], "@@END 0");
+    // In JSON Lines it is a record of its own.
+    CliRun json = run({"--end-marker", "@@END", "--format", "json"},
+                      "read Genesis 1:1\nsearch xyzzy\nbooks --format plain --limit 1\n");
+    EXPECT_THAT(json.lines(),
+                ElementsAre(StartsWith("{\"reference\":\"Genesis 1:1\""),
+                            "{\"end\":\"@@END\",\"status\":0}", "{\"end\":\"@@END\",\"status\":1}",
+                            "Genesis", "@@END 0"));
     // It belongs to the program's command line, not to a line of a session.
     EXPECT_EQ(run({}, "read Genesis 1:1 --end-marker X\n").status, 2);
 }
