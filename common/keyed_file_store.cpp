@@ -49,6 +49,33 @@ std::string describe(sqlite3* db, const std::string& what) {
     return what + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
 }
 
+// The code of a failure that SQLite met on db (out of memory when there is no db).
+StatusCode codeOf(sqlite3* db) {
+    return db ? codeOfSqlite(sqlite3_extended_errcode(db)) : StatusCode::IoError;
+}
+
+// The code of a failure that the system reported by errno.
+StatusCode codeOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return StatusCode::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return StatusCode::Denied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return StatusCode::Full;
+        case EEXIST:
+        case ELOOP:
+            return StatusCode::Refused;
+        default:
+            return StatusCode::IoError;
+    }
+}
+
 Statement compile(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
@@ -98,6 +125,65 @@ void bindKey(sqlite3_stmt* s, int index, const std::string& key) {
 
 }  // namespace
 
+Result::Result(int status, std::string error) : status(status), error(std::move(error)) {
+    switch (status) {
+        case 0:
+        case KfNotFound:
+            code = StatusCode::Ok;
+            break;
+        case NoSuchPair:
+            code = StatusCode::NotFound;
+            break;
+        case NotKeyedFile:
+            code = StatusCode::Damaged;
+            break;
+        case BadHandle:
+        case BadMode:
+        case ReadOnlyFile:
+        case DuplicateKey:
+            code = StatusCode::Refused;
+            break;
+        default:
+            code = StatusCode::IoError;
+            break;
+    }
+}
+
+StatusCode codeOfSqlite(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return StatusCode::Ok;
+        case SQLITE_BUSY:
+            return StatusCode::Busy;
+        case SQLITE_LOCKED:
+            return StatusCode::Locked;
+        case SQLITE_FULL:
+            return StatusCode::Full;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA:
+        case SQLITE_ERROR:  // a missing table: no keyed file
+        case SQLITE_MISMATCH:
+            return StatusCode::Damaged;
+        case SQLITE_CANTOPEN:
+            return StatusCode::Missing;
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_AUTH:
+            return StatusCode::Denied;
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISUSE:
+        case SQLITE_RANGE:
+        case SQLITE_TOOBIG:
+            return StatusCode::Refused;
+        default:  // SQLITE_IOERR, SQLITE_NOMEM, SQLITE_PROTOCOL, ...
+            return StatusCode::IoError;
+    }
+}
+
 Result KeyedFile::create(const std::string& path, int keyLength) {
     if (keyLength <= 0) {
         return {BadMode, "key length must be at least 1"};
@@ -108,7 +194,9 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
     // scratch name and links it into place.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        return {CannotOpen, "cannot create " + path + ": " + std::strerror(errno)};
+        const int error = errno;
+        return {CannotOpen, "cannot create " + path + ": " + std::strerror(error),
+                codeOfErrno(error)};
     }
     ::close(fd);
     sqlite3* raw = nullptr;
@@ -116,7 +204,7 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
                              nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) {
-        Result r{CannotOpen, describe(raw, "cannot create " + path)};
+        Result r{CannotOpen, describe(raw, "cannot create " + path), codeOf(raw)};
         db.reset();
         std::remove(path.c_str());
         return r;
@@ -125,7 +213,7 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
                       KfMetaTableSql + ";" + "INSERT INTO kfmeta VALUES('" + KeyLengthName + "'," +
                       std::to_string(keyLength) + "); COMMIT;";
     if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Result r{DatabaseError, describe(db.get(), "cannot create " + path)};
+        Result r{DatabaseError, describe(db.get(), "cannot create " + path), codeOf(db.get())};
         db.reset();
         std::remove(path.c_str());
         return r;
@@ -163,7 +251,7 @@ std::unique_ptr<KeyedFile> KeyedFile::open(const std::string& path, int mode, Re
     int rc = sqlite3_open_v2(uri.c_str(), &raw, flags, nullptr);
     file->db_.reset(raw);
     if (rc != SQLITE_OK) {
-        result = {CannotOpen, describe(raw, "cannot open " + path)};
+        result = {CannotOpen, describe(raw, "cannot open " + path), codeOf(raw)};
         return nullptr;
     }
     if (!file->readOnly_) {
@@ -182,12 +270,18 @@ bool KeyedFile::prepare(Result& result) {
     sqlite3* db = db_.get();
     Statement meta = compile(db, "SELECT value FROM kfmeta WHERE name=?1");
     if (!meta) {
-        result = {NotKeyedFile, sqlite3_errmsg(db)};
+        // A file SQLite cannot read at all, or one without the tables; the
+        // code says which (another program's lock is not damage).
+        const StatusCode code = codeOf(db);
+        result = {NotKeyedFile, sqlite3_errmsg(db),
+                  code == StatusCode::Ok ? StatusCode::Damaged : code};
         return false;
     }
     sqlite3_bind_text(meta.get(), 1, KeyLengthName, -1, SQLITE_STATIC);
     if (sqlite3_step(meta.get()) != SQLITE_ROW || sqlite3_column_int64(meta.get(), 0) <= 0) {
-        result = {NotKeyedFile, "no key length"};
+        const int rc = sqlite3_errcode(db);
+        const bool failed = rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE;
+        result = {NotKeyedFile, "no key length", failed ? codeOf(db) : StatusCode::Damaged};
         return false;
     }
     keyLength_ = static_cast<std::size_t>(sqlite3_column_int64(meta.get(), 0));
@@ -212,7 +306,7 @@ std::string KeyedFile::cut(const std::string& key) const {
 }
 
 Result KeyedFile::failure(int status) const {
-    return {status, sqlite3_errmsg(db_.get())};
+    return {status, sqlite3_errmsg(db_.get()), codeOf(db_.get())};
 }
 
 void KeyedFile::stopCursors() {
@@ -263,7 +357,7 @@ Result KeyedFile::fromTree(int status, std::string& key, std::uint32_t& value) {
         return {KfNotFound, {}};
     }
     // The text SQLite gives for a damaged page.
-    return {status, "database disk image is malformed"};
+    return {status, "database disk image is malformed", StatusCode::Damaged};
 }
 
 Result KeyedFile::treeStep(bool forward, std::string& key, std::uint32_t& value) {

@@ -13,6 +13,7 @@
 
 #include "common/keyed_file_pages.h"
 #include "common/name_list.h"
+#include "common/status.h"
 
 namespace keyed {
 
@@ -36,10 +37,25 @@ inline constexpr const char* KeyLengthName = "keylength";
 // How long a read-write file waits for another program's transaction.
 void setLockWait(int milliseconds);
 
+// The status of a call (0, KfNotFound or one of the negative codes above), and
+// for a failure its text and its code to decide by: SQLite's result codes are
+// turned into codes here, so that nobody reads them from the text (which holds
+// the file's path, and a path may hold any word).
 struct Result {
+    Result() = default;
+    // The code follows from the status (a failure of SQLite's own is given its
+    // code by the file that met it).
+    Result(int status, std::string error);
+    Result(int status, std::string error, StatusCode code)
+        : status(status), error(std::move(error)), code(code) {}
+
     int status = 0;
     std::string error;  // set when status is negative
+    StatusCode code = StatusCode::Ok;
 };
+
+// The code of one of SQLite's result codes (primary or extended).
+StatusCode codeOfSqlite(int rc);
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }

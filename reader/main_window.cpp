@@ -11,6 +11,7 @@
 #include "reader/reader_app.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/user_topics.h"
 #include "store/version_choice.h"
 #include "winbits/window_helpers.h"
 
@@ -123,15 +124,30 @@ void MainWindow::clearWords() {
 }
 
 void MainWindow::enableTopicCommands(bool enable) {
-    const bool on = enable && !getBible().userTopicsUnavailable();
+    Bible& bible = getBible();
+    const bool on = enable && !bible.userTopicsUnavailable();
     for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
         enableMenuItem(id, on);
     }
-    if (getBible().userTopicsInUse() && !topicsRetry_) {
-        topicsRetry_ = new QTimer(this);
-        topicsRetry_->setInterval(TopicsRetryMs);
-        connect(topicsRetry_, &QTimer::timeout, this, &MainWindow::retryUserTopics);
-        topicsRetry_->start();
+    if (bible.userTopicsInUse()) {
+        if (!topicsRetry_) {
+            topicsRetry_ = new QTimer(this);
+            topicsRetry_->setInterval(TopicsRetryMs);
+            connect(topicsRetry_, &QTimer::timeout, this, &MainWindow::retryUserTopics);
+            topicsRetry_->start();
+        }
+        return;
+    }
+    // Topics that cannot be used for another reason (damaged, missing) are
+    // not tried again; why is said once, when the window is up.
+    const UserTopics& topics = bible.userTopics();
+    const Status& why = topics.status();
+    if (!topics.isOpen() && !why.ok() && why.message() != topicsProblemSaid_) {
+        topicsProblemSaid_ = why.message();
+        QTimer::singleShot(0, this, [this, text = why.message()] {
+            showMessage(messageOwner(this), MessageCaption, mb::Ok | mb::IconExclamation, "%s",
+                        text.c_str());
+        });
     }
 }
 

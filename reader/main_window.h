@@ -149,6 +149,8 @@ class MainWindow final : public Dialog {
   private:
     void retryUserTopics();
     QTimer* topicsRetry_ = nullptr;
+    // Why the user topics could not be used, as last said to the user.
+    std::string topicsProblemSaid_;
     // The text pane's window procedure: no typing, no select-all, double-clicks
     // reported to the window.
     bool editProc(QWidget* pane, QEvent* event);

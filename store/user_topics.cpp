@@ -28,8 +28,6 @@ using topics_text::lockWaitMs;
 
 namespace {
 
-// Index keys hold this many characters.
-
 std::string recordPathOf(const std::string& baseName) {
     return UserTopics::makePath(baseName, ".UTL");
 }
@@ -42,19 +40,14 @@ int indexMode(bool readOnly, const std::string& path) {
     return (readOnly ? KfReadOnly : KfReadWrite) + (lockingAvailable(path) ? KfShared : 0);
 }
 
-// The key as the index shows it: at most 30 characters, trailing blanks cut.
+// The key as the index shows it: at most IndexKeyLength characters, trailing
+// blanks cut.
 std::string shownKey(std::string key) {
     if (key.size() > IndexKeyLength) {
         key.resize(IndexKeyLength);
     }
     key.resize(static_cast<std::size_t>(trimmedLength(key)));
     return key;
-}
-
-// SQLite's text for a file locked by another program; the keyed-file library
-// passes it on.
-bool saysLocked(const char* text) {
-    return std::strstr(text, "locked") != nullptr || std::strstr(text, "busy") != nullptr;
 }
 
 }  // namespace
@@ -231,26 +224,25 @@ bool UserTopics::create(const std::string& baseName) {
     if (exists(record)) {
         return true;  // another program made the pair meanwhile; open() tells the rest
     }
-    kfSetStatus(0);
-    KfHandle h = KfClosed;
+    keyed::Result result;
     if (exists(index)) {
         // Only an index without topics is taken over: one whose creation was
         // cut off before its record file was made.
-        if (kfOpen(h, index, KfReadWrite) != 0) {
+        auto h = keyed::KeyedFile::open(index, KfReadWrite, result);
+        if (!h) {
             return false;
         }
         std::string key;
         std::uint32_t value = 0;
-        int rc = kfFirst(h, key, value);
+        int rc = h->first(key, value).status;
         bool hasEmpty = rc == 0 && key.empty();
         if (hasEmpty) {
-            rc = kfNext(h, key, value);
+            rc = h->next(key, value).status;
         }
-        if (rc != KfNotFound || (!hasEmpty && kfInsert(h, "", 0) < 0)) {
-            kfClose(h);
+        if (rc != KfNotFound || (!hasEmpty && h->insert("", 0).status < 0)) {
             return false;
         }
-        if (kfClose(h) < 0) {
+        if (h->flush().status < 0) {
             return false;
         }
     } else {
@@ -258,10 +250,10 @@ bool UserTopics::create(const std::string& baseName) {
         // replaces an index that is there.
         const std::string scratch = scratchPath(index, ".UTX");
         ::unlink(scratch.c_str());  // ours: this process's number
-        bool made = kfCreate(scratch, IndexKeyLength) == 0 && kfOpen(h, scratch, KfReadWrite) == 0;
-        made = made && kfInsert(h, "", 0) >= 0;
-        if (h != KfClosed) {
-            made = kfClose(h) >= 0 && made;
+        bool made = keyed::KeyedFile::create(scratch, IndexKeyLength).status == 0;
+        if (made) {
+            auto h = keyed::KeyedFile::open(scratch, KfReadWrite, result);
+            made = h && h->insert("", 0).status >= 0 && h->flush().status >= 0;
         }
         if (!made || !linkIntoPlace(scratch, index)) {
             ::unlink(scratch.c_str());
@@ -288,9 +280,7 @@ bool UserTopics::create(const std::string& baseName) {
 
 bool UserTopics::open(const std::string& baseName, int waitMs) {
     close();
-    kfSetStatus(0);
-    lastError_.clear();
-    inUse_ = false;
+    status_ = Status();
     name_ = baseName.substr(0, 79);
     recordPath_ = recordPathOf(name_);
     indexPath_ = indexPathOf(name_);
@@ -308,37 +298,42 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
     if (!exists(recordPath_)) {
         // Neither file: a new pair is made. An index alone may hold topics.
         if (haveIndex) {
-            fail(format("The user topics file %s is missing. %s", recordPath_.c_str(),
-                        kept.c_str()));
+            fail(StatusCode::Missing, format("The user topics file %s is missing. %s",
+                                             recordPath_.c_str(), kept.c_str()));
         }
         return false;
     }
     if (!file_.open(recordPath_, readOnly_ ? O_RDONLY : O_RDWR)) {
-        return fail(format("The user topics file %s cannot be opened: %s. %s", recordPath_.c_str(),
+        return fail(topics_text::codeOfError(file_.error()),
+                    format("The user topics file %s cannot be opened: %s. %s", recordPath_.c_str(),
                            std::strerror(file_.error()), kept.c_str()));
     }
     if (!haveIndex) {
         file_.close();
-        return fail(
-            format("The user topics index %s is missing. %s", indexPath_.c_str(), kept.c_str()));
+        return fail(StatusCode::Missing, format("The user topics index %s is missing. %s",
+                                                indexPath_.c_str(), kept.c_str()));
     }
     std::string key;
     std::uint32_t value = 0;
-    if (kfOpen(index_, indexPath_, indexMode(readOnly_, indexPath_)) != 0 ||
-        kfFirst(index_, key, value) < 0) {
-        std::string reason = kfErrorText();
-        kfClose(index_);
-        index_ = KfClosed;
+    keyed::Result result;
+    index_ = keyed::KeyedFile::open(indexPath_, indexMode(readOnly_, indexPath_), result);
+    if (index_) {
+        result = index_->first(key, value);
+    }
+    if (result.status < 0) {
+        index_.reset();
         file_.close();
-        if (saysLocked(reason.c_str())) {
-            inUse_ = true;
-            return fail(format("The user topics index %s is in use by another program. %s",
+        // Decided by the code: the text holds the path, which may hold any word.
+        if (result.code == StatusCode::Busy || result.code == StatusCode::Locked) {
+            return fail(StatusCode::Busy,
+                        format("The user topics index %s is in use by another program. %s",
                                indexPath_.c_str(), kept.c_str()));
         }
-        return fail(format("The user topics index %s is damaged: %s. %s", indexPath_.c_str(),
-                           reason.c_str(), kept.c_str()));
+        return fail(StatusCode::Damaged,
+                    format("The user topics index %s is damaged: %s. %s", indexPath_.c_str(),
+                           result.error.c_str(), kept.c_str()));
     }
-    kfFlush(index_);  // holds no read beyond this
+    index_->flush();  // holds no read beyond this
     isOpen_ = true;
     bool intact = false;
     {
@@ -346,11 +341,10 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
         intact = session.ok();
     }
     if (!intact) {
-        std::string reason = lastError_;
-        bool busy = inUse_;
+        Status reason = status_;
         close();
-        inUse_ = busy;
-        return fail(reason);
+        status_ = std::move(reason);
+        return false;
     }
     return true;
 }
@@ -370,10 +364,9 @@ void UserTopics::close() {
     checked_ = false;
     entries_.clear();
     entriesRead_ = false;
-    if (index_ != KfClosed) {
-        kfSetStatus(0);
-        kfClose(index_);
-        index_ = KfClosed;
+    if (index_) {
+        index_->flush();
+        index_.reset();
     }
     isOpen_ = false;
 }
@@ -398,13 +391,13 @@ bool UserTopics::canAppend(std::size_t n) const {
 
 bool UserTopics::hasKey(const std::string& key, std::uint32_t& value) {
     std::string found = key;
-    return kfFind(index_, found, value, KfFindAtLeast) == 0 && found == key;
+    return index_->find(found, value, false).status == 0 && found == key;
 }
 
 bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& record) {
     key = normalizeName(name);
     std::uint32_t value = 0;
-    if (kfFind(index_, key, value, KfFindAtLeast) != 0) {
+    if (index_->find(key, value, false).status != 0) {
         return false;
     }
     key = shownKey(key);
@@ -419,6 +412,7 @@ bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& r
     }
     if (!holds(record, utl::TopicRecordSize)) {
         return fail(
+            StatusCode::Damaged,
             format("The user topics file %s is damaged: the index entry of %s points at "
                    "%u, outside its records (the file holds %lld bytes).",
                    recordPath_.c_str(), key.c_str(), value, static_cast<long long>(fileSize())));
@@ -460,7 +454,7 @@ bool UserTopics::listTopics(NameList& topics) {
     if (!session.ok()) {
         return false;
     }
-    const int rc = kfKeys(index_, topics);
+    const keyed::Result result = index_->keys(topics);
     const bool any = !topics.empty();
     if (any) {
         topics.erase(0, 1);  // the index's empty entry, no topic
@@ -471,11 +465,11 @@ bool UserTopics::listTopics(NameList& topics) {
             topics.replace(i, shownKey(std::string(key)));
         }
     }
-    if (rc >= 0) {
+    if (result.status >= 0) {
         return true;
     }
-    return any && fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
-                              kfErrorText()));
+    return any && fail(result.code, format("The user topics index %s cannot be read: %s.",
+                                           indexPath_.c_str(), result.error.c_str()));
 }
 
 bool UserTopics::hasTopic(std::string_view name) {
@@ -496,7 +490,8 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
     std::vector<std::int32_t> nodes;
     std::vector<utl::VerseNode> values;
     if (!readChain(record, nodes, values)) {
-        return fail(format("The user topics file %s is damaged: the verses of %s cannot be read.",
+        return fail(StatusCode::Damaged,
+                    format("The user topics file %s is damaged: the verses of %s cannot be read.",
                            recordPath_.c_str(), key.c_str()));
     }
     int skipped = 0;
@@ -514,10 +509,10 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
         ++r.book;
     }
     if (skipped > 0) {
-        lastError_ = format(
-            "The user topics file %s is damaged: %d verse(s) of %s name no verse "
-            "of the Bible and are left out.",
-            recordPath_.c_str(), skipped, key.c_str());
+        // The verses that can be read are the answer; the words say what is missing.
+        status_ = Status(StatusCode::Ok, format("The user topics file %s is damaged: %d verse(s) "
+                                                "of %s name no verse of the Bible and are left out.",
+                                                recordPath_.c_str(), skipped, key.c_str()));
     }
     return true;
 }
@@ -572,7 +567,8 @@ bool UserTopics::appendTopic(std::string_view name, std::int32_t& record) {
         return false;  // the index holds the key under a name the look-up does not match
     }
     if (!canAppend(utl::TopicRecordSize)) {
-        return fail(format("The user topics file %s is damaged: its end offset lies outside it.",
+        return fail(StatusCode::Damaged,
+                    format("The user topics file %s is damaged: its end offset lies outside it.",
                            recordPath_.c_str()));
     }
     record = header_.endOffset;
@@ -590,7 +586,7 @@ bool UserTopics::appendVerse(const std::string& key, std::int32_t record, Refere
                recordPath_.c_str(), key.c_str());
     std::int32_t held = 0, previous = 0;
     if (!findVerse(record, ref, held, previous, verseWasHeld_)) {
-        return fail(damaged);
+        return fail(StatusCode::Damaged, damaged);
     }
     if (verseWasHeld_) {
         return false;  // stored once, whoever else adds it at the same time
@@ -600,25 +596,25 @@ bool UserTopics::appendVerse(const std::string& key, std::int32_t record, Refere
         std::uint8_t bytes[utl::VerseNodeSize];
         if (!holds(header_.freeHead, utl::VerseNodeSize) ||
             !readAt(header_.freeHead, bytes, sizeof bytes)) {
-            return fail(damaged);
+            return fail(StatusCode::Damaged, damaged);
         }
         node = header_.freeHead;
         header_.freeHead = utl::decodeVerseNode(bytes).next;
     } else {
         if (!canAppend(utl::VerseNodeSize)) {
-            return fail(damaged);
+            return fail(StatusCode::Damaged, damaged);
         }
         node = header_.endOffset;
         header_.endOffset += utl::VerseNodeSize;
     }
     std::uint8_t bytes[utl::TopicRecordSize];
     if (!readAt(record, bytes, sizeof bytes)) {
-        return fail(damaged);
+        return fail(StatusCode::Damaged, damaged);
     }
     utl::TopicRecord topic = utl::decodeTopicRecord(bytes);
     if (topic.firstVerse != 0 && topic.lastVerse != 0 &&
         !holds(topic.lastVerse, utl::VerseNodeSize)) {
-        return fail(damaged);
+        return fail(StatusCode::Damaged, damaged);
     }
     std::int32_t oldLast = topic.firstVerse == 0 ? 0 : topic.lastVerse;
     if (topic.firstVerse == 0) {
@@ -647,7 +643,7 @@ bool UserTopics::addTopic(std::string_view name) {
     if (lookUp(name, key, record)) {
         return true;
     }
-    if (!lastError_.empty() || !appendTopic(name, record)) {
+    if (!status_.ok() || !appendTopic(name, record)) {
         return false;
     }
     writeHeader();
@@ -673,7 +669,7 @@ bool UserTopics::addTopicAndVerse(std::string_view name, Reference ref) {
         return false;
     }
     if (!lookUp(name, key, record)) {
-        if (!lastError_.empty()) {
+        if (!status_.ok()) {
             return false;
         }
         key = normalizeName(name);
@@ -698,7 +694,7 @@ bool UserTopics::addVerses(std::string_view name, const std::vector<Reference>& 
         return false;
     }
     if (!lookUp(name, key, record)) {
-        if (!makeTopic || !lastError_.empty()) {
+        if (!makeTopic || !status_.ok()) {
             return false;
         }
         key = normalizeName(name);
@@ -732,6 +728,7 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     std::int32_t current = 0, previous = 0;
     if (!findVerse(record, ref, current, previous, verseWasHeld_)) {
         return fail(
+            StatusCode::Damaged,
             format("The user topics file %s is damaged: the verses of %s cannot be changed.",
                    recordPath_.c_str(), key.c_str()));
     }
@@ -776,7 +773,8 @@ bool UserTopics::deleteTopic(std::string_view name) {
     std::vector<std::int32_t> nodes;
     std::vector<utl::VerseNode> values;
     if (!readChain(record, nodes, values)) {
-        return fail(format("The user topics file %s is damaged: the verses of %s cannot be read.",
+        return fail(StatusCode::Damaged,
+                    format("The user topics file %s is damaged: the verses of %s cannot be read.",
                            recordPath_.c_str(), key.c_str()));
     }
     // The verses are freed in the order of their references, the first node

@@ -10,24 +10,26 @@
 // whole or not at all, also across a crash (undone at the next open or change).
 //
 // Operations return true for success; after a failure that is not a plain "no
-// such topic", lastError() says why in words for the user. Topic names are at
-// most 30 characters; each operation normalises the name it is given.
+// such topic", status() says why: a code to decide by and the words for the
+// user. Topic names are at most IndexKeyLength (30) characters; each operation
+// normalises the name it is given.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/data_format.h"
 #include "common/keyed_file.h"
+#include "common/keyed_file_store.h"
 #include "common/reference.h"
+#include "common/status.h"
 #include "common/util.h"
 #include "store/user_topics_io.h"
 #include "store/user_topics_journal.h"
 #include "store/utl_format.h"
-
-// Topic names and index keys are at most this long.
 
 class UserTopics final {
   public:
@@ -79,12 +81,16 @@ class UserTopics final {
     // Whether the user topics can be used: both files open and intact.
     bool isOpen() const { return isOpen_; }
     bool readOnly() const { return readOnly_; }
-    // Why the last operation failed; empty after one that worked or that found
-    // no such topic.
-    const std::string& lastError() const { return lastError_; }
+    // How the last operation went: Ok after one that worked or that found no
+    // such topic (the words may then name verses of a damaged file that were
+    // left out); else the code of the failure and its words for the user.
+    const Status& status() const { return status_; }
+    // The words of status(); empty after one that worked or that found no
+    // such topic.
+    const std::string& lastError() const { return status_.message(); }
     // Whether the last operation failed only because another program held the
-    // files for longer than the wait.
-    bool inUse() const { return inUse_; }
+    // files for longer than the wait (status() Busy).
+    bool inUse() const { return status_.is(StatusCode::Busy); }
     // Whether the topic of the last addVerse, addTopicAndVerse or deleteVerse
     // held the verse when the change began.
     bool verseWasHeld() const { return verseWasHeld_; }
@@ -208,10 +214,10 @@ class UserTopics final {
     bool readChain(std::int32_t record, std::vector<std::int32_t>& nodes,
                    std::vector<utl::VerseNode>& values);
 
-    bool fail(std::string message);
+    bool fail(StatusCode code, std::string message);
     bool failWrite(int error);
-    bool failIndex();
-    bool failIndexRead();
+    bool failIndex(const keyed::Result& result);
+    bool failIndexRead(const keyed::Result& result);
     std::string where() const;
 
     std::string name_;
@@ -232,15 +238,14 @@ class UserTopics final {
     bool isOpen_ = false;
     bool readOnly_ = false;
     bool locked_ = false;
-    bool inUse_ = false;
     bool verseWasHeld_ = false;
-    std::string lastError_;
+    Status status_;
     topics_io::File file_;
     // The journal's file, kept open between changes where keepJournal_.
     topics_io::File journal_;
     std::int64_t journalSize_ = 0;
     bool keepJournal_ = false;
-    KfHandle index_ = KfClosed;
+    std::unique_ptr<keyed::KeyedFile> index_;
     std::vector<Patch> writes_;
     std::vector<IndexOp> indexOps_;
 };

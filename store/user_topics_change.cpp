@@ -36,22 +36,44 @@ bool isNoSpace(int error) {
     return error == ENOSPC || error == EFBIG || error == EDQUOT;
 }
 
-// SQLite's text for a full disk; the keyed-file library passes it on.
-bool saysFull(const char* text) {
-    return std::strstr(text, "full") != nullptr;
-}
-
 }  // namespace
 
 namespace topics_text {
 
 std::string format(const char* fmt, ...) {
-    char text[1024];
+    // As long as the text is: a message names paths, which may be long.
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(text, sizeof text, fmt, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, args);
     va_end(args);
+    std::string text;
+    if (n > 0) {
+        text.resize(static_cast<std::size_t>(n));
+        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+    }
+    va_end(again);
     return text;
+}
+
+StatusCode codeOfError(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return StatusCode::Full;
+        case ENOENT:
+            return StatusCode::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return StatusCode::Denied;
+        case EAGAIN:
+            return StatusCode::Busy;
+        default:
+            return StatusCode::IoError;
+    }
 }
 
 bool exists(const std::string& path) {
@@ -68,7 +90,7 @@ int lockWaitMs() {
 void UserTopics::setLockWait(int milliseconds) {
     waitForLockMs = milliseconds;
     // The index waits as long as the record file.
-    kfSetLockWait(milliseconds);
+    keyed::setLockWait(milliseconds);
 }
 
 // ---- messages ----
@@ -82,49 +104,51 @@ std::string UserTopics::where() const {
     return dir.empty() ? "." : dir;
 }
 
-bool UserTopics::fail(std::string message) {
-    lastError_ = std::move(message);
+bool UserTopics::fail(StatusCode code, std::string message) {
+    status_ = Status(code, std::move(message));
     return false;
 }
 
 bool UserTopics::failWrite(int error) {
     if (isNoSpace(error)) {
         return fail(
+            StatusCode::Full,
             format("There is not enough space on the disk for the user topics in %s. "
                    "Nothing was changed; free some space and try again.",
                    where().c_str()));
     }
-    return fail(format("The user topics in %s could not be written: %s. Nothing was changed.",
+    return fail(topics_text::codeOfError(error),
+                format("The user topics in %s could not be written: %s. Nothing was changed.",
                        where().c_str(), std::strerror(error)));
 }
 
-bool UserTopics::failIndexRead() {
-    const char* reason = kfErrorText();
-    return fail(format("The user topics index %s cannot be read: %s.", indexPath_.c_str(),
-                       *reason ? reason : "unknown error"));
+bool UserTopics::failIndexRead(const keyed::Result& result) {
+    const char* reason = result.error.empty() ? "unknown error" : result.error.c_str();
+    return fail(result.code == StatusCode::Ok ? StatusCode::IoError : result.code,
+                format("The user topics index %s cannot be read: %s.", indexPath_.c_str(), reason));
 }
 
-bool UserTopics::failIndex() {
-    const char* reason = kfErrorText();
-    if (saysFull(reason)) {
+bool UserTopics::failIndex(const keyed::Result& result) {
+    if (result.code == StatusCode::Full) {
         return failWrite(ENOSPC);
     }
-    return fail(format("The user topics index %s could not be changed: %s. Nothing was changed.",
-                       indexPath_.c_str(), *reason ? reason : "unknown error"));
+    const char* reason = result.error.empty() ? "unknown error" : result.error.c_str();
+    return fail(result.code == StatusCode::Ok ? StatusCode::IoError : result.code,
+                format("The user topics index %s could not be changed: %s. Nothing was changed.",
+                       indexPath_.c_str(), reason));
 }
 
 // ---- the lock, the header and the journal ----
 
 bool UserTopics::begin(bool change, int waitMs) {
-    kfSetStatus(0);
-    lastError_.clear();
-    inUse_ = false;
+    status_ = Status();
     verseWasHeld_ = false;
     if (!isOpen_) {
         return false;
     }
     if (change && readOnly_) {
         return fail(
+            StatusCode::Denied,
             format("The user topics in %s cannot be changed: the directory cannot be "
                    "written.",
                    where().c_str()));
@@ -133,14 +157,15 @@ bool UserTopics::begin(bool change, int waitMs) {
     while (true) {
         int rc = file_.lock(exclusive, waitMs < 0 ? waitForLockMs : waitMs);
         if (rc == EAGAIN) {
-            inUse_ = true;
             return fail(
+                StatusCode::Busy,
                 format("The user topics in %s are in use by another program. Nothing was "
                        "changed; try again in a moment.",
                        where().c_str()));
         }
         if (rc != 0 && rc != ENOLCK) {
-            return fail(format("The user topics in %s cannot be locked: %s.", where().c_str(),
+            return fail(topics_text::codeOfError(rc),
+                        format("The user topics in %s cannot be locked: %s.", where().c_str(),
                                std::strerror(rc)));
         }
         locked_ = rc == 0;  // a file system without locks: one program at a time
@@ -166,8 +191,8 @@ bool UserTopics::begin(bool change, int waitMs) {
 }
 
 void UserTopics::end() {
-    if (index_ != KfClosed) {
-        kfFlush(index_);  // ends any read of the index this operation began
+    if (index_) {
+        index_->flush();  // ends any read of the index this operation began
     }
     if (locked_) {
         file_.unlock();
@@ -178,20 +203,23 @@ void UserTopics::end() {
 bool UserTopics::readRecordFile() {
     recordSize_ = file_.size();
     if (recordSize_ < 0) {
-        return fail(format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
+        return fail(topics_text::codeOfError(file_.error()),
+                    format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
                            std::strerror(file_.error())));
     }
     // One read for all that the operation needs.
     image_.resize(static_cast<std::size_t>(std::min(recordSize_, ImageLimit)));
     if (!file_.readAt(0, image_.data(), image_.size())) {
         image_.clear();
-        return fail(format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
+        return fail(topics_text::codeOfError(file_.error()),
+                    format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
                            std::strerror(file_.error())));
     }
     if (recordSize_ < static_cast<std::int64_t>(utl::HeaderSize) ||
         utl::decodeHeader(reinterpret_cast<const std::uint8_t*>(image_.data())).magic !=
             utl::Magic) {
         return fail(
+            StatusCode::Damaged,
             format("The user topics file %s is damaged: it is no user topics file. The "
                    "user topics are not available; their files are left as they are "
                    "in %s.",
@@ -203,8 +231,8 @@ bool UserTopics::readRecordFile() {
 
 bool UserTopics::readEntries() {
     std::uint64_t version = 0;
-    if (kfVersion(index_, version) < 0) {
-        return failIndexRead();
+    if (keyed::Result r = index_->version(version); r.status < 0) {
+        return failIndexRead(r);
     }
     if (entriesRead_ && version == indexVersion_) {
         return true;  // nobody else changed the index: the entries in memory are its own
@@ -213,15 +241,15 @@ bool UserTopics::readEntries() {
     checked_ = false;
     std::string key;
     std::uint32_t value = 0;
-    int rc = kfFirst(index_, key, value);
-    while (rc == 0) {
+    keyed::Result r = index_->first(key, value);
+    while (r.status == 0) {
         entries_.emplace(key, value);
-        rc = kfNext(index_, key, value);
+        r = index_->next(key, value);
     }
-    if (rc < 0) {
+    if (r.status < 0) {
         entries_.clear();
         entriesRead_ = false;
-        return failIndexRead();
+        return failIndexRead(r);
     }
     entriesRead_ = true;
     indexVersion_ = version;
@@ -229,7 +257,8 @@ bool UserTopics::readEntries() {
 }
 
 bool UserTopics::damaged(const std::string& where) {
-    return fail(format("The user topics file %s is damaged: %s. Nothing was changed.",
+    return fail(StatusCode::Damaged,
+                format("The user topics file %s is damaged: %s. Nothing was changed.",
                        recordPath_.c_str(), where.c_str()));
 }
 
@@ -314,6 +343,7 @@ bool UserTopics::checkStructure() {
 bool UserTopics::recover() {
     if (readOnly_) {
         return fail(
+            StatusCode::Denied,
             format("A change to the user topics in %s was cut off and cannot be undone "
                    "while the directory cannot be written. The files are left as they "
                    "are.",
@@ -335,7 +365,8 @@ bool UserTopics::recover() {
         if (journalFile.error() == ELOOP) {
             return removeJournal();
         }
-        return fail(format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
+        return fail(topics_text::codeOfError(journalFile.error()),
+                    format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
                            std::strerror(journalFile.error())));
     }
     struct stat st = {};
@@ -346,7 +377,8 @@ bool UserTopics::recover() {
     std::int64_t size = journalFile.size();
     std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
     if (size < 0 || !journalFile.readAt(0, bytes.data(), bytes.size())) {
-        return fail(format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
+        return fail(topics_text::codeOfError(journalFile.error()),
+                    format("The user topics journal %s cannot be read: %s.", journalPath_.c_str(),
                            std::strerror(journalFile.error())));
     }
     journalFile.close();
@@ -354,6 +386,7 @@ bool UserTopics::recover() {
     if (topics_journal::decode(bytes, journal)) {
         if (!journalFits(journal)) {
             return fail(
+                StatusCode::Damaged,
                 format("The user topics journal %s does not belong to %s: the file is not in a "
                        "state its change could leave. The user topics are not available; their "
                        "files are left as they are in %s.",
@@ -462,14 +495,22 @@ bool UserTopics::rollBack(const topics_journal::Journal& journal) {
         if (present == k.present && (!present || value == k.value)) {
             continue;
         }
-        if ((present && kfDelete(index_, k.key, value) < 0) ||
-            (k.present && kfInsert(index_, k.key, k.value) < 0)) {
-            return failIndex();
+        keyed::Result r;
+        if (present) {
+            r = index_->remove(k.key, value);
+        }
+        if (r.status >= 0 && k.present) {
+            r = index_->insert(k.key, k.value);
+        }
+        if (r.status < 0) {
+            return failIndex(r);
         }
         indexChanged = true;
     }
-    if (indexChanged && kfFlush(index_) < 0) {
-        return failIndex();
+    if (indexChanged) {
+        if (keyed::Result r = index_->flush(); r.status < 0) {
+            return failIndex(r);
+        }
     }
     int error = 0;
     if (!topics_io::removeFile(journalPath_, error) ||
@@ -740,40 +781,50 @@ bool UserTopics::commit() {
     }
 
     // The header (at 0) is written last.
-    auto undo = [&](std::string reason) {
+    // After a failure the change is undone and the failure's status kept:
+    // each failure below sets the status first, then undoes.
+    auto undo = [&] {
+        const Status reason = status_;
         rollBack(journal);
-        return fail(reason);
+        status_ = reason;
+        return false;
     };
     for (std::size_t n = journal.regions.size(), i = 0; i < n; ++i) {
         const topics_journal::Region& r = journal.regions[(i + 1) % n];
         if (!file_.writeAt(r.offset, r.after.data(), r.after.size())) {
-            return undo((failWrite(file_.error()), lastError_));
+            failWrite(file_.error());
+            return undo();
         }
     }
     if (!journal.regions.empty() && !file_.sync()) {
-        return undo((failWrite(file_.error()), lastError_));
+        failWrite(file_.error());
+        return undo();
     }
-    bool indexFailed = false;
+    keyed::Result indexResult;
     for (const IndexOp& op : indexOps_) {
-        int rc =
-            op.insert ? kfInsert(index_, op.key, op.value) : kfDelete(index_, op.key, op.value);
-        if (rc < 0) {
-            indexFailed = true;
+        indexResult = op.insert ? index_->insert(op.key, op.value) : index_->remove(op.key, op.value);
+        if (indexResult.status < 0) {
             break;
         }
     }
-    if (indexFailed || (!indexOps_.empty() && kfFlush(index_) < 0)) {
-        return undo((failIndex(), lastError_));
+    if (indexResult.status >= 0 && !indexOps_.empty()) {
+        indexResult = index_->flush();
+    }
+    if (indexResult.status < 0) {
+        failIndex(indexResult);
+        return undo();
     }
     // SQLite removes its own journal at the commit without syncing the
     // directory: that removal must be on disk before ours, or a power loss
     // could keep its journal (which undoes the index) and lose ours (which
     // undoes the record file).
     if (!indexOps_.empty() && !topics_io::syncDirectoryOf(indexPath_, error)) {
-        return undo((failWrite(error), lastError_));
+        failWrite(error);
+        return undo();
     }
     if (!settleJournal(error)) {
-        return undo((failWrite(error), lastError_));
+        failWrite(error);
+        return undo();
     }
     // What this program now knows of the files: their new state, sound as the
     // state it changed was sound.

@@ -8,8 +8,10 @@
 
 namespace topics_text {
 
-// printf-style formatting of a message text.
+// printf-style formatting of a message text, as long as the text is.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The code of a failure that the system reported by an errno value.
+StatusCode codeOfError(int error);
 // Whether a file of this name is there; a link counts, whatever it points at.
 bool exists(const std::string& path);
 // How long an operation waits for the lock (UserTopics::setLockWait).

@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 
@@ -428,6 +430,47 @@ TEST_F(TopicDialogs, TopicsHeldByAnotherProgramBecomeUsableOnceFree) {
         EXPECT_TRUE(window().isMenuItemEnabled(id)) << id;
     }
     EXPECT_TRUE(topicBoxHolds("Held topic"));
+}
+
+// Damaged user topics are not in use: in a directory whose name holds "busy"
+// too, the reader says they are damaged, once, and does not try them again.
+TEST_F(TopicDialogs, DamagedTopicsAreSaidOnceAndNotTriedAgainWhateverTheDirectorysName) {
+    TempDir top;
+    const std::string dir = top.path() + "/busy";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    setenv("VELUMI", dir.c_str(), 1);
+    {
+        UserTopics made;
+        ASSERT_TRUE(made.create("velumi.unx"));
+    }
+    {
+        FILE* index = std::fopen((dir + "/velumi.UTX").c_str(), "wb");
+        ASSERT_NE(index, nullptr);
+        std::fputs(std::string(4096, 'x').c_str(), index);
+        std::fclose(index);
+    }
+    messages_.clear();
+    window().sendCommand(mw::CmdDarby);  // opens the user topics afresh
+    processEvents();
+    EXPECT_FALSE(window().getBible().userTopicsInUse());
+    for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
+        EXPECT_FALSE(window().isMenuItemEnabled(id)) << id;
+    }
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    EXPECT_NE(messages_.last().text.find("index " + dir + "/velumi.UTX is damaged"),
+              std::string::npos)
+        << messages_.last().text;
+    EXPECT_EQ(messages_.last().text.find("in use"), std::string::npos) << messages_.last().text;
+
+    // Nothing is tried again, and nothing said again, also after a version change.
+    for (int i = 0; i < 70; ++i) {
+        processEvents();
+        ::usleep(10000);
+    }
+    window().sendCommand(mw::CmdDarby);
+    processEvents();
+    EXPECT_EQ(messages_.messages().size(), 1u);
+    EXPECT_FALSE(window().isMenuItemEnabled(mw::CmdInsertTopic));
 }
 
 }  // namespace

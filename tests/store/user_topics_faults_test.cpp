@@ -33,6 +33,7 @@ using storetest::readFile;
 using storetest::ref;
 using storetest::writeFile;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class UserTopicsFaultsTest : public ::testing::Test {
   protected:
@@ -99,6 +100,8 @@ TEST_F(UserTopicsFaultsTest, AnIndexLockedByAnotherProgramIsNotOpenedAndNotRepla
     EXPECT_FALSE(busy.open("velumi.unx"));
     EXPECT_FALSE(busy.isOpen());
     EXPECT_THAT(busy.lastError(), HasSubstr("index " + path(".UTX") + " is in use"));
+    EXPECT_EQ(busy.status().code(), StatusCode::Busy);
+    EXPECT_TRUE(busy.inUse());
     EXPECT_TRUE(busy.create("velumi.unx"));  // what the store tries next: the pair is there
     EXPECT_EQ(readFile(path(".UTL")), record);
 
@@ -108,6 +111,52 @@ TEST_F(UserTopicsFaultsTest, AnIndexLockedByAnotherProgramIsNotOpenedAndNotRepla
     RefList refs;
     EXPECT_TRUE(busy.getVerses("Grace", refs));
     EXPECT_EQ(refs.size(), 2u);
+}
+
+// Whether the files are in use is decided by the code of the failure, never by
+// its words: a damaged index in a directory whose name holds "busy", "locked"
+// or "full" is damaged, as anywhere else, and says so.
+TEST(UserTopicsDamagedIndex, IsDamagedWhateverWordsItsDirectorysNameHolds) {
+    for (const char* name : {"plain", "busy", "database is locked", "disk full"}) {
+        SCOPED_TRACE(name);
+        TempDir top;
+        const std::string dir = top.path() + "/" + name;
+        ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+        setenv("VELUMI", dir.c_str(), 1);
+        {
+            UserTopics made;
+            ASSERT_TRUE(made.create("velumi.unx"));
+        }
+        writeFile(dir + "/velumi.UTX", std::string(4096, 'x'));
+        UserTopics topics;
+        EXPECT_FALSE(topics.open("velumi.unx"));
+        EXPECT_FALSE(topics.isOpen());
+        EXPECT_EQ(topics.status().code(), StatusCode::Damaged);
+        EXPECT_FALSE(topics.inUse());
+        EXPECT_THAT(topics.lastError(), HasSubstr("index " + dir + "/velumi.UTX is damaged"));
+        EXPECT_THAT(topics.lastError(), Not(HasSubstr("in use")));
+        unsetenv("VELUMI");
+    }
+}
+
+// A message names its paths whole, however long they are.
+TEST(UserTopicsMessages, ALongPathIsNamedWhole) {
+    TempDir top;
+    std::string dir = top.path();
+    while (dir.size() < 2000) {
+        dir += "/" + std::string(200, 'd');
+        ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0) << dir.size();
+    }
+    setenv("VELUMI", dir.c_str(), 1);
+    writeFile(dir + "/velumi.UTX", "an index whose record file is gone");
+    UserTopics topics;
+    EXPECT_FALSE(topics.open("velumi.unx"));
+    EXPECT_EQ(topics.status().code(), StatusCode::Missing);
+    EXPECT_EQ(topics.lastError(), "The user topics file " + dir +
+                                      "/velumi.UTL is missing. The user topics are not "
+                                      "available; their files are left as they are in " +
+                                      dir + ".");
+    unsetenv("VELUMI");
 }
 
 // A full disk, as the limit on the size of a file that this process writes.
