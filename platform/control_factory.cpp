@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
 
+#include "platform/accessibility.h"
 #include "platform/dialog.h"
 #include "platform/text_form.h"
 #include "platform/text_pane.h"
@@ -108,6 +110,11 @@ void keepSelectionVisible(QWidget* w) {
     w->setPalette(palette);
 }
 
+// Punctuation alone (the ":" between chapter and verse) labels nothing.
+bool saysSomething(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 QString withoutMnemonics(QString text) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -121,7 +128,8 @@ QString withoutMnemonics(QString text) {
 
 }  // namespace
 
-QWidget* ControlFactory::make(const ControlItem& item) {
+QWidget* ControlFactory::make(const ControlItem& item, QWidget* parent) {
+    parent_ = parent ? parent : &dialog_;
     if (!isRadio(item) || (item.style & cs::Group)) {
         radioGroup_ = nullptr;
     }
@@ -133,14 +141,22 @@ QWidget* ControlFactory::make(const ControlItem& item) {
             w = makeLabel(item);
             break;
         case ControlKind::Frame: {
-            auto* frame = new QFrame(&dialog_);
-            frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            frame->setLineWidth(1);
+            // A frame holds the controls inside it: a screen reader hears them
+            // as one group, named by the frame's text.
+            auto* frame = new QFrame(parent_);
+            if (item.style & cs::Borderless) {
+                frame->setFrameStyle(QFrame::NoFrame);
+            } else {
+                frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                frame->setLineWidth(1);
+            }
+            setAccessibleRole(frame, QAccessible::Grouping);
+            frame->setAccessibleName(toQt(item.text));
             w = frame;
             break;
         }
         case ControlKind::GroupBox:
-            w = new QGroupBox(toQt(item.text), &dialog_);
+            w = new QGroupBox(toQt(item.text), parent_);
             break;
         case ControlKind::Edit:
             w = makeEdit(item);
@@ -164,15 +180,21 @@ QWidget* ControlFactory::make(const ControlItem& item) {
             w = makeRadio(item);
             break;
         case ControlKind::CheckBox:
-            w = new QCheckBox(toQt(item.text), &dialog_);
+            w = new QCheckBox(toQt(item.text), parent_);
             break;
     }
     if (pendingBuddy_ && w->focusPolicy() != Qt::NoFocus) {
         pendingBuddy_->setBuddy(w);
+        // A combo box's edit field goes by the label's words too.
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+            combo->lineEdit()->setAccessibleName(withoutMnemonics(pendingBuddy_->text()));
+        }
         pendingBuddy_ = nullptr;
     }
+    // A label with words labels the next control that takes the focus, with an
+    // Alt letter or without: a screen reader names the control by it.
     if (auto* label = qobject_cast<QLabel*>(w);
-        label && !(item.style & cs::NoPrefix) && toQt(item.text).contains(u'&')) {
+        label && !(item.style & (cs::NoPrefix | cs::Status)) && saysSomething(toQt(item.text))) {
         finish();
         pendingBuddy_ = label;
     }
@@ -191,13 +213,18 @@ void ControlFactory::silence(QWidget* control) {
 
 void ControlFactory::finish() {
     if (pendingBuddy_) {
-        pendingBuddy_->setText(withoutMnemonics(pendingBuddy_->text()));
+        if (pendingBuddy_->text().contains(u'&')) {
+            pendingBuddy_->setText(withoutMnemonics(pendingBuddy_->text()));
+        }
         pendingBuddy_ = nullptr;
     }
 }
 
 QWidget* ControlFactory::makeLabel(const ControlItem& item) {
-    auto* label = new QLabel(&dialog_);
+    auto* label = new QLabel(parent_);
+    if (item.style & cs::Status) {
+        setAccessibleRole(label, QAccessible::StatusBar);
+    }
     label->setTextFormat(Qt::PlainText);
     // One line unless the box holds two.
     label->setWordWrap(item.h >= 16);
@@ -215,7 +242,7 @@ QWidget* ControlFactory::makeLabel(const ControlItem& item) {
 }
 
 QWidget* ControlFactory::makeEdit(const ControlItem& item) {
-    auto* edit = new QLineEdit(toQt(item.text), &dialog_);
+    auto* edit = new QLineEdit(toQt(item.text), parent_);
     edit->setReadOnly(item.style & cs::ReadOnly);
     if (item.style & cs::NoHideSelection) {
         keepSelectionVisible(edit);
@@ -224,7 +251,7 @@ QWidget* ControlFactory::makeEdit(const ControlItem& item) {
 }
 
 QWidget* ControlFactory::makeTextPane(const ControlItem& item) {
-    auto* pane = new TextPane(&dialog_);
+    auto* pane = new TextPane(parent_);
     pane->setPlainText(toLineFeeds(item.text));
     if (item.style & cs::ReadOnly) {
         pane->setReadOnly(true);
@@ -242,7 +269,7 @@ QWidget* ControlFactory::makeTextPane(const ControlItem& item) {
 
 QWidget* ControlFactory::makeCombo(const ControlItem& item) {
     Dialog* dialog = &dialog_;
-    auto* combo = new PopupComboBox(&dialog_, [dialog, id = item.id](bool shown) {
+    auto* combo = new PopupComboBox(parent_, [dialog, id = item.id](bool shown) {
         dialog->notify(id, shown ? Notify::DropDown : Notify::CloseUp);
     });
     if (item.kind != ControlKind::ComboDropList) {
@@ -255,7 +282,7 @@ QWidget* ControlFactory::makeCombo(const ControlItem& item) {
 }
 
 QWidget* ControlFactory::makeList(const ControlItem& item) {
-    auto* list = new QListWidget(&dialog_);
+    auto* list = new QListWidget(parent_);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setVerticalScrollBarPolicy((item.style & cs::VScroll) ? Qt::ScrollBarAsNeeded
                                                                 : Qt::ScrollBarAlwaysOff);
@@ -266,7 +293,7 @@ QWidget* ControlFactory::makeList(const ControlItem& item) {
 
 QWidget* ControlFactory::makeButton(const ControlItem& item) {
     QString text = toQt(item.text);
-    auto* button = new QPushButton(&dialog_);
+    auto* button = new QPushButton(parent_);
     button->setAutoDefault(false);
     button->setDefault(item.kind == ControlKind::DefPushButton);
     // The OK and Cancel glyph buttons: the style's icons, and their words when
@@ -284,7 +311,7 @@ QWidget* ControlFactory::makeButton(const ControlItem& item) {
 }
 
 QWidget* ControlFactory::makeRadio(const ControlItem& item) {
-    auto* radio = new QRadioButton(toQt(item.text), &dialog_);
+    auto* radio = new QRadioButton(toQt(item.text), parent_);
     // Exclusive through its group, and announced as a radio button.
     radio->setAutoExclusive(true);
     if (!radioGroup_) {

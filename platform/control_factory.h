@@ -1,7 +1,7 @@
 #pragma once
 // Makes the Qt widget of each template row for a Dialog: kinds, styles, radio
 // groups (a run of radio buttons is one group; the Group style starts another)
-// and the buddies of labels with a mnemonic (the control of the next row).
+// and the buddies of labels (the next control that takes the focus).
 
 #include <QWidget>
 
@@ -14,8 +14,9 @@ class QLabel;
 class ControlFactory {
   public:
     explicit ControlFactory(Dialog& dialog) : dialog_(dialog) {}
-    // The widget for item, a child of the dialog.
-    QWidget* make(const ControlItem& item);
+    // The widget for item, a child of parent (a frame of the dialog that holds
+    // it) or, when parent is null, of the dialog.
+    QWidget* make(const ControlItem& item, QWidget* parent = nullptr);
     // After the last row: a label still waiting for its buddy shows its text as it is.
     void finish();
     // A control of a dialog being destroyed tells nobody of anything any more.
@@ -34,6 +35,7 @@ class ControlFactory {
     QWidget* makeRadio(const ControlItem& item);
 
     Dialog& dialog_;
+    QWidget* parent_ = nullptr;           // of the control being made
     QButtonGroup* radioGroup_ = nullptr;  // owned by the dialog as its Qt child
     QLabel* pendingBuddy_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <cmath>
 
+#include "platform/accessibility.h"
 #include "platform/control_factory.h"
 #include "platform/cursors.h"
 #include "platform/text_form.h"
@@ -45,6 +46,11 @@ Qt::WindowFlags windowFlagsOf(const DialogTemplate& t, bool topLevel) {
 
 Dialog::Dialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), template_(dialogTemplate) {
+    installAccessibility();
+    if (parent == nullptr) {
+        // A program's own window, not a dialog of another.
+        setAccessibleRole(this, QAccessible::Window);
+    }
     setWindowFlags(windowFlagsOf(template_, parent == nullptr));
     setWindowTitle(toQt(template_.caption));
     setWindowIcon(bookIcon());
@@ -105,7 +111,9 @@ void Dialog::buildControls() {
     for (const ControlItem& item : template_.controls) {
         Control c;
         c.item = item;
-        c.widget = factory.make(item);
+        c.frame = frameHolding(item);
+        c.widget = factory.make(
+            item, c.frame >= 0 ? controls_[static_cast<std::size_t>(c.frame)].widget : nullptr);
         c.base = QRect(unitsToPixelsX(item.x), unitsToPixelsY(item.y), unitsToPixelsX(item.w),
                        unitsToPixelsY(item.h));
         if (auto* combo = qobject_cast<QComboBox*>(c.widget)) {
@@ -128,6 +136,31 @@ void Dialog::buildControls() {
     }
 }
 
+int Dialog::frameHolding(const ControlItem& item) const {
+    const QRect place(item.x, item.y, item.w, item.h);
+    int best = -1;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlItem& frame = controls_[i].item;
+        if (frame.kind != ControlKind::Frame) {
+            continue;
+        }
+        const QRect inside(frame.x, frame.y, frame.w, frame.h);
+        // Combo boxes are held by their closed height, which the template leaves open.
+        QRect held = place;
+        if (item.kind == ControlKind::ComboDropList || item.kind == ControlKind::ComboDropDown ||
+            item.kind == ControlKind::ComboSimple) {
+            held.setHeight(std::min(item.h, 12));
+        }
+        if (inside.contains(held) && inside != held &&
+            (best < 0 || controls_[static_cast<std::size_t>(best)].item.w *
+                                 controls_[static_cast<std::size_t>(best)].item.h >
+                             frame.w * frame.h)) {
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
 void Dialog::placeControls() {
     const int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
     if (menuBar_) {
@@ -136,6 +169,8 @@ void Dialog::placeControls() {
     const QSize templateSize(unitsToPixelsX(template_.w), unitsToPixelsY(template_.h));
     const int dx = std::max(width() - templateSize.width(), shrinkLimit().width());
     const int dy = std::max(height() - top - templateSize.height(), shrinkLimit().height());
+    std::vector<QRect> places;
+    places.reserve(controls_.size());
     for (const Control& c : controls_) {
         QRect r = c.base.translated(0, top);
         const unsigned a = c.item.anchors;
@@ -150,6 +185,11 @@ void Dialog::placeControls() {
         }
         if (a & anchor::GrowHeight) {
             r.setHeight(r.height() + dy);
+        }
+        places.push_back(r);
+        // A control inside a frame is placed in the frame's own coordinates.
+        if (c.frame >= 0) {
+            r.translate(-places[static_cast<std::size_t>(c.frame)].topLeft());
         }
         c.widget->setGeometry(r);
     }
@@ -322,6 +362,9 @@ void Dialog::showWindow() {
     } else {
         show();
     }
+    // A window opened by the user's command takes the keyboard, window manager
+    // or not.
+    activateWindow();
 }
 
 void Dialog::pressDefault() {
@@ -359,6 +402,15 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
 
 void Dialog::reject() {
     command(IdCancel);
+}
+
+void Dialog::done(int result) {
+    QDialog::done(result);
+    // The keyboard goes back to the window that opened the dialog, window
+    // manager or not.
+    if (QWidget* owner = parentWidget()) {
+        owner->window()->activateWindow();
+    }
 }
 
 void Dialog::closeEvent(QCloseEvent* event) {

@@ -121,7 +121,7 @@ class Dialog : public QDialog {
     };
     Selection editSelection(int id) const;
     // end -1 or beyond the text: to the end; start -1: no selection. The text
-    // pane scrolls to keep the selection in view.
+    // pane scrolls to keep the selection in view, its caret at the start.
     void setEditSelection(int id, int start, int end);
 
     // Dialog units to pixels, with the dialog's font.
@@ -139,6 +139,8 @@ class Dialog : public QDialog {
     bool isMenuItemEnabled(int id) const;
     void checkMenuItem(int id, bool checked);
     bool isMenuItemChecked(int id) const;
+    // The text as a menu table gives it ("E&xit\tAlt+X"); the key after the tab
+    // is shown as the item's key.
     void setMenuItemText(int id, const std::string& text);
     std::string menuItemText(int id) const;
 
@@ -172,6 +174,7 @@ class Dialog : public QDialog {
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void reject() override;
+    void done(int result) override;
 
   private:
     friend class ControlFactory;
@@ -179,7 +182,10 @@ class Dialog : public QDialog {
         ControlItem item;
         QWidget* widget = nullptr;  // owned by the dialog as its Qt child
         QRect base;                 // template place in pixels, without the menu bar
+        int frame = -1;             // index of the frame that holds it, -1: the dialog
     };
+    // The smallest frame made so far that holds item's place, -1 when none.
+    int frameHolding(const ControlItem& item) const;
     void buildControls();
     // How far below the template the client area may shrink (negative or 0 each way).
     QSize shrinkLimit() const;
@@ -196,6 +202,7 @@ class Dialog : public QDialog {
     std::vector<Control> controls_;
     QMenuBar* menuBar_ = nullptr;  // owned by the dialog as its Qt child
     std::map<int, QAction*> actions_;
+    std::map<int, std::string> menuTexts_;  // as the menu table gives them, key after a tab
     std::map<int, std::string> accessibleNames_;
     std::vector<std::pair<QKeySequence, int>> accelerators_;
     bool setUp_ = false;

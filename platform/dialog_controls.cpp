@@ -419,8 +419,9 @@ void Dialog::setEditSelection(int id, int start, int end) {
         } else {
             const int from = std::min(lineFeedPosition(text, start), length);
             const int to = end < 0 ? length : std::min(lineFeedPosition(text, end), length);
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            // The caret stands at the start, where a screen reader begins to read.
+            cursor.setPosition(to);
+            cursor.setPosition(from, QTextCursor::KeepAnchor);
         }
         pane->setTextCursor(cursor);
         pane->ensureCursorVisible();

@@ -35,6 +35,31 @@ class AcceleratorFilter final : public QObject {
     std::function<bool(QObject*, QKeyEvent*)> handle_;
 };
 
+// "E&xit\tAlt+X": the item's words, and after the tab the key that gives its
+// command, shown beside them and told to a screen reader as the item's key
+// rather than as part of its name. Words after the key ("Ctrl+E  (or Double
+// Click)") join the item's own. The key is only shown here: the window's
+// accelerator table gives the command.
+void showItemText(QAction* action, const std::string& text) {
+    const QString all = toQt(text);
+    const qsizetype tab = all.indexOf(u'\t');
+    if (tab < 0) {
+        action->setText(all);
+        action->setShortcut(QKeySequence());
+        return;
+    }
+    QString words = all.left(tab);
+    QString key = all.mid(tab + 1).trimmed();
+    if (const qsizetype space = key.indexOf(u' '); space >= 0) {
+        words += u' ' + key.mid(space).trimmed();
+        key = key.left(space);
+    }
+    action->setText(words);
+    action->setShortcut(QKeySequence(key, QKeySequence::PortableText));
+    // Never fired by Qt itself, which would give the command twice.
+    action->setShortcutContext(Qt::WidgetShortcut);
+}
+
 }  // namespace
 
 void Dialog::attachMenu(const MenuTemplate& menu, const AcceleratorTable& accelerators) {
@@ -52,7 +77,9 @@ void Dialog::attachMenu(const MenuTemplate& menu, const AcceleratorTable& accele
                 m->addSeparator();
                 continue;
             }
-            QAction* action = m->addAction(toQt(item.text));
+            QAction* action = m->addAction(QString());
+            showItemText(action, item.text);
+            menuTexts_[item.id] = item.text;
             const int id = item.id;
             connect(action, &QAction::triggered, this, [this, id] { command(id); });
             actions_.emplace(id, action);
@@ -116,13 +143,14 @@ bool Dialog::isMenuItemChecked(int id) const {
 
 void Dialog::setMenuItemText(int id, const std::string& text) {
     if (QAction* a = menuAction(id)) {
-        a->setText(toQt(text));
+        showItemText(a, text);
+        menuTexts_[id] = text;
     }
 }
 
 std::string Dialog::menuItemText(int id) const {
-    const QAction* a = menuAction(id);
-    return a ? fromQt(a->text()) : std::string();
+    const auto it = menuTexts_.find(id);
+    return it == menuTexts_.end() ? std::string() : it->second;
 }
 
 namespace {

@@ -10,7 +10,7 @@ enum class ControlKind {
     LabelLeft,
     LabelRight,
     LabelCentre,
-    Frame,          // sunken, shaded panel
+    Frame,          // sunken, shaded panel; holds the controls that lie inside it
     GroupBox,       // titled frame
     Edit,           // one line
     MultiLineEdit,  // text pane; read-only with the ReadOnly style
@@ -35,6 +35,8 @@ inline constexpr unsigned HScroll = 32;           // one-line edit scrolls sidew
 inline constexpr unsigned ReadOnly = 64;          // edit and text pane
 inline constexpr unsigned NoHideSelection = 128;  // selection shown without the focus
 inline constexpr unsigned NoPrefix = 256;         // label: '&' shown as it is
+inline constexpr unsigned Status = 512;       // label: shows what the window holds, labels nothing
+inline constexpr unsigned Borderless = 1024;  // frame: a group without a line round it
 }  // namespace cs
 
 // How a control follows the window when the window is larger than its template:

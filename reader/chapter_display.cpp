@@ -48,6 +48,7 @@ void MainWindow::resetAfterMissingChapter(Reference ref) {
     showMissingChapter(bible, messageOwner(this), ref);
     setControlText(mw::TextPane, "");
     setControlText(mw::StatusText, "");
+    nameWindowForPassage();
     setControlText(mw::PreviousChapter, "");
     setControlText(mw::NextChapter, "");
     enableControl(mw::PreviousChapter, false);
@@ -70,9 +71,14 @@ void MainWindow::showChapter(Reference ref) {
     bible.freeWordList(words);
 
     const std::string paneText = paneTextOf(text);
-    setControlText(mw::TextPane, paneText);
+    // Another verse of the chapter shown moves only the selection: the text
+    // stays, and a screen reader is told of nothing but the selection.
+    if (controlText(mw::TextPane) != paneText) {
+        setControlText(mw::TextPane, paneText);
+    }
     selectVerse(ref, paneText);
     setControlText(mw::StatusText, formatChapter(bible, ref));
+    nameWindowForPassage();
 
     Reference neighbour;
     const bool hasPrevious = bible.previousChapter(neighbour, ref);

@@ -1,5 +1,6 @@
 #include "reader/main_window.h"
 
+#include <QLabel>
 #include <algorithm>
 
 #include "common/messages.h"
@@ -68,6 +69,10 @@ void MainWindow::setupWindow() {
     setAccessibleName(mw::VerseBox, "Verse");
     setAccessibleName(mw::PreviousChapter, "Previous chapter");
     setAccessibleName(mw::NextChapter, "Next chapter");
+    // The count of verses found speaks for the list as its label does.
+    if (QLabel* count = label(mw::FoundCount)) {
+        count->setBuddy(control(mw::FoundList));
+    }
 
     const int versionItems[] = {mw::CmdKjv, mw::CmdDarby, mw::CmdYoungs, mw::CmdWeymouth,
                                 mw::CmdMhenry};

@@ -110,6 +110,8 @@ class MainWindow final : public Dialog {
 
     // ---- versions ----
     void setCaption();
+    // The window's accessible name: the chapter shown, then the caption.
+    void nameWindowForPassage();
     void checkVersionItem(int id);
     // The base names of the versions the Version menu lists after the five,
     // item CmdFirstAddedVersion + i for entry i.

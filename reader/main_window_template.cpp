@@ -53,13 +53,13 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
     const int ew = l.extraWidth;
     const int bottom = anchor::FollowBottom;
     std::vector<ControlItem> c = {
-        {K::Frame, IdStatic, "", l.left, 4, l.leftWidth, 103},
+        {K::Frame, IdStatic, "Passage and search", l.left, 4, l.leftWidth, 103},
         {K::LabelRight, IdStatic, "Spe&cific Verse:", 10 + dx, 9, 50, 11},
         {K::ComboDropList, mw::BookBox, "", 64 + dx, 8, 68, l.dropHeight, cs::VScroll},
         {K::ComboDropDown, mw::ChapterBox, "", 141 + dx, 8, 30, l.dropHeight, cs::VScroll},
         {K::LabelCentre, IdStatic, ":", 173 + dx, 9, 2, 8},
         {K::ComboDropDown, mw::VerseBox, "", 177 + dx, 8, 30, l.dropHeight, cs::VScroll},
-        {K::Frame, mw::SearchFrame, "", 8 + dx, 23, l.leftWidth - 6, 80},
+        {K::Frame, mw::SearchFrame, "Search", 8 + dx, 23, l.leftWidth - 6, 80},
         // The scope row starts left of the fields below it, so that the range's
         // button holds the longest name, "New Testament History", whole.
         {K::LabelRight, IdStatic, "or Se&arch:", 10 + dx, 26, 40, 8},
@@ -69,6 +69,8 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
         {K::ComboDropList, mw::TopicBox, "", 64 + dx, 38, 105 + ew, 155, cs::Sorted | cs::VScroll},
         {K::LabelRight, mw::PhraseLabel, "or by Ph&rase:", 10 + dx, 54, 50, 8},
         {K::Edit, mw::PhraseField, "", 64 + dx, 53, 146 + ew, 12, cs::HScroll},
+        // The two words and how they combine are one group.
+        {K::Frame, IdStatic, "Words", 9 + dx, 67, l.leftWidth - 8, 29, cs::Borderless},
         {K::LabelRight, mw::WordsLabel, "or by &Words:", 10 + dx, 69, 50, 8},
         {K::Edit, mw::FirstWord, "", 64 + dx, 68, 55, 12},
         {K::RadioButton, mw::RadioAnd, "And", 127 + dx, 68, 24, 12, cs::Group},
@@ -76,7 +78,7 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
         {K::RadioButton, mw::RadioAndNot, "And Not", 176 + dx, 68, 38, 12},
         {K::Edit, mw::SecondWord, "", 64 + dx, 83, 55, 12},
         {K::DefPushButton, IdOk, "", 154 + dx, 80, 32, 20},
-        {K::Frame, IdStatic, "", l.resultsX, 4, l.resultsWidth, 103, 0, anchor::GrowWidth},
+        {K::Frame, IdStatic, "Results", l.resultsX, 4, l.resultsWidth, 103, 0, anchor::GrowWidth},
         {K::LabelLeft, IdStatic, " Verses F&ound:", l.resultsX + 4, 5, 58, 8},
         {K::LabelLeft, mw::FoundCount, "", l.resultsX + 63, 5, l.resultsWidth - 66, 8, 0,
          anchor::GrowWidth},
@@ -88,21 +90,22 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
     c.push_back({K::ListBox, mw::FoundList, "", l.listX, l.listY, l.listW, l.listH, cs::VScroll,
                  anchor::GrowWidth});
     const int paneFrameW = l.paneW + 2 * (l.paneX - l.left) + 1;
-    c.insert(c.end(), {
-                          {K::PushButton, mw::PreviousChapter, "", l.previousX, l.buttonsY, 65, 15,
-                           0, bottom},
-                          {K::Frame, mw::StatusFrame, "", l.statusX, l.buttonsY + 2, l.statusW, 12,
-                           0, bottom | anchor::GrowWidth},
-                          {K::LabelCentre, mw::StatusText, "", l.statusX + 1, l.buttonsY + 3,
-                           l.statusW - 4, 10, cs::NoPrefix, bottom | anchor::GrowWidth},
-                          {K::PushButton, mw::NextChapter, "", l.nextX, l.buttonsY, 65, 15, 0,
-                           bottom | anchor::FollowRight},
-                          {K::Frame, IdStatic, "", l.left, l.paneY - 3, paneFrameW, l.paneH + 5, 0,
-                           anchor::GrowWidth | anchor::GrowHeight},
-                          {K::MultiLineEdit, mw::TextPane, "", l.paneX, l.paneY, l.paneW, l.paneH,
-                           cs::VScroll | cs::NoHideSelection | cs::ReadOnly,
-                           anchor::GrowWidth | anchor::GrowHeight},
-                      });
+    c.insert(
+        c.end(),
+        {
+            {K::PushButton, mw::PreviousChapter, "", l.previousX, l.buttonsY, 65, 15, 0, bottom},
+            {K::Frame, mw::StatusFrame, "", l.statusX, l.buttonsY + 2, l.statusW, 12, 0,
+             bottom | anchor::GrowWidth},
+            {K::LabelCentre, mw::StatusText, "", l.statusX + 1, l.buttonsY + 3, l.statusW - 4, 10,
+             cs::NoPrefix | cs::Status, bottom | anchor::GrowWidth},
+            {K::PushButton, mw::NextChapter, "", l.nextX, l.buttonsY, 65, 15, 0,
+             bottom | anchor::FollowRight},
+            {K::Frame, IdStatic, "", l.left, l.paneY - 3, paneFrameW, l.paneH + 5, 0,
+             anchor::GrowWidth | anchor::GrowHeight},
+            {K::MultiLineEdit, mw::TextPane, "", l.paneX, l.paneY, l.paneW, l.paneH,
+             cs::VScroll | cs::NoHideSelection | cs::ReadOnly,
+             anchor::GrowWidth | anchor::GrowHeight},
+        });
     return c;
 }
 

@@ -69,7 +69,11 @@ QMenu* MainWindow::paneContextMenu() {
     QPlainTextEdit* pane = textPane(mw::TextPane);
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy = menu->addAction(QStringLiteral("&Copy\tCtrl+C"));
+    QAction* copy = menu->addAction(QStringLiteral("&Copy"));
+    // The pane's own Ctrl+C copies; the menu shows the key and tells it to a
+    // screen reader.
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
     copy->setEnabled(pane && pane->textCursor().hasSelection());
     if (pane) {
         connect(copy, &QAction::triggered, pane, &QPlainTextEdit::copy);

@@ -17,6 +17,15 @@
 
 void MainWindow::setCaption() {
     setWindowTitle(toQt(std::string(AppTitle) + " - " + getBible().displayName()));
+    nameWindowForPassage();
+}
+
+void MainWindow::nameWindowForPassage() {
+    // A screen reader says the window's new name once when it changes: a new
+    // chapter or version is heard wherever the focus is.
+    const std::string chapter = controlText(mw::StatusText);
+    QWidget::setAccessibleName(
+        chapter.empty() ? windowTitle() : toQt(chapter) + QStringLiteral(" - ") + windowTitle());
 }
 
 MenuTemplate withAddedVersions(MenuTemplate menu, const std::vector<std::string>& versions) {

@@ -37,7 +37,7 @@ DialogTemplate insertVerseTemplate() {
         {ControlKind::LabelCentre, IdStatic, ":", 178, 28, 6, 8},
         {ControlKind::ComboDropDown, td::Verse, "", 184, 26, 38, 120},
         {ControlKind::Frame, IdStatic, "", 6, 44, 224, 54},
-        {ControlKind::LabelLeft, td::VerseText, "", 10, 47, 216, 48, cs::NoPrefix},
+        {ControlKind::LabelLeft, td::VerseText, "", 10, 47, 216, 48, cs::NoPrefix | cs::Status},
         {ControlKind::DefPushButton, IdOk, "", 64, 104, 44, 15},
         {ControlKind::PushButton, IdCancel, "", 128, 104, 44, 15},
     };
@@ -56,7 +56,7 @@ DialogTemplate deleteVerseTemplate() {
         {ControlKind::LabelRight, IdStatic, "Reference:", 6, 28, 40, 8},
         {ControlKind::ComboDropList, td::References, "", 50, 26, 134, 120},
         {ControlKind::Frame, IdStatic, "", 6, 44, 224, 54},
-        {ControlKind::LabelLeft, td::VerseText, "", 10, 47, 216, 48, cs::NoPrefix},
+        {ControlKind::LabelLeft, td::VerseText, "", 10, 47, 216, 48, cs::NoPrefix | cs::Status},
         {ControlKind::DefPushButton, IdOk, "", 64, 104, 44, 15},
         {ControlKind::PushButton, IdCancel, "", 128, 104, 44, 15},
     };
@@ -71,6 +71,9 @@ InsertVerseDialog::InsertVerseDialog(MainWindow& parent)
     : TopicDialog(parent, insertVerseTemplate()) {}
 
 void InsertVerseDialog::setupWindow() {
+    // The boxes beside the reference's label have none of their own.
+    setAccessibleName(td::Chapter, "Chapter");
+    setAccessibleName(td::Verse, "Verse");
     centerWindow(*this);
     setTextLimit(td::Topic, static_cast<int>(MaxTopicName));
     fillTopicNames(td::Topic);

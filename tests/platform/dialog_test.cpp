@@ -35,8 +35,10 @@ TEST(DialogTemplate, PlacesEveryControlInDialogUnitsOfItsFont) {
     EXPECT_NEAR(dialog.width(), 200 * across, 200 * 0.5 / 4.0 + 1);
     EXPECT_NEAR(dialog.height(), 150 * down, 1);
     QWidget* edit = dialog.control(kEdit);
-    EXPECT_NEAR(edit->x(), 40 * across, 40 * 0.5 / 4.0 + 1);
-    EXPECT_NEAR(edit->y(), 8 * down, 1);
+    // Where the dialog shows it, whatever frame holds it.
+    const QPoint at = edit->mapTo(&dialog, QPoint(0, 0));
+    EXPECT_NEAR(at.x(), 40 * across, 40 * 0.5 / 4.0 + 1);
+    EXPECT_NEAR(at.y(), 8 * down, 1);
     EXPECT_NEAR(edit->width(), 60 * across, 60 * 0.5 / 4.0 + 1);
     EXPECT_NEAR(edit->height(), 12 * down, 1);
 }

@@ -44,6 +44,20 @@ TEST_F(MenuTest, MenuBarHoldsThePopupsAndItemsByTheirIds) {
     EXPECT_EQ(dialog.menuAction(999), nullptr);
 }
 
+TEST_F(MenuTest, TheKeyAfterTheTabIsTheItemsShortcutNotPartOfItsName) {
+    // A screen reader names the item by its words and tells its key apart.
+    QAction* exit = dialog.menuAction(126);
+    EXPECT_EQ(exit->text(), "E&xit");
+    EXPECT_EQ(exit->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+    QAction* print = dialog.menuAction(123);
+    EXPECT_EQ(print->text(), "&Print...");
+    EXPECT_TRUE(print->shortcut().isEmpty());
+    dialog.setMenuItemText(123, "&Print...\tCtrl+P  (or Enter)");
+    EXPECT_EQ(print->text(), "&Print... (or Enter)");
+    EXPECT_EQ(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(dialog.menuItemText(123), "&Print...\tCtrl+P  (or Enter)");
+}
+
 TEST_F(MenuTest, MenuBarSitsAboveTheTemplatesClientArea) {
     const int menuHeight = dialog.menuBar()->height();
     EXPECT_GT(menuHeight, 0);

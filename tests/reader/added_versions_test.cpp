@@ -44,7 +44,7 @@ std::vector<std::string> found(ReaderSession& s) {
     return entries;
 }
 
-// The Version menu's items as shown, a separator as "-".
+// The Version menu's items as shown (a key after a tab), a separator as "-".
 std::vector<std::string> versionMenu(MainWindow& w) {
     std::vector<std::string> items;
     for (QAction* popup : w.menuBar()->actions()) {
@@ -53,7 +53,11 @@ std::vector<std::string> versionMenu(MainWindow& w) {
             continue;
         }
         for (QAction* a : popup->menu()->actions()) {
-            items.push_back(a->isSeparator() ? "-" : fromQt(a->text()));
+            std::string shown = fromQt(a->text());
+            if (!a->shortcut().isEmpty()) {
+                shown += "\t" + a->shortcut().toString(QKeySequence::PortableText).toStdString();
+            }
+            items.push_back(a->isSeparator() ? "-" : shown);
         }
     }
     return items;

@@ -44,7 +44,7 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
           "1898 &Young's Literal Translation\tCtrl+Y",
           "&Weymouth New Testament in Modern Speech\tCtrl+W",
           "&Matthew Henry's Concise Commentary\tCtrl+M",
-          "Easton's 1897 Bible Dictionary\tCtrl+E  (or Double Click)"}},
+          "Easton's 1897 Bible Dictionary (or Double Click)\tCtrl+E"}},
         {"&Help", {"&How To...", "&About..."}},
     };
     const QList<QAction*> popups = s.window().menuBar()->actions();
@@ -53,7 +53,12 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
         EXPECT_EQ(fromQt(popups[p]->text()), expected[p].first);
         std::vector<std::string> items;
         for (QAction* item : popups[p]->menu()->actions()) {
-            items.push_back(item->isSeparator() ? "" : fromQt(item->text()));
+            // The key after a tab is the item's shortcut, shown beside its words.
+            std::string shown = fromQt(item->text());
+            if (!item->shortcut().isEmpty()) {
+                shown += "\t" + item->shortcut().toString(QKeySequence::PortableText).toStdString();
+            }
+            items.push_back(item->isSeparator() ? "" : shown);
         }
         EXPECT_EQ(items, expected[p].second) << expected[p].first;
     }

@@ -238,7 +238,8 @@ TEST_F(ReadingComfort, ThePanesMenuOffersOnlyCopy) {
     QMenu* menu = s.window().paneContextMenu();
     ASSERT_EQ(menu->actions().size(), 1);
     QAction* copy = menu->actions().front();
-    EXPECT_EQ(fromQt(copy->text()), "&Copy\tCtrl+C");
+    EXPECT_EQ(fromQt(copy->text()), "&Copy");
+    EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
     EXPECT_TRUE(copy->isEnabled());
     copy->trigger();
     EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()).rfind("3 And God said", 0), 0u);

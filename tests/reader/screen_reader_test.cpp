@@ -1,0 +1,86 @@
+// What a screen reader is told while the user reads: the reference boxes by
+// their names with the choice as value, the caret at the start of the verse
+// chosen, and a new chapter or version in the window's name.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "platform/text_form.h"
+#include "reader/main_window_ids.h"
+#include "tests/reader/reader_fixture.h"
+
+namespace {
+
+class ScreenReader : public RealDataTest {};
+
+QAccessibleInterface* accessibleOf(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+TEST_F(ScreenReader, EachReferenceBoxIsNamedForWhatItIsAndHoldsTheChoiceAsItsValue) {
+    ReaderSession s(dir_);
+    s.chooseBook("2 Peter");
+    s.chooseChapter(3);
+    s.chooseVerse(9);
+    struct Case {
+        int id;
+        QString name;
+        QString value;
+    };
+    for (const Case& c :
+         {Case{mw::BookBox, "Specific Verse:", "2 Peter"}, Case{mw::ChapterBox, "Chapter", "3"},
+          Case{mw::VerseBox, "Verse", "9"}, Case{mw::TopicBox, "by Topic:", "All Topics"}}) {
+        QAccessibleInterface* box = accessibleOf(s.window().control(c.id));
+        EXPECT_EQ(box->text(QAccessible::Name), c.name) << c.id;
+        EXPECT_EQ(box->text(QAccessible::Value).trimmed(), c.value) << c.id;
+    }
+}
+
+TEST_F(ScreenReader, TheCaretStandsAtTheStartOfTheSelectedVerse) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    const QTextCursor caret = s.window().textPane(mw::TextPane)->textCursor();
+    EXPECT_EQ(s.selectedText(), "3 And God said, Let there be light: and there was light.");
+    EXPECT_EQ(caret.position(), caret.selectionStart());
+    EXPECT_LT(caret.position(), caret.selectionEnd());
+}
+
+TEST_F(ScreenReader, AnotherVerseOfTheChapterMovesOnlyTheSelection) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    QPlainTextEdit* pane = s.window().textPane(mw::TextPane);
+    int textChanges = 0;
+    QObject::connect(pane, &QPlainTextEdit::textChanged, [&textChanges] { ++textChanges; });
+    s.goTo("Genesis", 1, 5);
+    EXPECT_EQ(textChanges, 0);
+    EXPECT_EQ(s.selectedText().rfind("5 And God called the light Day", 0), 0u);
+    s.goTo("Genesis", 2, 1);
+    EXPECT_GT(textChanges, 0);
+    EXPECT_EQ(s.selectedText().rfind("1 Thus the heavens and the earth were finished", 0), 0u);
+}
+
+TEST_F(ScreenReader, TheWindowsNameSaysTheChapterAndTheVersionShown) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    QAccessibleInterface* window = accessibleOf(&w);
+    s.goTo("Genesis", 1, 3);
+    const QString caption = w.windowTitle();
+    EXPECT_TRUE(caption.contains("Authorized Version"));
+    EXPECT_EQ(window->text(QAccessible::Name), "Genesis 1 - " + caption);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    // Another verse is no new place; the next chapter is.
+    s.goTo("Genesis", 1, 7);
+    EXPECT_EQ(window->text(QAccessible::Name), "Genesis 1 - " + caption);
+    w.sendCommand(mw::CmdNextChapterKey);
+    EXPECT_EQ(window->text(QAccessible::Name), "Genesis 2 - " + caption);
+    if (w.isMenuItemEnabled(mw::CmdDarby)) {
+        w.sendCommand(mw::CmdDarby);
+        EXPECT_TRUE(window->text(QAccessible::Name).startsWith("Genesis 2 - "));
+        EXPECT_TRUE(window->text(QAccessible::Name).contains("Darby"));
+    }
+}
+
+}  // namespace
