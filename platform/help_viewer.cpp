@@ -1,6 +1,7 @@
 #include "platform/help_viewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/accessibility.h"
 #include "platform/cursors.h"
 
 namespace {
@@ -28,12 +30,37 @@ namespace {
 class HelpViewer final : public QWidget {
   public:
     HelpViewer(QWidget* owner, const QString& file) : QWidget(owner, Qt::Window) {
+        // A window of its own to a screen reader too, not a part of its owner.
+        setAccessibleRole(this, QAccessible::Window);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowIcon(bookIcon());
         auto* tools = new QToolBar(this);
         tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tools->setAccessibleName(QStringLiteral("Help tools"));
         browser_ = new QTextBrowser(this);
         browser_->setOpenExternalLinks(true);
+        // The text has a caret that the arrow keys move, as a screen reader
+        // needs to read it line by line; Tab still goes from link to link.
+        browser_->setTextInteractionFlags(browser_->textInteractionFlags() |
+                                          Qt::TextSelectableByKeyboard);
+        browser_->setAccessibleName(QStringLiteral("Help text"));
+        // Escape closes the window, or the find bar while it has the focus;
+        // Ctrl+W closes the window.
+        auto* escape = new QAction(this);
+        escape->setShortcut(Qt::Key_Escape);
+        connect(escape, &QAction::triggered, this, [this] {
+            if (findBar_->isVisible() && findBar_->isAncestorOf(QApplication::focusWidget())) {
+                findBar_->hide();
+                browser_->setFocus(Qt::OtherFocusReason);
+            } else {
+                close();
+            }
+        });
+        auto* closeKey = new QAction(this);
+        closeKey->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence::Close});
+        connect(closeKey, &QAction::triggered, this, &QWidget::close);
+        addAction(escape);
+        addAction(closeKey);
         QAction* contents = tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon),
                                              QStringLiteral("&Contents"));
         QAction* back =
@@ -122,6 +149,7 @@ class HelpViewer final : public QWidget {
         auto* label = new QLabel(QStringLiteral("Fin&d:"), findBar_);
         findField_ = new QLineEdit(findBar_);
         label->setBuddy(findField_);
+        findBar_->setAccessibleName(QStringLiteral("Find"));
         auto* previous = new QPushButton(QStringLiteral("&Previous"), findBar_);
         auto* next = new QPushButton(QStringLiteral("&Next"), findBar_);
         auto* close = new QPushButton(QStringLiteral("Close"), findBar_);
@@ -144,11 +172,6 @@ class HelpViewer final : public QWidget {
         auto* back = new QAction(this);
         back->setShortcuts(QKeySequence::FindPrevious);
         connect(back, &QAction::triggered, this, [this] { findNext(true); });
-        auto* escape = new QAction(this);
-        escape->setShortcut(Qt::Key_Escape);
-        escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(escape, &QAction::triggered, findBar_, &QWidget::hide);
-        findBar_->addAction(escape);
         addAction(again);
         addAction(back);
     }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -118,6 +120,67 @@ TEST_F(HelpCommand, FindGoesToEachPlaceOfTheTextAndBack) {
         notFound = notFound || label->text() == "Not found";
     }
     EXPECT_TRUE(notFound);
+}
+
+TEST_F(HelpCommand, TheArrowKeysMoveACaretThroughTheText) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    const std::string help = s.window().helpFilePath();
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    QTextBrowser* browser = helpViewerBrowser(help);
+    ASSERT_NE(browser, nullptr);
+    QApplication::setActiveWindow(helpViewerWindow(help));
+    browser->setFocus();
+    processEvents();
+    // A screen reader reads the line the caret comes to.
+    const int start = browser->textCursor().position();
+    QTest::keyClick(browser, Qt::Key_Down);
+    QTest::keyClick(browser, Qt::Key_Down);
+    EXPECT_GT(browser->textCursor().position(), start);
+    QTest::keyClick(browser, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(browser->textCursor().position(), browser->document()->characterCount() - 1);
+}
+
+TEST_F(HelpCommand, EscapeOrCtrlWClosesTheHelpWindow) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    const std::string help = s.window().helpFilePath();
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+        s.window().sendCommand(mw::CmdHowTo);
+        processEvents();
+        QPointer<QWidget> viewer = helpViewerWindow(help);
+        ASSERT_NE(viewer, nullptr);
+        QApplication::setActiveWindow(viewer);
+        helpViewerBrowser(help)->setFocus();
+        processEvents();
+        QTest::keyClick(helpViewerBrowser(help), key.key(), key.keyboardModifiers());
+        processEvents();
+        EXPECT_TRUE(viewer.isNull() || !viewer->isVisible())
+            << QKeySequence(key).toString().toStdString();
+        EXPECT_TRUE(s.window().isVisible());
+    }
+}
+
+TEST_F(HelpCommand, EscapeInTheFindBarClosesOnlyTheBar) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    const std::string help = s.window().helpFilePath();
+    s.window().sendCommand(mw::CmdHowTo);
+    processEvents();
+    QWidget* viewer = helpViewerWindow(help);
+    ASSERT_NE(viewer, nullptr);
+    QApplication::setActiveWindow(viewer);
+    processEvents();
+    QTest::keyClick(helpViewerBrowser(help), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* find = helpViewerFindField(help);
+    ASSERT_TRUE(find->isVisible());
+    QTest::keyClick(find, Qt::Key_Escape);
+    processEvents();
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), helpViewerBrowser(help));
 }
 
 TEST_F(HelpCommand, ClosingTheMainWindowClosesTheHelpViewer) {
