@@ -1,9 +1,11 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QWidget>
 
@@ -52,6 +54,26 @@ void makeRoomForCaption(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Puts the keyboard focus on a box's default button each time the box is shown.
+class FocusOnDefault : public QObject {
+  public:
+    explicit FocusOnDefault(QMessageBox& box) : box_(box) { box.installEventFilter(this); }
+    ~FocusOnDefault() override { box_.removeEventFilter(this); }
+    FocusOnDefault(const FocusOnDefault&) = delete;
+    FocusOnDefault& operator=(const FocusOnDefault&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Show && box_.defaultButton() != nullptr) {
+            box_.activateWindow();
+            box_.defaultButton()->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        return false;
+    }
+
+  private:
+    QMessageBox& box_;
+};
+
 bool isQuestion(int style) {
     return (style & 0x0F) == mb::YesNo;
 }
@@ -88,8 +110,14 @@ int showQtMessageBox(QWidget* owner, const QString& caption, int style, const QS
         box.setDefaultButton((style & mb::DefaultSecond) ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     } else if (okCancel) {
+        box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box.setDefaultButton(QMessageBox::Ok);
     }
+    // The keys go to the box from the start: its default button has the focus
+    // however the desktop activates the box.
+    FocusOnDefault focus(box);
     const ArrowCursor arrow;
     const int chosen = box.exec();
     if (okCancel) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -27,6 +28,7 @@ struct SeenBox {
     QString defaultButton;
     Qt::WindowFlags flags;
     int width = 0;
+    QString focused;  // the text of the button that has the keyboard focus
 };
 
 // Waits for the message box to come up, notes what it shows, then presses the
@@ -44,6 +46,10 @@ void answerBox(SeenBox& seen, const QString& press) {
         seen.modality = box->windowModality();
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : "";
         seen.flags = box->windowFlags();
+        // The box's own focus widget takes the keys once the desktop has made
+        // the box active (at once or a little later).
+        auto* focus = qobject_cast<QAbstractButton*>(box->focusWidget());
+        seen.focused = focus != nullptr ? focus->text().remove(u'&') : "";
         seen.width = box->width();
         seen.parent = box->parentWidget();
         seen.cursor = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
@@ -102,6 +108,26 @@ TEST(GuiMessageBox, AQuestionDefaultsToYesOrWithDefaultSecondToNo) {
         answerBox(seen, "No");
         showMessageBox(nullptr, "Versalume", style, "Are you sure you want to delete Love?");
         EXPECT_EQ(seen.defaultButton, wanted) << style;
+    }
+}
+
+// Keys go to the box at once: Enter or Space answers with the default button,
+// whatever had the focus in the owner before.
+TEST(GuiMessageBox, OpensWithTheKeyboardFocusOnItsDefaultButton) {
+    RecordingDialog owner;
+    QLineEdit field(&owner);
+    owner.show();
+    owner.activateWindow();
+    field.setFocus();
+    for (const auto& [style, wanted] :
+         {std::pair{mb::Ok, "OK"}, std::pair{mb::Ok | mb::IconStop, "OK"},
+          std::pair{mb::OkCancel, "OK"}, std::pair{mb::YesNo, "Yes"},
+          std::pair{mb::YesNo | mb::DefaultSecond, "No"}}) {
+        SeenBox seen;
+        answerBox(seen, wanted);
+        showMessageBox(&owner, "Versalume", style, "text");
+        EXPECT_EQ(seen.focused.toStdString(), wanted) << style;
+        EXPECT_EQ(seen.defaultButton.toStdString(), wanted) << style;
     }
 }
 
