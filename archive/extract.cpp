@@ -203,10 +203,8 @@ int extractFile(const std::string& targetDir, const ArchiveEntry& entry) {
         ArchiveByteSource source;
         OutputWriter writer(out.get(), entry.fileSize);
         // A chain too long is damage like any other: the expansion fails and
-        // the installation says so, instead of the codec ending the program.
-        setLzwChainEndsExpansion(true);
+        // the installation says so.
         lzwExpand(source, writer);
-        setLzwChainEndsExpansion(false);
         if (writer.diskFull()) {
             return writeFailed(writer.error(), "Disk full. Installation aborted", entry.fileName);
         }

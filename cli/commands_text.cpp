@@ -33,6 +33,9 @@ int CliSession::versionsCommand(Args args) {
             break;
         }
         Bible version(name, BibleOpening::OnDemand);
+        if (const Status& opened = version.openStatus(); opened.isFatal()) {
+            std::exit(reportFatal(opened));
+        }
         const char* kind = version.isCommentary() ? "commentary" : "bible";
         if (format_ == OutputFormat::Plain) {
             text += name + '\t' + version.displayName() + '\t' + kind + '\t' +

@@ -140,7 +140,16 @@ bool CliSession::openVersion(const std::string& typed) {
         versionUnknown_ = true;
         return false;
     }
-    bible_ = &study_.openVersion(name, BibleOpening::OnDemand);
+    bible_ = nullptr;
+    const Status opened = study_.openVersion(name, BibleOpening::OnDemand);
+    if (opened.isFatal()) {
+        std::exit(reportFatal(opened));
+    }
+    if (!opened.ok()) {
+        showMessage(nullptr, MessageCaption, mb::SystemModal, "%s", opened.message().c_str());
+        std::exit(1);
+    }
+    bible_ = &study_.bible();
     versionName_ = name;
     return true;
 }

@@ -1,7 +1,6 @@
 #include "common/lzw.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -30,7 +29,6 @@ struct Tables {
 Tables tables;
 int errorFlag = 0;
 std::function<void()> overflowHook;
-bool chainEndsExpansion = false;
 bool chainWasTooLong = false;
 
 // Left unwritten: the expander reads only entries it has defined in the same
@@ -49,11 +47,14 @@ int maxCodeOf(int width) {
     return (1 << width) - 1;
 }
 
-[[noreturn]] void chainTooLong() {
+// A damaged stream: the expansion fails as for any other damage, and the
+// caller reports it.
+void chainTooLong() {
     if (overflowHook) {
         overflowHook();
     }
-    std::exit(1);
+    errorFlag = 1;
+    chainWasTooLong = true;
 }
 
 // ---- expanding ----
@@ -157,12 +158,8 @@ int Expander::run() {
         // A string of n bytes takes n - 1 prefix steps from its own code, one
         // fewer when it is the code being defined.
         if (static_cast<int>(size) - (beingDefined ? 2 : 1) > MaxChain) {
-            if (chainEndsExpansion) {
-                errorFlag = 1;
-                chainWasTooLong = true;
-                return 0;
-            }
             chainTooLong();
+            return 0;
         }
         if (used + size > block && used > 0 && !flush(used)) {
             return 0;
@@ -352,10 +349,6 @@ bool lzwChainWasTooLong() {
 
 void lzwRelease() {
     tables = Tables{};
-}
-
-void setLzwChainEndsExpansion(bool endsExpansion) {
-    chainEndsExpansion = endsExpansion;
 }
 
 void setLzwChainHook(std::function<void()> hook) {

@@ -36,13 +36,10 @@ void lzwCompress(ByteSource& source, ByteSink& sink);
 int lzwError();
 // Frees the tables; the next call allocates them again.
 void lzwRelease();
-// A prefix chain longer than 4000 codes marks a damaged stream: the program then
-// ends with exit code 1. The hook runs first (the installer prints its line
-// there); the library itself prints nothing.
+// A prefix chain longer than 4000 codes marks a damaged stream: the expansion
+// fails (lzwError 1, result 0) as for any other damage, and the caller reports
+// it. The hook runs first; the library itself prints nothing.
 void setLzwChainHook(std::function<void()> hook);
-// With true, a chain too long only fails the expansion (lzwError 1, result 0),
-// as any other damage does: for a reader that names the damaged file and goes on.
-void setLzwChainEndsExpansion(bool endsExpansion);
 // After an expansion that failed: whether a chain too long ended it.
 bool lzwChainWasTooLong();
 

@@ -45,17 +45,32 @@ int deliver(MessageOwner owner, const std::string& caption, int style, const std
 
 int lowestExitStatus = 0;
 
-[[noreturn]] void leave(int code) {
+std::string baseName(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int beforeLeaving(int code) {
     if (beforeExit()) {
         beforeExit()();
     }
     std::fflush(nullptr);
-    std::exit(std::max(code, lowestExitStatus));
+    return std::max(code, lowestExitStatus);
 }
 
-std::string baseName(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+[[noreturn]] void leave(int code) {
+    std::exit(beforeLeaving(code));
+}
+
+void showFatalMessage(const char* module, int line, const std::string& errorText) {
+    showMessage(nullptr, "WRITE THIS MESSAGE DOWN!", mb::IconStop, "File: %s  Line: %d  Error: %s",
+                module, line, errorText.c_str());
+}
+
+void showFailedCheck(const char* condition, const char* module, int line) {
+    std::string caption = baseName(programPath());
+    showMessage(nullptr, caption.c_str(), mb::IconStop | mb::SystemModal,
+                "Assertion failed: %s, file %s, line %d", condition, module, line);
 }
 
 }  // namespace
@@ -110,16 +125,22 @@ MessageOwner mainOwner() {
 }
 
 void fatalMessage(const char* module, int line, const std::string& errorText) {
-    showMessage(nullptr, "WRITE THIS MESSAGE DOWN!", mb::IconStop, "File: %s  Line: %d  Error: %s",
-                module, line, errorText.c_str());
+    showFatalMessage(module, line, errorText);
     leave(1);
 }
 
 void failedCheck(const char* condition, const char* module, int line) {
-    std::string caption = baseName(programPath());
-    showMessage(nullptr, caption.c_str(), mb::IconStop | mb::SystemModal,
-                "Assertion failed: %s, file %s, line %d", condition, module, line);
+    showFailedCheck(condition, module, line);
     leave(3);
+}
+
+int reportFatal(const Status& status) {
+    if (status.isFailedCheck()) {
+        showFailedCheck(status.condition(), status.module(), status.line());
+        return beforeLeaving(3);
+    }
+    showFatalMessage(status.module() ? status.module() : "", status.line(), status.message());
+    return beforeLeaving(1);
 }
 
 std::string lastErrorText() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/status.h"
+
 // Opaque handle of the window that owns a message box (null: none).
 using MessageOwner = void*;
 
@@ -75,6 +77,13 @@ MessageOwner mainOwner();
 // System-modal box captioned with the program's file name, text
 // "Assertion failed: <condition>, file <module>, line <line>"; then exit code 3.
 [[noreturn]] void failedCheck(const char* condition, const char* module, int line);
+
+// A fatal status as the user sees it: its failed check (isFailedCheck) or its
+// fatal message (the status's message as the error text), shown through the
+// sink; then the before-exit hook runs and the streams are flushed. Returns the
+// exit status the program ends with: 3 after a failed check, else 1 (at least
+// the lowest exit status set). The program itself ends.
+int reportFatal(const Status& status);
 
 // The C library's text for the last error number (strerror(errno)).
 std::string lastErrorText();

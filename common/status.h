@@ -4,6 +4,7 @@
 // Callers decide by the code, never by the words: the words may hold a path,
 // and a path may hold any word ("busy", "full", "locked").
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -21,8 +22,27 @@ enum class StatusCode {
     IoError,   // the system failed to read or write for another reason
 };
 
+// The code of a failed system call's error number.
+inline StatusCode codeOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return StatusCode::Missing;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return StatusCode::Denied;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return StatusCode::Full;
+        default:
+            return StatusCode::IoError;
+    }
+}
+
 class Status {
-public:
+  public:
     Status() = default;
     Status(StatusCode code, std::string message) : code_(code), message_(std::move(message)) {}
 
@@ -40,14 +60,27 @@ public:
     bool is(StatusCode code) const { return code_ == code; }
     const std::string& message() const { return message_; }
 
+    // An internal condition that does not hold (a damaged file the checks
+    // meet, a list longer than its limit): the failed check the program prints
+    // names the condition, the module and the line.
+    static Status failedCheck(const char* condition, const char* module, int line) {
+        Status s = fatal(StatusCode::Damaged, module, line, condition);
+        s.condition_ = condition;
+        return s;
+    }
+
     // Set only for the fatal conditions: where the fatal message says it arose.
     bool isFatal() const { return module_ != nullptr; }
     const char* module() const { return module_; }
     int line() const { return line_; }
+    // Set only for a failed check: the condition that failed.
+    bool isFailedCheck() const { return condition_ != nullptr; }
+    const char* condition() const { return condition_; }
 
-private:
+  private:
     StatusCode code_ = StatusCode::Ok;
     std::string message_;
     const char* module_ = nullptr;
     int line_ = 0;
+    const char* condition_ = nullptr;
 };

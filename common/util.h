@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/name_list.h"
+#include "common/status.h"
 
 using StringList = std::vector<std::string>;
 using StringSet = std::unordered_set<std::string>;
@@ -23,14 +24,14 @@ using StringSet = std::unordered_set<std::string>;
 bool readLine(std::string& line, std::size_t size, std::FILE* stream);
 
 // Reads every non-comment line (at most maxLen characters each) of path into
-// items. Stops the program (fatal message, module MISC\UTIL) when the file
-// cannot be opened and (failed check "nItems<maxItems") when it holds maxItems
-// lines or more.
-void readList(StringList& items, const std::string& path, int maxLen, int maxItems);
+// items. A file that cannot be opened gives a fatal status (module MISC\UTIL,
+// the C library's text), one of maxItems lines or more the failed check
+// "nItems<maxItems"; the program reports them.
+[[nodiscard]] Status readList(StringList& items, const std::string& path, int maxLen, int maxItems);
 
 // Reads every non-comment line (at most 29 characters each) of path into
-// container. Stops the program as readList when the file cannot be opened.
-void readItems(StringSet& container, const std::string& path);
+// container. A file that cannot be opened gives a fatal status as readList.
+[[nodiscard]] Status readItems(StringSet& container, const std::string& path);
 
 void freeList(StringList& items);
 

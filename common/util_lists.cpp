@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -52,30 +53,34 @@ bool readLine(std::string& line, std::size_t size, std::FILE* stream) {
     return false;
 }
 
-void readList(StringList& items, const std::string& path, int maxLen, int maxItems) {
+Status readList(StringList& items, const std::string& path, int maxLen, int maxItems) {
     File file(std::fopen(path.c_str(), "r"));
     if (!file) {
-        fatalMessage(util::Module, util::ReadListOpenLine, lastErrorText());
+        return Status::fatal(codeOfErrno(errno), util::Module, util::ReadListOpenLine,
+                             lastErrorText());
     }
     items.clear();
     std::string line;
     while (readLine(line, static_cast<std::size_t>(maxLen) + 1, file.get())) {
         items.push_back(line);
         if (!(static_cast<int>(items.size()) < maxItems)) {
-            failedCheck("nItems<maxItems", util::Module, util::ReadListCountLine);
+            return Status::failedCheck("nItems<maxItems", util::Module, util::ReadListCountLine);
         }
     }
+    return {};
 }
 
-void readItems(StringSet& container, const std::string& path) {
+Status readItems(StringSet& container, const std::string& path) {
     File file(std::fopen(path.c_str(), "r"));
     if (!file) {
-        fatalMessage(util::Module, util::ReadItemsOpenLine, lastErrorText());
+        return Status::fatal(codeOfErrno(errno), util::Module, util::ReadItemsOpenLine,
+                             lastErrorText());
     }
     std::string theItem;
     while (readLine(theItem, 30, file.get())) {
         container.insert(theItem);
     }
+    return {};
 }
 
 void freeList(StringList& items) {

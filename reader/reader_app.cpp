@@ -71,7 +71,14 @@ BibleDictionary& ReaderApp::getDictionary() {
 }
 
 void ReaderApp::openVersion(const std::string& name) {
-    session_->openVersion(name);
+    const Status status = session_->openVersion(name);
+    if (status.isFatal()) {
+        std::exit(reportFatal(status));
+    }
+    if (!status.ok()) {
+        showMessage(mainOwner(), MessageCaption, mb::SystemModal, "%s", status.message().c_str());
+        std::exit(1);
+    }
     versionName_ = name;
 }
 

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 
 #include "common/data_format.h"
 #include "common/messages.h"
@@ -37,6 +37,22 @@ std::string damagedText(const std::string& path) {
         return kfErrorText();
     }
     return path + " is damaged: " + damageOf(path);
+}
+
+// The fatal status of an index that cannot be opened or read.
+Status indexFailure(int line, const std::string& path) {
+    const StatusCode code = fileExists(path) == 1 ? StatusCode::Damaged : StatusCode::Missing;
+    return Status::fatal(code, store_errors::Bible, line, damagedText(path));
+}
+
+// A condition met while an operation runs ends the run as it is reported.
+void endOn(const Status& status) {
+    if (status.isFailedCheck()) {
+        failedCheck(status.condition(), status.module(), status.line());
+    }
+    if (status.isFatal()) {
+        fatalMessage(status.module(), status.line(), status.message());
+    }
 }
 
 // The first line of name.nam that is no comment. A file without any line, or
@@ -87,20 +103,20 @@ std::string Bible::displayNameOf(const std::string& name) {
 Bible::Bible(const std::string& name, SearchMemory& memory, Questions& questions,
              BibleOpening opening)
     : memory_(&memory), questions_(&questions) {
-    open(name, opening);
+    openStatus_ = open(name, opening);
 }
 
 Bible::Bible(const std::string& name, BibleOpening opening)
     : ownMemory_(std::make_unique<SearchMemory>()),
       memory_(ownMemory_.get()),
       questions_(&unasked_) {
-    open(name, opening);
+    openStatus_ = open(name, opening);
 }
 
-void Bible::open(const std::string& name, BibleOpening opening) {
+Status Bible::open(const std::string& name, BibleOpening opening) {
     namespace err = store_errors;
     if (!memory_->rangeSet && kfInit() != 0) {
-        fatalMessage(err::Bible, err::KfInitFailed, kfErrorText());
+        return Status::fatal(StatusCode::IoError, err::Bible, err::KfInitFailed, kfErrorText());
     }
     versionPath_ = programDir() + "/" + name;
     const bool plainName = isVersionName(name);
@@ -110,24 +126,23 @@ void Bible::open(const std::string& name, BibleOpening opening) {
         textFile_.reset(std::fopen((versionPath_ + ".ref").c_str(), "rb"));
     }
     if (!textFile_) {
-        showVersionNotOpened(mainOwner(), name);
-        std::exit(1);
+        return Status(StatusCode::Missing, versionNotOpenedText(name));
     }
     struct stat st {};
     textFileSize_ =
         ::fstat(fileno(textFile_.get()), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 
     if (kfOpen(chapterIndex_, versionPath_ + ".vnx", IndexMode) != 0) {
-        fatalMessage(err::Bible, err::ChapterIndexOpen, damagedText(versionPath_ + ".vnx"));
+        return indexFailure(err::ChapterIndexOpen, versionPath_ + ".vnx");
     }
     std::string key;
     std::uint32_t value = 0;
     if (kfFirst(chapterIndex_, key, value) != 0 || key.empty()) {
-        fatalMessage(err::Bible, err::ChapterIndexFirst, damagedText(versionPath_ + ".vnx"));
+        return indexFailure(err::ChapterIndexFirst, versionPath_ + ".vnx");
     }
     firstBook_ = static_cast<std::uint8_t>(key[0]);
     if (kfLast(chapterIndex_, key, value) != 0 || key.empty()) {
-        fatalMessage(err::Bible, err::ChapterIndexLast, damagedText(versionPath_ + ".vnx"));
+        return indexFailure(err::ChapterIndexLast, versionPath_ + ".vnx");
     }
     lastBook_ = static_cast<std::uint8_t>(key[0]);
 
@@ -136,37 +151,53 @@ void Bible::open(const std::string& name, BibleOpening opening) {
     // there but damaged keeps its verses, only its searches are unavailable.
     isCommentary_ = fileExists(versionPath_ + ".wnx") == 0;
     if (!onDemand_) {
-        openWordIndex();
-        maskWords();
+        bool opened = false;
+        if (Status s = tryOpenWordIndex(opened); !s.ok()) {
+            return s;
+        }
+        if (Status s = readMaskWords(); !s.ok()) {
+            return s;
+        }
     }
-    readList(bookNameList_, versionPath_ + ".bnm", MaxBookNameLength + 1, MaxBooks + 1);
+    if (Status s =
+            readList(bookNameList_, versionPath_ + ".bnm", MaxBookNameLength + 1, MaxBooks + 1);
+        !s.ok()) {
+        return s;
+    }
     // Every book of the chapter index needs its name; a list that is empty or
     // stops short of the last book is damaged.
     if (nBooks() < lastBook_) {
-        fatalMessage(err::Bible, err::BookNamesShort,
-                     versionPath_ + ".bnm is damaged: it names " + std::to_string(nBooks()) +
-                         " books, but the chapter index holds books up to " +
-                         std::to_string(lastBook_));
+        return Status::fatal(
+            StatusCode::Damaged, err::Bible, err::BookNamesShort,
+            versionPath_ + ".bnm is damaged: it names " + std::to_string(nBooks()) +
+                " books, but the chapter index holds books up to " + std::to_string(lastBook_));
     }
     if (!memory_->rangeSet) {
         includeAllBooks();
     }
     if (!onDemand_) {
-        openTopicIndex();
+        if (Status s = tryOpenTopicIndex(); !s.ok()) {
+            return s;
+        }
         openUserTopics();
     }
 
     memory_->lastQuery.reserve(MaxReference + 1);
     waitFrame_ = 0;
     memory_->rangeSet = true;
+    return {};
 }
 
 bool Bible::openWordIndex() {
-    if (wordIndex_ >= 0) {
-        return true;
-    }
-    if (wordIndexTried_) {
-        return false;
+    bool opened = false;
+    endOn(tryOpenWordIndex(opened));
+    return opened;
+}
+
+Status Bible::tryOpenWordIndex(bool& opened) {
+    opened = wordIndex_ >= 0;
+    if (opened || wordIndexTried_) {
+        return {};
     }
     wordIndexTried_ = true;
     const std::string path = versionPath_ + ".wnx";
@@ -180,13 +211,15 @@ bool Bible::openWordIndex() {
                                         "version");
         }
         kfSetStatus(0);
-        return false;
+        return {};
     }
     wordRefsFile_.reset(std::fopen((versionPath_ + ".wlc").c_str(), "rb"));
     if (!wordRefsFile_) {
-        fatalMessage(store_errors::Bible, store_errors::WordRefsOpen, lastErrorText());
+        return Status::fatal(codeOfErrno(errno), store_errors::Bible, store_errors::WordRefsOpen,
+                             lastErrorText());
     }
-    return true;
+    opened = true;
+    return {};
 }
 
 bool Bible::hasWordIndex() {
@@ -194,30 +227,43 @@ bool Bible::hasWordIndex() {
 }
 
 const StringSet& Bible::maskWords() {
-    if (!maskWordsRead_) {
-        readItems(maskWords_, versionPath_ + ".msk");
-        maskWordsRead_ = true;
-    }
+    endOn(readMaskWords());
     return maskWords_;
 }
 
+Status Bible::readMaskWords() {
+    if (maskWordsRead_) {
+        return {};
+    }
+    maskWordsRead_ = true;
+    return readItems(maskWords_, versionPath_ + ".msk");
+}
+
 void Bible::openTopicIndex() {
+    endOn(tryOpenTopicIndex());
+}
+
+Status Bible::tryOpenTopicIndex() {
     if (topicIndex_ >= 0) {
-        return;
+        return {};
     }
     namespace err = store_errors;
     const std::string dir = programDir() + "/";
-    readList(topicNameList_, dir + "velumi.tnm", TopicKeyLength, TopicListItems);
+    if (Status s = readList(topicNameList_, dir + "velumi.tnm", TopicKeyLength, TopicListItems);
+        !s.ok()) {
+        return s;
+    }
     if (topicNameList_.empty()) {
         reportDamagedFile(dir + "velumi.tnm", "it holds no topic names");
     }
     if (kfOpenLookup(topicIndex_, dir + "velumi.tnx", IndexMode) != 0) {
-        fatalMessage(err::Bible, err::TopicIndexOpen, damagedText(dir + "velumi.tnx"));
+        return indexFailure(err::TopicIndexOpen, dir + "velumi.tnx");
     }
     topicRefsFile_.reset(std::fopen((dir + "velumi.tlc").c_str(), "rb"));
     if (!topicRefsFile_) {
-        fatalMessage(err::Bible, err::TopicRefsOpen, lastErrorText());
+        return Status::fatal(codeOfErrno(errno), err::Bible, err::TopicRefsOpen, lastErrorText());
     }
+    return {};
 }
 
 void Bible::openUserTopics() {

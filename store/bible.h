@@ -52,8 +52,11 @@ void indexVerseLines(std::string_view chapter, VerseLines& lines);
 
 class Bible final {
   public:
-    // Opens the version name. A missing name.ref stops the program with the
-    // message "Unable to open %s bible. ..." (exit code 1).
+    // Opens the version name; openStatus() says whether it opened. A missing
+    // name.ref gives the status Missing with the message "Unable to open %s
+    // bible. ..."; a data file that cannot be opened or read a fatal status
+    // (module BIBLE or MISC\UTIL and its line). The program reports either and
+    // ends; nothing but the destructor may be called on a Bible that failed.
     // The last results and the search range are memory's, which outlives the
     // Bible (a switch of versions keeps them); questions answers what a search
     // asks the user. The first Bible made with a memory includes all its books.
@@ -64,6 +67,9 @@ class Bible final {
     ~Bible();
     Bible(const Bible&) = delete;
     Bible& operator=(const Bible&) = delete;
+
+    // Ok when the version opened; else why it did not.
+    const Status& openStatus() const { return openStatus_; }
 
     // True when the version's text file (name.ref) exists.
     static bool versionExists(const std::string& name);
@@ -205,11 +211,15 @@ class Bible final {
   private:
     using File = UniqueFile;
 
-    void open(const std::string& name, BibleOpening opening);
+    Status open(const std::string& name, BibleOpening opening);
 
     bool openWordIndex();
     const StringSet& maskWords();
     void openTopicIndex();
+    // The same at open: what stops the version from opening, as a status.
+    Status tryOpenWordIndex(bool& opened);
+    Status readMaskWords();
+    Status tryOpenTopicIndex();
     void openUserTopics();
     void requireBook(Reference ref) const;
     void keepIncluded(RefList& refs);
@@ -274,6 +284,7 @@ class Bible final {
     VerseSet wordUnion_;  // the lists of a wildcard's words, merged
     int waitFrame_ = 0;
     int lastWaitTick_ = 0;
+    Status openStatus_;
     std::function<std::int64_t()> waitClock_;
     std::unique_ptr<SearchMemory> ownMemory_;  // a Bible alone
     SearchMemory* memory_ = nullptr;

@@ -76,11 +76,9 @@ const std::string& BibleDictionary::lookup(std::string_view word) {
         damaged("lies past its end");
         return theDefinition_;
     }
-    setLzwChainEndsExpansion(true);
     FileSource source(dicFile_.get());
     StringSink sink(theDefinition_, MaxDefinition);
     const bool whole = lzwExpand(source, sink) == 257 && lzwError() == 0;
-    setLzwChainEndsExpansion(false);
     lzwRelease();
     // The entry ends at its terminator, after its head word's line.
     std::size_t end = theDefinition_.find('\0');

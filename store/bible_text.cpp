@@ -240,11 +240,8 @@ bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink,
         std::fseek(textFile_.get(), static_cast<long>(value), SEEK_SET) != 0) {
         return damaged("lies past its end");
     }
-    // A stream whose strings run too long is damaged like any other.
-    setLzwChainEndsExpansion(true);
     FileSource source(textFile_.get());
     const int end = lzwExpand(source, sink);
-    setLzwChainEndsExpansion(false);
     const bool whole = end == 257 && lzwError() == 0;
     std::size_t nul = buffer.find('\0');
     if (!sinkStopped && (!whole || nul == std::string::npos)) {

@@ -71,15 +71,17 @@ StudySession::~StudySession() {
     dictionary_.reset();
 }
 
-Bible& StudySession::openVersion(const std::string& name, BibleOpening opening) {
+Status StudySession::openVersion(const std::string& name, BibleOpening opening) {
     bible_.reset();
     bible_ = std::make_unique<Bible>(name, memory_, questions_, opening);
+    Status status = bible_->openStatus();
+    if (!status.ok()) {
+        bible_.reset();
+        versionName_.clear();
+        return status;
+    }
     versionName_ = name;
-    return *bible_;
-}
-
-std::unique_ptr<Bible> StudySession::openForReading(const std::string& name) {
-    return std::make_unique<Bible>(name, BibleOpening::OnDemand);
+    return status;
 }
 
 BibleDictionary& StudySession::dictionary() {

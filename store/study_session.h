@@ -80,18 +80,16 @@ class StudySession {
     StudySession& operator=(const StudySession&) = delete;
 
     // Closes the open version, then opens name: the two share the keyed-file
-    // handles, and the last results and search range carry over.
-    Bible& openVersion(const std::string& name, BibleOpening opening = BibleOpening::Everything);
+    // handles, and the last results and search range carry over. When name
+    // cannot be opened no version is open, and the status says why (the
+    // program reports it and ends: see Bible::openStatus).
+    Status openVersion(const std::string& name, BibleOpening opening = BibleOpening::Everything);
     // Closes the open version; the last results and search range stay.
     void closeVersion() { bible_.reset(); }
     bool hasVersion() const { return bible_ != nullptr; }
     Bible& bible() { return *bible_; }
     // The base name of the open version ("kjv").
     const std::string& versionName() const { return versionName_; }
-
-    // Another version opened for reading beside the open one, with a memory
-    // of its own (its searches change nothing here).
-    static std::unique_ptr<Bible> openForReading(const std::string& name);
 
     // The dictionary, opened on first use.
     BibleDictionary& dictionary();

@@ -66,10 +66,13 @@ std::string installedVersionName(const std::string& typed) {
     return {};
 }
 
+std::string versionNotOpenedText(const std::string& name) {
+    return formatText("Unable to open %s bible. Please remedy this problem and try again",
+                      quotedText(name).c_str());
+}
+
 void showVersionNotOpened(MessageOwner owner, const std::string& name) {
-    showMessage(owner, MessageCaption, mb::SystemModal,
-                "Unable to open %s bible. Please remedy this problem and try again",
-                quotedText(name).c_str());
+    showMessage(owner, MessageCaption, mb::SystemModal, "%s", versionNotOpenedText(name).c_str());
 }
 
 bool checkVersionExists(MessageOwner owner, const std::string& name) {

@@ -27,8 +27,9 @@ std::string firstInstalledVersion();
 // none.
 std::string installedVersionName(const std::string& typed);
 
-// "Unable to open %s bible. Please remedy this problem and try again"
-// (system-modal) for the version name.
+// "Unable to open %s bible. Please remedy this problem and try again" for the
+// version name, and the same as a system-modal message.
+std::string versionNotOpenedText(const std::string& name);
 void showVersionNotOpened(MessageOwner owner, const std::string& name);
 
 // True when name is an installed version; false, after showVersionNotOpened,

@@ -118,6 +118,9 @@ void check(bool condition, const char* what) {
 void lookUps(const std::string& dir) {
     const unsigned long reportsAtStart = damagedFileReports();
     Bible bible("kjv", BibleOpening::Everything);
+    if (!bible.openStatus().ok()) {
+        return;  // reported as the program reports it; nothing else to look up
+    }
     check(!bible.displayName().empty(), "the version has no name");
     std::string text;
     for (Reference chapter : Chapters) {

@@ -366,14 +366,19 @@ TEST(LzwExpandFailure, StringsOfUpTo4002BytesExpand) {
     EXPECT_TRUE(e.text == input);
 }
 
-TEST(LzwExpandDeathTest, PrefixChainLongerThan4000EndsTheProgram) {
+TEST(LzwExpandFailure, PrefixChainLongerThan4000FailsTheExpansionAfterTheHook) {
     std::string stream = compress(runWithLongestString(4003));
-    EXPECT_EXIT(
-        {
-            setLzwChainHook([] { std::fputs("Error during code expansion\n", stderr); });
-            expand(stream);
-        },
-        testing::ExitedWithCode(1), "Error during code expansion");
+    int hookRuns = 0;
+    setLzwChainHook([&hookRuns] { ++hookRuns; });
+    Expanded e = expand(stream);
+    setLzwChainHook(nullptr);
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_EQ(e.result, 0);
+    EXPECT_EQ(e.error, 1);
+    EXPECT_TRUE(lzwChainWasTooLong());
+    // The next stream expands as if nothing had happened.
+    EXPECT_EQ(expand(compress("in the beginning")).text, "in the beginning");
+    EXPECT_FALSE(lzwChainWasTooLong());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_P(ReadListTest, GivesTheItemsOfTheFile) {
     TempDir dir;
     std::string path = dir.write("list.bnm", GetParam().content);
     StringList items;
-    readList(items, path, GetParam().maxLen, 79);
+    EXPECT_TRUE(readList(items, path, GetParam().maxLen, 79).ok());
     EXPECT_EQ(items, GetParam().expected);
 }
 
@@ -48,42 +48,57 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReadList, ReplacesWhatTheListHeld) {
     TempDir dir;
     StringList items{"old"};
-    readList(items, dir.write("l", "new\n"), 39, 79);
+    EXPECT_TRUE(readList(items, dir.write("l", "new\n"), 39, 79).ok());
     EXPECT_EQ(items, StringList{"new"});
 }
 
 TEST(ReadList, HoldsOneItemLessThanItsMaximum) {
     TempDir dir;
     StringList items;
-    readList(items, dir.write("l", "1\n2\n3\n"), 39, 4);
+    EXPECT_TRUE(readList(items, dir.write("l", "1\n2\n3\n"), 39, 4).ok());
     EXPECT_EQ(items.size(), 3u);
 }
 
-TEST(ReadListDeathTest, MissingFileEndsWithTheFatalMessage) {
+// A list file that cannot be read is a status the program reports: the
+// fatal message or the failed check as users write them down, and its exit
+// status.
+TEST(ReadList, FailuresAreStatusesTheProgramReports) {
     TempDir dir;
-    std::string path = dir.file("missing.bnm");
-    EXPECT_EXIT(
-        {
-            showMessagesOnStderr();
-            StringList items;
-            readList(items, path, 39, 79);
-        },
-        testing::ExitedWithCode(1),
-        literally("<WRITE THIS MESSAGE DOWN!|16|File: MISC\\UTIL  Line: 58  Error: No such file or "
-                  "directory>"));
-}
-
-TEST(ReadListDeathTest, FullListEndsWithTheFailedCheck) {
-    TempDir dir;
-    std::string path = dir.write("l", "1\n2\n3\n");
-    EXPECT_EXIT(
-        {
-            showMessagesOnStderr();
-            StringList items;
-            readList(items, path, 39, 3);
-        },
-        testing::ExitedWithCode(3),
-        literally("|4112|Assertion failed: nItems<maxItems, file MISC\\UTIL, line 71>"));
+    const std::string full = dir.write("l", "1\n2\n3\n");
+    struct Case {
+        const char* what;
+        Status status;
+        StatusCode code;
+        std::string caption;
+        int style;
+        std::string text;
+        int exitStatus;
+    };
+    StringList items;
+    StringSet words;
+    const Case cases[] = {
+        {"missing list", readList(items, dir.file("missing.bnm"), 39, 79), StatusCode::Missing,
+         "WRITE THIS MESSAGE DOWN!", mb::IconStop,
+         "File: MISC\\UTIL  Line: 58  Error: No such file or directory", 1},
+        {"full list", readList(items, full, 39, 3), StatusCode::Damaged, "",
+         mb::IconStop | mb::SystemModal,
+         "Assertion failed: nItems<maxItems, file MISC\\UTIL, line 71", 3},
+        {"missing items", readItems(words, dir.file("missing.msk")), StatusCode::Missing,
+         "WRITE THIS MESSAGE DOWN!", mb::IconStop,
+         "File: MISC\\UTIL  Line: 96  Error: No such file or directory", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.status.is(c.code)) << c.what;
+        MessageRecorder recorder;
+        EXPECT_EQ(reportFatal(c.status), c.exitStatus) << c.what;
+        ASSERT_EQ(recorder.messages().size(), 1u) << c.what;
+        if (!c.caption.empty()) {
+            EXPECT_EQ(recorder.messages()[0].caption, c.caption) << c.what;
+        }
+        EXPECT_EQ(recorder.messages()[0].style, c.style) << c.what;
+        EXPECT_EQ(recorder.messages()[0].text, c.text) << c.what;
+    }
+    EXPECT_TRUE(readList(items, full, 39, 4).ok());
 }
 
 TEST(ReadItems, AddsLinesOfAtMost29Characters) {
@@ -91,20 +106,8 @@ TEST(ReadItems, AddsLinesOfAtMost29Characters) {
     std::string longWord(35, 'X');
     std::string path = dir.write("kjv.msk", ";masked\nTHE\nAND\n" + longWord + "\nTHE");
     StringSet items{"OF"};
-    readItems(items, path);
+    EXPECT_TRUE(readItems(items, path).ok());
     EXPECT_EQ(items, (StringSet{"OF", "THE", "AND", std::string(29, 'X'), "XXXXXX"}));
-}
-
-TEST(ReadItemsDeathTest, MissingFileEndsWithTheFatalMessage) {
-    TempDir dir;
-    std::string path = dir.file("missing.msk");
-    EXPECT_EXIT(
-        {
-            showMessagesOnStderr();
-            StringSet items;
-            readItems(items, path);
-        },
-        testing::ExitedWithCode(1), literally("File: MISC\\UTIL  Line: 96  Error: No such file"));
 }
 
 TEST(FreeList, EmptiesTheList) {

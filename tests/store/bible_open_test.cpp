@@ -3,12 +3,14 @@
 // messages of files that are missing.
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "common/keyed_file.h"
 #include "common/messages.h"
@@ -278,9 +280,27 @@ void PrintTo(const MissingFile& m, std::ostream* os) {
 class BibleMissingFileTest : public storetest::StoreTest,
                              public ::testing::WithParamInterface<MissingFile> {};
 
-TEST_P(BibleMissingFileTest, StopsTheProgram) {
+// What the program shows when it reports a version that did not open:
+// "caption|style|text".
+std::string reported(const Status& status, MessageRecorder& messages) {
+    if (!status.isFatal()) {
+        return "Versalume|4096|" + status.message();  // shown system-modal
+    }
+    messages.clear();
+    EXPECT_EQ(reportFatal(status), 1);
+    if (messages.messages().empty()) {
+        return "";
+    }
+    const auto& m = messages.messages().back();
+    return m.caption + "|" + std::to_string(m.style) + "|" + m.text;
+}
+
+TEST_P(BibleMissingFileTest, IsAStatusTheProgramReports) {
     std::remove(dataPath(GetParam().file).c_str());
-    EXPECT_EXIT(Bible("tiny"), ::testing::ExitedWithCode(1), GetParam().expected);
+    Bible tiny("tiny");
+    ASSERT_FALSE(tiny.openStatus().ok());
+    const std::string shown = reported(tiny.openStatus(), messages_);
+    EXPECT_TRUE(std::regex_search(shown, std::regex(GetParam().expected))) << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,11 +334,14 @@ TEST_F(BibleOpenTest, MissingWordIndexMakesACommentaryNotAFailure) {
     EXPECT_TRUE(refs.empty());
 }
 
-TEST_F(BibleOpenTest, EmptyChapterIndexStopsTheProgram) {
+TEST_F(BibleOpenTest, EmptyChapterIndexIsADamagedFile) {
     std::remove(dataPath("tiny.vnx").c_str());
     kfCreate(dataPath("tiny.vnx"), 3);
-    EXPECT_EXIT(Bible("tiny"), ::testing::ExitedWithCode(1),
-                "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 101  Error: ");
+    Bible tiny("tiny");
+    EXPECT_TRUE(tiny.openStatus().is(StatusCode::Damaged));
+    EXPECT_EQ(reported(tiny.openStatus(), messages_)
+                  .rfind("WRITE THIS MESSAGE DOWN!|16|File: BIBLE  Line: 101  Error: ", 0),
+              0u);
 }
 
 }  // namespace
@@ -335,8 +358,10 @@ TEST_F(BibleOpenTest, ANameWithAPathIsNoVersion) {
     for (const std::string& name : {roundabout, std::string("/etc/passwd"), std::string("")}) {
         EXPECT_FALSE(Bible::versionExists(name)) << name;
     }
-    EXPECT_EXIT(Bible{roundabout}, ::testing::ExitedWithCode(1),
-                "Versalume\\|4096\\|Unable to open \\.\\./.*/tiny bible\\.");
+    Bible outside{roundabout};
+    EXPECT_TRUE(outside.openStatus().is(StatusCode::Missing));
+    EXPECT_TRUE(std::regex_search(outside.openStatus().message(),
+                                  std::regex("^Unable to open \\.\\./.*/tiny bible\\.")));
 }
 
 }  // namespace
