@@ -193,19 +193,7 @@ TEST_F(BibleSearchTest, PhraseWithoutMatchesLeavesItsCandidatesAsLastQuery) {
 }
 
 TEST_F(BibleSearchTest, ManyCandidatesAskFirst) {
-    datawriter::Version many = storetest::tinyBible();
-    many.name = "many";
-    many.chapters.clear();
-    for (int c = 1; c <= 4; ++c) {
-        datawriter::Chapter ch;
-        ch.book = 1;
-        ch.chapter = c;
-        for (int v = 1; v <= 130; ++v) {
-            ch.verses.push_back(v % 2 ? "Love one another." : "One may love.");
-        }
-        many.chapters.push_back(ch);
-    }
-    writeVersion(many);
+    writeVersion(storetest::manyCandidates());
     tiny_.reset();
     // The reader's way of asking: a message box, here answered by the script.
     MessageBoxQuestions ask;

@@ -113,6 +113,22 @@ datawriter::Version tinyBible() {
     return v;
 }
 
+datawriter::Version manyCandidates() {
+    datawriter::Version many = tinyBible();
+    many.name = "many";
+    many.chapters.clear();
+    for (int c = 1; c <= 4; ++c) {
+        datawriter::Chapter ch;
+        ch.book = 1;
+        ch.chapter = c;
+        for (int v = 1; v <= 130; ++v) {
+            ch.verses.push_back(v % 2 ? "Love one another." : "One may love.");
+        }
+        many.chapters.push_back(ch);
+    }
+    return many;
+}
+
 datawriter::Version newTestament() {
     datawriter::Version v;
     v.name = "nt";

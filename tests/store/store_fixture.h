@@ -22,6 +22,9 @@ namespace storetest {
 datawriter::Version tinyBible();
 datawriter::Version newTestament();
 datawriter::Version commentary();
+// "many": Genesis 1 to 4, 130 verses each, alternately "Love one another." and
+// "One may love.": the phrase "love one" has 520 candidates and 260 verses.
+datawriter::Version manyCandidates();
 // Built-in topics Grace, Love and Creation.
 std::vector<datawriter::Topic> fixtureTopics();
 // Entries Abraham, Abram and "Temple, Solomon's".
