@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/accessibility.h"
@@ -128,9 +129,16 @@ void Dialog::buildControls() {
         connectControl(controls_.back());
     }
     factory.finish();
-    // Frames lie under the controls they frame, whatever their place in the table.
+    // Frames lie under the controls they frame, whatever their place in the table;
+    // a frame that holds its controls already does, and keeps its place in the
+    // table's order, which is the order a screen reader goes through.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        if (it->item.kind == ControlKind::Frame || it->item.kind == ControlKind::GroupBox) {
+        const bool holds = std::any_of(controls_.begin(), controls_.end(), [&](const Control& c) {
+            return c.frame >= 0 &&
+                   controls_[static_cast<std::size_t>(c.frame)].widget == it->widget;
+        });
+        if ((it->item.kind == ControlKind::Frame || it->item.kind == ControlKind::GroupBox) &&
+            !holds) {
             it->widget->lower();
         }
     }
