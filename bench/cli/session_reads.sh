@@ -24,8 +24,8 @@ mkdir "$VELUMI"
 # Every third verse of the Bible, 10,000 of them, each read by its own line.
 for book in $("$cli" --dir "$data" --format tsv books | cut -f2); do
   echo "read $book"
-done | "$cli" --dir "$data" --format tsv | cut -f1 | awk 'NR % 3 == 1' | head -n 10000 |
-  sed 's/^/read /' >"$scratch/session"
+done | "$cli" --dir "$data" --format tsv |
+  awk -F '\t' 'NR % 3 == 1 && n++ < 10000 { print "read \"" $1 "\"" }' >"$scratch/session"
 lines=$(wc -l <"$scratch/session")
 
 # Nanoseconds of one run of the program on the session.
