@@ -585,21 +585,19 @@ std::string verseCountText(Bible& bible, Reference ref) {
 }
 
 // Why the version lacks ref (a verse of 0: the chapter); empty when it has it.
+// The common answer, that it has it, costs one look-up.
 std::string missingText(Bible& bible, Reference ref) {
-    if (!isValidChapter(bible, ref)) {
-        return chapterCountText(bible, ref);
+    if (ref.verse != 0 ? isValidReference(bible, ref) : isValidChapter(bible, ref)) {
+        return {};
     }
-    if (ref.verse != 0 && !isValidReference(bible, ref)) {
-        return verseCountText(bible, ref);
-    }
-    return {};
+    return isValidChapter(bible, ref) ? verseCountText(bible, ref) : chapterCountText(bible, ref);
 }
 
 }  // namespace
 
 std::string passageNotInVersion(Bible& bible, const Passage& passage) {
     std::string why = missingText(bible, passage.first);
-    return why.empty() ? missingText(bible, passage.last) : why;
+    return why.empty() && passage.last != passage.first ? missingText(bible, passage.last) : why;
 }
 
 std::string shownPassage(Bible& bible, const Passage& passage) {
