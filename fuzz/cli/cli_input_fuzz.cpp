@@ -2,7 +2,7 @@
 // data set. The input is split at its first NUL byte: what comes before is the
 // command line (its words split at newlines), what follows is the session read
 // from standard input. Whatever the bytes, the run ends with an exit status of
-// 0 to 3 and writes valid UTF-8; over the sound data set nothing stops it (an
+// 0 to 3 or 5 and writes valid UTF-8; over the sound data set nothing stops it (an
 // input that names another directory is passed over). Every line of the input is also parsed as a
 // reference, and a reference parsed is one the version can name.
 
@@ -135,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     try {
         status = runCli(static_cast<int>(words.size()), argv.data(), in, out, err);
-        if (status < 0 || status > 3) {
+        // 4 (output not written) cannot happen into a string; 5 is a long
+        // phrase search answered No.
+        if (status < 0 || status > 5 || status == 4) {
             std::abort();
         }
     } catch (const Stopped&) {
