@@ -109,10 +109,13 @@ sqlite3_file* mainFile(sqlite3* db) {
 
 // Every key of the tree from the first into keys; the status that ended the
 // walk (KfNotFound after the last key).
-int collectKeys(PageTree& tree, NameList& keys) {
+int collectKeys(PageTree& tree, NameList& keys, std::vector<std::uint32_t>* values) {
     int status = tree.first();
     while (status == 0) {
         keys.push_back(tree.key());
+        if (values) {
+            values->push_back(tree.value());
+        }
         status = tree.next();
     }
     return status;
@@ -496,9 +499,22 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
 }
 
 Result KeyedFile::keys(NameList& keys) {
+    return readKeys(keys, nullptr);
+}
+
+Result KeyedFile::entries(NameList& keys, std::vector<std::uint32_t>& values) {
+    values.clear();
+    Result r = readKeys(keys, &values);
+    if (r.status < 0) {
+        values.resize(keys.size());
+    }
+    return r;
+}
+
+Result KeyedFile::readKeys(NameList& keys, std::vector<std::uint32_t>* values) {
     keys.clear();
     if (tree_) {
-        const int status = collectKeys(*tree_, keys);
+        const int status = collectKeys(*tree_, keys, values);
         treeAtCurrent_ = false;
         place_ = Place::AfterLast;
         std::string key;
@@ -507,7 +523,7 @@ Result KeyedFile::keys(NameList& keys) {
     }
     stopCursors();
     place_ = Place::AfterLast;
-    if (Result r; keysFromPages(keys, r)) {
+    if (Result r; keysFromPages(keys, values, r)) {
         return r;
     }
     sqlite3_stmt* s = statement(first_, FirstSql);
@@ -520,7 +536,10 @@ Result KeyedFile::keys(NameList& keys) {
     // as the walk finds it.
     int rc = sqlite3_step(s);
     while (rc == SQLITE_ROW) {
-        sqlite3_column_int64(s, 1);
+        const auto value = static_cast<std::uint32_t>(sqlite3_column_int64(s, 1));
+        if (values) {
+            values->push_back(value);
+        }
         const void* data = sqlite3_column_blob(s, 0);
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
         keys.push_back(std::string_view(data ? static_cast<const char*>(data) : "", size));
@@ -531,7 +550,8 @@ Result KeyedFile::keys(NameList& keys) {
     return r;
 }
 
-bool KeyedFile::keysFromPages(NameList& keys, Result& result) {
+bool KeyedFile::keysFromPages(NameList& keys, std::vector<std::uint32_t>* values,
+                              Result& result) {
     // A change of this handle not yet committed is in SQLite's pages, not the file's.
     sqlite3* db = db_.get();
     if (changing_ || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -562,7 +582,7 @@ bool KeyedFile::keysFromPages(NameList& keys, Result& result) {
             // grow, and room left unused is never touched.
             const auto bytes = static_cast<std::size_t>(size);
             keys.reserve(bytes / 5, bytes);
-            whole = collectKeys(*tree, keys) == KfNotFound;
+            whole = collectKeys(*tree, keys, values) == KfNotFound;
         }
     }
     // The read ends here whatever happened.
@@ -577,6 +597,9 @@ bool KeyedFile::keysFromPages(NameList& keys, Result& result) {
     }
     if (!whole) {
         keys.clear();
+        if (values) {
+            values->clear();
+        }
     }
     return whole;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/keyed_file_pages.h"
 #include "common/name_list.h"
@@ -79,6 +80,8 @@ class KeyedFile {
     Result prev(std::string& key, std::uint32_t& value);
     // Every key in order, in one read of the file.
     Result keys(NameList& keys);
+    // Every key in order with its value, in one read of the file.
+    Result entries(NameList& keys, std::vector<std::uint32_t>& values);
     Result insert(const std::string& key, std::uint32_t value);
     Result remove(const std::string& key, std::uint32_t value);
     // Commits the changes made since the last flush; they are on disk then.
@@ -112,7 +115,8 @@ class KeyedFile {
     // read of SQLite's that holds the file as it is. True when that answered
     // (result: success, or why the read could not begin); false, with keys
     // left empty, when the file is not in the form PageTree reads.
-    bool keysFromPages(NameList& keys, Result& result);
+    bool keysFromPages(NameList& keys, std::vector<std::uint32_t>* values, Result& result);
+    Result readKeys(NameList& keys, std::vector<std::uint32_t>* values);
     // Changes gather in one transaction until flush or close, so that a run
     // of inserts costs one sync rather than one each.
     bool beginChange(Result& result);

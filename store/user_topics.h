@@ -4,6 +4,13 @@
 // normalised topic name -> offset of the topic's record). The files lie in
 // directory(): the one rule for the reader and velumi-cli alike.
 //
+// UserTopics is the face of the parts that do the work: the topics directory
+// (user_topics_directory: names, the lock of a new pair, scratch files), the
+// change worked out in memory (user_topics_change), the journal on disk and
+// recovery (user_topics_journal_file, its bytes user_topics_journal) and the
+// structure check (user_topics_check). Each change runs as check -> change ->
+// journal -> write -> sync.
+//
 // Several programs may use one pair of files at once. Each operation holds a
 // lock on the record file while it runs and reads the files afresh under it; a
 // change is written through a rollback journal (".UTJ"), so that it happens
@@ -27,8 +34,10 @@
 #include "common/reference.h"
 #include "common/status.h"
 #include "common/util.h"
+#include "store/user_topics_change.h"
 #include "store/user_topics_io.h"
 #include "store/user_topics_journal.h"
+#include "store/user_topics_journal_file.h"
 #include "store/utl_format.h"
 
 class UserTopics final {
@@ -136,63 +145,30 @@ class UserTopics final {
     bool renameTopic(std::string_view oldName, std::string_view newName);
 
   private:
-    struct IndexOp {
-        bool insert = false;  // else delete
-        std::string key;
-        std::uint32_t value = 0;
-    };
-    struct Patch {
-        std::int64_t offset = 0;
-        std::string bytes;
-    };
     // Holds the lock for one operation and releases it at the end of the scope.
     class Session;
 
+    // ---- one operation: lock, recover, read, check (user_topics.cpp) ----
     // Takes the lock (exclusive for a change), undoes a change cut off by a
     // crash and reads the record file afresh; a change first checks that the
-    // structure it relies on is sound. False with lastError_ set.
+    // structure it relies on is sound. False with status_ set.
     bool begin(bool change, int waitMs);
     void end();
     bool recover();
-    // Whether something under the journal's name may hold a change cut off.
-    bool journalPending();
-    // The journal's file, open for writing and checked to be the one of its
-    // name (a regular file of this user's with no other name), or made new.
-    bool holdJournal(int& error);
-    // Writes the journal of a change and syncs it.
-    bool writeJournal(const std::string& bytes, int& error);
-    // Marks the journal as holding no change: zeroed, or removed.
-    bool settleJournal(int& error);
-    void dropJournal();
-    // Removes a settled journal when the files are closed: the directory then
-    // holds the pair alone, as before the first change.
-    void removeSettledJournal();
-    bool rollBack(const topics_journal::Journal& journal);
-    // Whether the files are in a state the journal's change could leave them in.
-    bool journalFits(const topics_journal::Journal& journal);
-    // Whether they hold every write of its change: the change was made.
-    bool changeIsWhole(const topics_journal::Journal& journal);
     bool readRecordFile();
-    // Every entry of the index, read again only when another program changed it.
-    bool readEntries();
-    // Records and nodes within the records and apart from each other, every
-    // chain and the free list without shared nodes, endOffset past them all.
+    // The structure check, run only when the record file or the index changed
+    // since it last found them sound.
     bool checkStructure();
-    bool damaged(const std::string& where);
-    void removeStaleScratch();
+    // Makes the pending change: journal, record file (synced), index, settle.
+    bool commit();
+    topics_journal::Target target();
+
+    // ---- the topic and verse operations (user_topics_records.cpp) ----
     // The writes of a topic record appended for name, under the normalised key.
     bool appendTopic(std::string_view name, std::int32_t& record);
     // The writes that append ref to the topic whose record is at record.
     bool appendVerse(const std::string& key, std::int32_t record, Reference ref);
-
-    // The pending change: writes to the record file and index operations, read
-    // back through readAt until commit() puts them on disk together.
-    void writeAt(std::int64_t offset, const void* data, std::size_t n);
     void writeHeader();
-    bool commit();
-    bool regionsOfChange(std::vector<topics_journal::Region>& regions);
-    void discard();
-
     // The topic's stored key and the offset of its record; false when the
     // index holds no such topic or its entry points outside the record file.
     bool lookUp(std::string_view name, std::string& key, std::int32_t& record);
@@ -201,23 +177,19 @@ class UserTopics final {
                    std::int32_t& previous, bool& found);
     // Whether the index holds exactly key, and its value.
     bool hasKey(const std::string& key, std::uint32_t& value);
-    bool readAt(std::int64_t offset, void* data, std::size_t n);
-    // The bytes as the file holds them, without the pending change.
-    bool readStored(std::int64_t offset, void* data, std::size_t n);
-    std::int64_t fileSize() const;
-    // Offsets that a damaged file may hold are checked before use, so that no
-    // walk leaves the file or runs for ever and nothing is written outside it.
-    bool holds(std::int64_t offset, std::size_t n) const;
     bool canAppend(std::size_t n) const;
     std::int64_t maxChainLength() const;
     // The topic's chain of nodes in order; false when it loops or leaves the file.
     bool readChain(std::int32_t record, std::vector<std::int32_t>& nodes,
                    std::vector<utl::VerseNode>& values);
+    // The key as the index shows it: at most IndexKeyLength characters,
+    // trailing blanks cut.
+    static std::string shownKey(std::string key);
 
     bool fail(StatusCode code, std::string message);
+    bool fail(Status status);
     bool failWrite(int error);
-    bool failIndex(const keyed::Result& result);
-    bool failIndexRead(const keyed::Result& result);
+    // The messages' name of the directory that holds the files.
     std::string where() const;
 
     std::string name_;
@@ -225,27 +197,21 @@ class UserTopics final {
     std::string indexPath_;
     std::string journalPath_;
     utl::Header header_;
-    std::int64_t recordSize_ = 0;
-    // The record file as read at the start of the operation: one read.
-    std::string image_;
-    // The index's entries and the state of both files when the structure was
-    // last found sound; a change on the same state need not check it again.
-    std::map<std::string, std::uint32_t> entries_;
-    bool entriesRead_ = false;
-    std::uint64_t indexVersion_ = 0;
-    std::string checkedImage_;
+    // The record file as read at the start of the operation, and the change
+    // worked out over it.
+    topics_change::Stored stored_;
+    topics_change::Change change_{stored_};
+    // The state of both files when the structure was last found sound: a
+    // change on the same state need not check it again.
     bool checked_ = false;
+    std::uint64_t checkedGeneration_ = 0;
+    std::uint64_t checkedIndexVersion_ = 0;
     bool isOpen_ = false;
     bool readOnly_ = false;
     bool locked_ = false;
     bool verseWasHeld_ = false;
     Status status_;
     topics_io::File file_;
-    // The journal's file, kept open between changes where keepJournal_.
-    topics_io::File journal_;
-    std::int64_t journalSize_ = 0;
-    bool keepJournal_ = false;
+    topics_journal::JournalFile journal_;
     std::unique_ptr<keyed::KeyedFile> index_;
-    std::vector<Patch> writes_;
-    std::vector<IndexOp> indexOps_;
 };

@@ -1,10 +1,12 @@
 #pragma once
-// What the parts of UserTopics share inside the store: message formatting and
-// the session that holds the lock for one operation.
+// What the parts of the user topics share inside the store: the formatting of
+// their messages, the failures that several parts report alike, and the
+// look-up of one key of the index.
 
 #include <string>
 
-#include "store/user_topics.h"
+#include "common/keyed_file_store.h"
+#include "common/status.h"
 
 namespace topics_text {
 
@@ -12,28 +14,21 @@ namespace topics_text {
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The code of a failure that the system reported by an errno value.
 StatusCode codeOfError(int error);
-// Whether a file of this name is there; a link counts, whatever it points at.
-bool exists(const std::string& path);
+// A write of the user topics in dir that failed with errno error: a full disk
+// is said as such, anything else with the system's words.
+Status writeFailure(const std::string& dir, int error);
+// A change of the index at indexPath that failed (a full disk as writeFailure).
+Status indexFailure(const std::string& dir, const std::string& indexPath,
+                    const keyed::Result& result);
+// A read of the index at indexPath that failed.
+Status indexReadFailure(const std::string& indexPath, const keyed::Result& result);
+// Whether the index holds exactly key, and its value.
+inline bool indexHolds(keyed::KeyedFile& index, const std::string& key, std::uint32_t& value) {
+    std::string found = key;
+    return index.find(found, value, false).status == 0 && found == key;
+}
 // How long an operation waits for the lock (UserTopics::setLockWait).
 int lockWaitMs();
+void setLockWaitMs(int milliseconds);
 
 }  // namespace topics_text
-
-// Holds the lock for one operation and releases it, with any change not
-// committed, at the end of the scope.
-class UserTopics::Session {
-  public:
-    Session(UserTopics& topics, bool change, int waitMs = -1)
-        : topics_(topics), ok_(topics.begin(change, waitMs)) {}
-    ~Session() {
-        topics_.discard();
-        topics_.end();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    bool ok() const { return ok_; }
-
-  private:
-    UserTopics& topics_;
-    bool ok_;
-};

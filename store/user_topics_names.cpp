@@ -1,11 +1,7 @@
-// Where the user topics live and how topic names become keys.
+// How topic names become keys, and how the index shows a key.
 
-#include <sys/stat.h>
+#include <string>
 
-#include <cerrno>
-#include <cstdlib>
-
-#include "common/program_path.h"
 #include "common/util.h"
 #include "store/user_topics.h"
 
@@ -24,80 +20,7 @@ char raised(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// $VELUMI; empty when it is not set. An empty value names no directory; it
-// would otherwise mean the root.
-std::string velumiVariable() {
-    const char* env = std::getenv("VELUMI");
-    return env != nullptr ? env : "";
-}
-
-// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
-std::string dataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string dir = xdg != nullptr ? xdg : "";
-    if (dir.empty() || dir[0] != '/') {
-        const char* home = std::getenv("HOME");
-        dir = std::string(home != nullptr ? home : "") + "/.local/share";
-    }
-    while (!dir.empty() && dir.back() == '/') {
-        dir.pop_back();
-    }
-    return dir;
-}
-
 }  // namespace
-
-std::string UserTopics::directory() {
-    std::string dir = velumiVariable();
-    if (dir.empty()) {
-        // An installation that keeps its topics beside the program goes on doing so.
-        struct stat st {};
-        const std::string program = programDir();
-        if (::stat((program + "/velumi.UTL").c_str(), &st) == 0) {
-            return program;
-        }
-        dir = dataHome() + "/versalume";
-    }
-    while (dir.size() > 1 && dir.back() == '/') {
-        dir.pop_back();
-    }
-    return dir;
-}
-
-bool UserTopics::makeDirectory() {
-    const std::string dir = directory();
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        return S_ISDIR(st.st_mode);
-    }
-    // Each missing level is made for this user alone, as the desktop's data
-    // directories are.
-    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-        if (::mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
-}
-
-std::string UserTopics::makePath(std::string_view baseName, std::string_view extension) {
-    std::string dir = directory();
-    if (dir.back() != '/') {
-        dir += '/';
-    }
-    std::string_view base = baseName;
-    std::size_t slash = base.rfind('/');
-    if (slash != std::string_view::npos) {
-        base.remove_prefix(slash + 1);
-    }
-    std::size_t dot = base.rfind('.');
-    if (dot != std::string_view::npos) {
-        base = base.substr(0, dot);
-    }
-    return dir + std::string(base) + std::string(extension);
-}
 
 std::string UserTopics::normalizeName(std::string_view name) {
     std::string s(name.substr(0, MaxTopicName));
@@ -126,8 +49,10 @@ std::string UserTopics::normalizeName(std::string_view name) {
     return s;
 }
 
-bool UserTopics::topicsDirReadOnly() {
-    // The probe makes a scratch file of its own beside the topics files; a
-    // file the user keeps there is never touched.
-    return dirReadOnly(makePath("temp", ".dat")) == 1;
+std::string UserTopics::shownKey(std::string key) {
+    if (key.size() > IndexKeyLength) {
+        key.resize(IndexKeyLength);
+    }
+    key.resize(static_cast<std::size_t>(trimmedLength(key)));
+    return key;
 }
