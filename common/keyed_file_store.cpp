@@ -187,7 +187,7 @@ StatusCode codeOfSqlite(int rc) {
     }
 }
 
-Result KeyedFile::create(const std::string& path, int keyLength) {
+Result KeyedFile::create(const std::string& path, int keyLength, int mode) {
     if (keyLength <= 0) {
         return {BadMode, "key length must be at least 1"};
     }
@@ -195,7 +195,8 @@ Result KeyedFile::create(const std::string& path, int keyLength) {
     // The file is made new (never through a link, never over a file that is
     // there); a caller that needs it whole or not at all builds it under a
     // scratch name and links it into place.
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    static_cast<mode_t>(mode));
     if (fd < 0) {
         const int error = errno;
         return {CannotOpen, "cannot create " + path + ": " + std::strerror(error),

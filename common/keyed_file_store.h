@@ -71,7 +71,8 @@ class KeyedFile {
   public:
     // Opens path in one of the kfOpen modes; the file is usable when status is 0.
     static std::unique_ptr<KeyedFile> open(const std::string& path, int mode, Result& result);
-    static Result create(const std::string& path, int keyLength);
+    // Makes a new file of the given mode (before the umask).
+    static Result create(const std::string& path, int keyLength, int mode = 0666);
 
     Result find(std::string& key, std::uint32_t& value, bool below);
     Result first(std::string& key, std::uint32_t& value);

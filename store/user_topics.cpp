@@ -20,6 +20,7 @@
 
 using topics_dir::exists;
 using topics_text::format;
+using topics_text::shownPath;
 
 namespace {
 
@@ -42,7 +43,7 @@ void UserTopics::setLockWait(int milliseconds) {
 // ---- messages ----
 
 std::string UserTopics::where() const {
-    return topics_dir::shownDirectory(recordPath_);
+    return shownPath(topics_dir::shownDirectory(recordPath_));
 }
 
 bool UserTopics::fail(StatusCode code, std::string message) {
@@ -64,7 +65,7 @@ bool UserTopics::failWrite(int error) {
 bool UserTopics::create(const std::string& baseName) {
     const topics_dir::Paths paths(baseName);
     if (dirReadOnly(paths.record) == 1) {
-        return false;
+        return fail(topics_text::directoryProblem(topics_dir::shownDirectory(paths.record)));
     }
     topics_dir::DirectoryLock lock(topics_dir::directoryOf(paths.record),
                                    topics_text::lockWaitMs());
@@ -100,7 +101,9 @@ bool UserTopics::create(const std::string& baseName) {
         // replaces an index that is there.
         const std::string scratch = topics_dir::scratchPath(paths.index, ".UTX");
         ::unlink(scratch.c_str());  // ours: this process's number
-        bool made = keyed::KeyedFile::create(scratch, IndexKeyLength).status == 0;
+        // The user's topics are the user's alone (SQLite's side files take
+        // the index's mode).
+        bool made = keyed::KeyedFile::create(scratch, IndexKeyLength, 0600).status == 0;
         if (made) {
             auto h = keyed::KeyedFile::open(scratch, KfReadWrite, result);
             made = h && h->insert("", 0).status >= 0 && h->flush().status >= 0;
@@ -137,7 +140,9 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
     indexPath_ = paths.index;
     journalPath_ = paths.journal;
     readOnly_ = dirReadOnly(recordPath_) == 1;
-    journal_.setUp(journalPath_, topics_dir::onlyOwnerWrites(where()));
+    fileReadOnly_ = false;
+    journal_.setUp(journalPath_,
+                   topics_dir::onlyOwnerWrites(topics_dir::shownDirectory(recordPath_)));
     const std::string kept = format(
         "The user topics are not available; their files are left as "
         "they are in %s.",
@@ -147,22 +152,35 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
     }
     bool haveIndex = exists(indexPath_);
     if (!exists(recordPath_)) {
-        // Neither file: a new pair is made. An index alone may hold topics.
+        // Neither file: a new pair is made, where the directory lets one be
+        // made. An index alone may hold topics.
         if (haveIndex) {
             fail(StatusCode::Missing, format("The user topics file %s is missing. %s",
-                                             recordPath_.c_str(), kept.c_str()));
+                                             shownPath(recordPath_).c_str(), kept.c_str()));
+        } else if (readOnly_) {
+            fail(topics_text::directoryProblem(topics_dir::shownDirectory(recordPath_)));
         }
         return false;
     }
-    if (!file_.open(recordPath_, readOnly_ ? O_RDONLY : O_RDWR)) {
+    bool opened = file_.open(recordPath_, readOnly_ ? O_RDONLY : O_RDWR);
+    const int openError = file_.error();
+    if (!opened && !readOnly_ &&
+        (openError == EACCES || openError == EPERM || openError == EROFS)) {
+        // A record file that cannot be written is read as it is: the topics
+        // are shown and listed, and a change says why it cannot be made.
+        opened = file_.open(recordPath_, O_RDONLY);
+        readOnly_ = opened;
+        fileReadOnly_ = opened;
+    }
+    if (!opened) {
         return fail(topics_text::codeOfError(file_.error()),
-                    format("The user topics file %s cannot be opened: %s. %s", recordPath_.c_str(),
+                    format("The user topics file %s cannot be opened: %s. %s", shownPath(recordPath_).c_str(),
                            std::strerror(file_.error()), kept.c_str()));
     }
     if (!haveIndex) {
         file_.close();
         return fail(StatusCode::Missing, format("The user topics index %s is missing. %s",
-                                                indexPath_.c_str(), kept.c_str()));
+                                                shownPath(indexPath_).c_str(), kept.c_str()));
     }
     std::string key;
     std::uint32_t value = 0;
@@ -178,11 +196,11 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
         if (result.code == StatusCode::Busy || result.code == StatusCode::Locked) {
             return fail(StatusCode::Busy,
                         format("The user topics index %s is in use by another program. %s",
-                               indexPath_.c_str(), kept.c_str()));
+                               shownPath(indexPath_).c_str(), kept.c_str()));
         }
         return fail(StatusCode::Damaged,
-                    format("The user topics index %s is damaged: %s. %s", indexPath_.c_str(),
-                           result.error.c_str(), kept.c_str()));
+                    format("The user topics index %s is damaged: %s. %s", shownPath(indexPath_).c_str(),
+                           shownPath(result.error).c_str(), kept.c_str()));
     }
     index_->flush();  // holds no read beyond this
     isOpen_ = true;
@@ -228,6 +246,12 @@ bool UserTopics::begin(bool change, int waitMs) {
         return false;
     }
     if (change && readOnly_) {
+        if (fileReadOnly_) {
+            return fail(StatusCode::Denied,
+                        format("The user topics in %s cannot be changed: the file %s cannot be "
+                               "written (they are open for reading only).",
+                               where().c_str(), shownPath(recordPath_).c_str()));
+        }
         return fail(
             StatusCode::Denied,
             format("The user topics in %s cannot be changed: the directory cannot be "
@@ -294,9 +318,17 @@ bool UserTopics::recover() {
 }
 
 bool UserTopics::readRecordFile() {
+    // Offsets are 32-bit: a larger file is none the store made, and is not read.
+    if (const std::int64_t size = file_.size(); size > INT32_MAX) {
+        return fail(StatusCode::Damaged,
+                    format("The user topics file %s is damaged: it holds %lld bytes, more than "
+                           "a user topics file can address. The user topics are not "
+                           "available; their files are left as they are in %s.",
+                           shownPath(recordPath_).c_str(), static_cast<long long>(size), where().c_str()));
+    }
     if (!stored_.read(file_)) {
         return fail(topics_text::codeOfError(file_.error()),
-                    format("The user topics file %s cannot be read: %s.", recordPath_.c_str(),
+                    format("The user topics file %s cannot be read: %s.", shownPath(recordPath_).c_str(),
                            std::strerror(file_.error())));
     }
     const auto* image = reinterpret_cast<const std::uint8_t*>(stored_.image().data());
@@ -307,7 +339,7 @@ bool UserTopics::readRecordFile() {
             format("The user topics file %s is damaged: it is no user topics file. The "
                    "user topics are not available; their files are left as they are "
                    "in %s.",
-                   recordPath_.c_str(), where().c_str()));
+                   shownPath(recordPath_).c_str(), where().c_str()));
     }
     header_ = utl::decodeHeader(image);
     return true;
@@ -332,7 +364,7 @@ bool UserTopics::checkStructure() {
     if (auto fault = topics_check::verify(header_, change_, keys, values)) {
         return fail(StatusCode::Damaged,
                     format("The user topics file %s is damaged: %s. Nothing was changed.",
-                           recordPath_.c_str(), fault->what.c_str()));
+                           shownPath(recordPath_).c_str(), fault->what.c_str()));
     }
     checked_ = true;
     checkedGeneration_ = stored_.generation();

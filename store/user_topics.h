@@ -78,7 +78,8 @@ class UserTopics final {
     // no topics by a creation that was cut off is taken over), and false when
     // the files cannot be made.
     bool create(const std::string& baseName);
-    // Opens both files, read-only when their directory cannot be written, and
+    // Opens both files, read-only when their directory or the record file
+    // cannot be written, and
     // finishes or undoes a change that a crash cut off; removes scratch files
     // that killed runs left beside them. False, with the reason in lastError(),
     // when the pair is missing, damaged or locked; the files are then left as
@@ -208,6 +209,8 @@ class UserTopics final {
     std::uint64_t checkedIndexVersion_ = 0;
     bool isOpen_ = false;
     bool readOnly_ = false;
+    // Read-only because the record file cannot be written (not its directory).
+    bool fileReadOnly_ = false;
     bool locked_ = false;
     bool verseWasHeld_ = false;
     Status status_;

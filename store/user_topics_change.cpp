@@ -28,7 +28,18 @@ bool Stored::read(topics_io::File& file) {
     if (size < 0) {
         return false;
     }
-    const auto n = static_cast<std::size_t>(std::min(size, ImageLimit));
+    // Nothing of the records lies past the header's end offset: the bytes
+    // read end there (a file grown past it by another cause costs nothing).
+    std::int64_t wanted = size;
+    if (size >= static_cast<std::int64_t>(utl::HeaderSize)) {
+        std::uint8_t header[utl::HeaderSize];
+        if (!file.readAt(0, header, sizeof header)) {
+            return false;
+        }
+        wanted = std::min<std::int64_t>(
+            size, std::max<std::int64_t>(utl::decodeHeader(header).endOffset, utl::HeaderSize));
+    }
+    const auto n = static_cast<std::size_t>(std::min(wanted, ImageLimit));
     bool changed = size != size_ || n != image_.size();
     if (changed) {
         image_.resize(n);

@@ -13,8 +13,8 @@
 
 namespace topics_change {
 
-// The record file as the operation read it: its first ImageLimit bytes in
-// one read, the rest (a file larger than any the store makes) where needed.
+// The record file as the operation read it: its bytes up to the header's end
+// offset (at most ImageLimit of them) in one read, the rest where needed.
 class Stored {
   public:
     // The record file is read whole up to this size.

@@ -5,6 +5,7 @@
 #include "store/user_topics_check.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "store/user_topics_internal.h"
 
@@ -15,14 +16,34 @@ namespace topics_check {
 namespace {
 
 // Every byte from DataStart to the end offset belongs to one record at most.
+// Each byte is marked in a map of the records; where the records span more
+// than a map should take (a file larger than any the store makes, or a
+// sparse one), the claims are kept as a list and compared in order at the
+// end, so that the memory follows what the file holds, not its size.
 class Claims {
   public:
-    explicit Claims(std::int64_t end)
-        : end_(end), taken_(static_cast<std::size_t>(end - utl::DataStart)) {}
+    static constexpr std::int64_t MapLimit = topics_change::Stored::ImageLimit;
+
+    explicit Claims(std::int64_t end) : end_(end) {
+        if (end - utl::DataStart <= MapLimit) {
+            taken_.resize(static_cast<std::size_t>(end - utl::DataStart));
+        } else {
+            listed_ = true;
+        }
+    }
 
     bool claim(std::int64_t at, std::size_t n) {
         if (at < utl::DataStart || at + static_cast<std::int64_t>(n) > end_) {
             return false;
+        }
+        if (listed_) {
+            // The same start twice (a chain that loops) fails at once; other
+            // overlaps are found in order at the end.
+            if (!starts_.insert(at).second) {
+                return false;
+            }
+            list_.emplace_back(at, at + static_cast<std::int64_t>(n));
+            return true;
         }
         std::uint8_t* first = taken_.data() + (at - utl::DataStart);
         if (std::any_of(first, first + n, [](std::uint8_t b) { return b != 0; })) {
@@ -30,6 +51,17 @@ class Claims {
         }
         std::fill(first, first + n, std::uint8_t{1});
         return true;
+    }
+
+    // For a list: the first claim that overlaps one before it, or -1.
+    std::int64_t overlap() {
+        std::sort(list_.begin(), list_.end());
+        for (std::size_t i = 1; i < list_.size(); ++i) {
+            if (list_[i].first < list_[i - 1].second) {
+                return list_[i].first;
+            }
+        }
+        return -1;
     }
 
     // Where a claim that failed lies, in words.
@@ -45,7 +77,10 @@ class Claims {
 
   private:
     std::int64_t end_;
+    bool listed_ = false;
     std::vector<std::uint8_t> taken_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> list_;
+    std::unordered_set<std::int64_t> starts_;
 };
 
 }  // namespace
@@ -102,6 +137,11 @@ std::optional<Fault> verify(const utl::Header& header, const topics_change::Chan
                          at};
         }
         at = utl::decodeVerseNode(node).next;
+    }
+    if (const std::int64_t at = claims.overlap(); at >= 0) {
+        return Fault{format("the record or node at %lld lies inside another record",
+                            static_cast<long long>(at)),
+                     at};
     }
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 // look-up of one key of the index.
 
 #include <string>
+#include <string_view>
 
 #include "common/keyed_file_store.h"
 #include "common/status.h"
@@ -27,6 +28,13 @@ inline bool indexHolds(keyed::KeyedFile& index, const std::string& key, std::uin
     std::string found = key;
     return index.find(found, value, false).status == 0 && found == key;
 }
+// A path as a message shows it: valid UTF-8 as it is; control characters
+// (C0, DEL, C1) and bytes that are not UTF-8 as \xHH, so that a name never
+// breaks a line or the terminal.
+std::string shownPath(std::string_view path);
+// Why the topics directory dir cannot hold a new pair: it does not exist and
+// cannot be made, it is no directory, or the system refuses to write there.
+Status directoryProblem(const std::string& dir);
 // How long an operation waits for the lock (UserTopics::setLockWait).
 int lockWaitMs();
 void setLockWaitMs(int milliseconds);

@@ -40,10 +40,10 @@ class File {
     File& operator=(const File&) = delete;
 
     // flags as for open(2); O_CLOEXEC is added.
-    bool open(const std::string& path, int flags, int mode = 0666);
+    bool open(const std::string& path, int flags, int mode = 0600);
     // A new file that no other file or link had the name of (O_EXCL,
-    // O_NOFOLLOW), for writing.
-    bool create(const std::string& path, int mode = 0666);
+    // O_NOFOLLOW), for writing; for the user alone unless mode says otherwise.
+    bool create(const std::string& path, int mode = 0600);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }

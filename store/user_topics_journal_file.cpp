@@ -14,6 +14,7 @@
 #include "store/utl_format.h"
 
 using topics_text::format;
+using topics_text::shownPath;
 
 namespace topics_journal {
 
@@ -273,7 +274,7 @@ Status recover(const Target& target, bool readOnly) {
     auto unreadable = [&](int error) {
         return Status(topics_text::codeOfError(error),
                       format("The user topics journal %s cannot be read: %s.",
-                             target.journalPath.c_str(), std::strerror(error)));
+                             shownPath(target.journalPath).c_str(), std::strerror(error)));
     };
     // Never through a link, never a FIFO or device: what is there under the
     // journal's name and is not a regular file was never written by a change.
@@ -308,7 +309,7 @@ Status recover(const Target& target, bool readOnly) {
                       format("The user topics journal %s does not belong to %s: the file is not "
                              "in a state its change could leave. The user topics are not "
                              "available; their files are left as they are in %s.",
-                             target.journalPath.c_str(), target.recordPath.c_str(),
+                             shownPath(target.journalPath).c_str(), shownPath(target.recordPath).c_str(),
                              target.dir.c_str()));
     }
     if (isWhole(journal, target)) {

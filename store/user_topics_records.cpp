@@ -12,6 +12,7 @@
 #include "store/user_topics_session.h"
 
 using topics_text::format;
+using topics_text::shownPath;
 
 // ---- reading ----
 
@@ -52,7 +53,7 @@ bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& r
             StatusCode::Damaged,
             format("The user topics file %s is damaged: the index entry of %s points at "
                    "%u, outside its records (the file holds %lld bytes).",
-                   recordPath_.c_str(), key.c_str(), value, static_cast<long long>(change_.fileSize())));
+                   shownPath(recordPath_).c_str(), key.c_str(), value, static_cast<long long>(change_.fileSize())));
     }
     return true;
 }
@@ -106,7 +107,7 @@ bool UserTopics::listTopics(NameList& topics) {
         return true;
     }
     return any && fail(result.code, format("The user topics index %s cannot be read: %s.",
-                                           indexPath_.c_str(), result.error.c_str()));
+                                           shownPath(indexPath_).c_str(), shownPath(result.error).c_str()));
 }
 
 bool UserTopics::hasTopic(std::string_view name) {
@@ -129,7 +130,7 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
     if (!readChain(record, nodes, values)) {
         return fail(StatusCode::Damaged,
                     format("The user topics file %s is damaged: the verses of %s cannot be read.",
-                           recordPath_.c_str(), key.c_str()));
+                           shownPath(recordPath_).c_str(), key.c_str()));
     }
     int skipped = 0;
     refs.reserve(values.size());
@@ -149,7 +150,7 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
         // The verses that can be read are the answer; the words say what is missing.
         status_ = Status(StatusCode::Ok, format("The user topics file %s is damaged: %d verse(s) "
                                                 "of %s name no verse of the Bible and are left out.",
-                                                recordPath_.c_str(), skipped, key.c_str()));
+                                                shownPath(recordPath_).c_str(), skipped, key.c_str()));
     }
     return true;
 }
@@ -212,7 +213,7 @@ bool UserTopics::appendTopic(std::string_view name, std::int32_t& record) {
     if (!canAppend(utl::TopicRecordSize)) {
         return fail(StatusCode::Damaged,
                     format("The user topics file %s is damaged: its end offset lies outside it.",
-                           recordPath_.c_str()));
+                           shownPath(recordPath_).c_str()));
     }
     record = header_.endOffset;
     auto bytes = utl::encode(utl::TopicRecord{});
@@ -226,7 +227,7 @@ bool UserTopics::appendVerse(const std::string& key, std::int32_t record, Refere
     --ref.book;
     const std::string damaged =
         format("The user topics file %s is damaged: the verses of %s cannot be changed.",
-               recordPath_.c_str(), key.c_str());
+               shownPath(recordPath_).c_str(), key.c_str());
     std::int32_t held = 0;
     std::int32_t previous = 0;
     if (!findVerse(record, ref, held, previous, verseWasHeld_)) {
@@ -371,7 +372,7 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
     }
     const std::string damaged =
         format("The user topics file %s is damaged: the verses of %s cannot be changed.",
-               recordPath_.c_str(), key.c_str());
+               shownPath(recordPath_).c_str(), key.c_str());
     std::int32_t current = 0;
     std::int32_t previous = 0;
     if (!findVerse(record, ref, current, previous, verseWasHeld_)) {
@@ -422,7 +423,7 @@ bool UserTopics::deleteTopic(std::string_view name) {
     if (!readChain(record, nodes, values)) {
         return fail(StatusCode::Damaged,
                     format("The user topics file %s is damaged: the verses of %s cannot be read.",
-                           recordPath_.c_str(), key.c_str()));
+                           shownPath(recordPath_).c_str(), key.c_str()));
     }
     // The verses are freed in the order of their references, the first node
     // of equal ones first, each onto the head of the free list.

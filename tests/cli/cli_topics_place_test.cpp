@@ -152,6 +152,13 @@ TEST_F(TopicsPlace, AnInstallationThatKeepsItsTopicsBesideTheProgramGoesOnDoingS
                   0);
     }
     ASSERT_TRUE(fs::exists(installation() / "velumi.UTL"));
+    // New topics files are their maker's alone; an earlier release made them
+    // readable by all, as the user here finds them.
+    for (const char* name : {"velumi.UTL", "velumi.UTX"}) {
+        fs::permissions(installation() / name,
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+    }
     const std::map<std::string, std::string> env{{"HOME", home().string()},
                                                  {"XDG_DATA_HOME", (home() / "data").string()}};
     CliRun listed = runAsUser({"mytopic", "list"}, env);

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/keyed_file.h"
 #include "common/program_path.h"
@@ -24,6 +25,7 @@
 #include "store/user_topics_io.h"
 #include "store/user_topics_journal.h"
 #include "tests/store/user_topics_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -243,5 +245,66 @@ TEST_F(UserTopicsFaultsTest, TwelveProgramsStartingTogetherShareOneNewPair) {
     setenv("VELUMI", dir_.path().c_str(), 1);
 }
 
+
+// New files of the pair and the journal are for their user alone, whatever
+// the umask lets others do.
+TEST(UserTopicsFiles, NewFilesAreTheirUsersAlone) {
+    TempDir dir;
+    setenv("VELUMI", dir.path().c_str(), 1);
+    const mode_t old = ::umask(022);
+    {
+        UserTopics topics;
+        ASSERT_TRUE(topics.create("velumi.unx"));
+        ASSERT_TRUE(topics.open("velumi.unx"));
+        ASSERT_TRUE(topics.addTopic("Grace"));
+        for (const char* name : {"velumi.UTL", "velumi.UTX", "velumi.UTJ"}) {
+            struct stat st = {};
+            ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        }
+    }
+    ::umask(old);
+    unsetenv("VELUMI");
+}
+
+// Where no new pair can be made, the reason is said for what it is: a file
+// where the directory should be, or a directory the user may not write.
+TEST(UserTopicsFiles, WhyNoPairCanBeMadeIsSaidForEachCause) {
+    TempDir top;
+    ASSERT_EQ(::chmod(top.path().c_str(), 0755), 0);
+    writeFile(top.file("file"), "not a directory");
+    ASSERT_EQ(::mkdir(top.file("closed").c_str(), 0555), 0);
+    struct Case {
+        std::string dir;
+        StatusCode code;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {top.file("file"), StatusCode::Refused, " is a file, not a directory."},
+        {top.file("file/topics"), StatusCode::Refused,
+         " cannot be made: a part of its path is a file, not a directory."},
+        {top.file("closed"), StatusCode::Denied, " cannot be written: Permission denied."},
+        {top.file("closed/topics"), StatusCode::Denied, " cannot be made: Permission denied."},
+    };
+    EXPECT_EQ(asUnprivileged([&]() -> std::string {
+                  std::string wrong;
+                  for (const Case& c : cases) {
+                      setenv("VELUMI", c.dir.c_str(), 1);
+                      UserTopics::makeDirectory();
+                      UserTopics topics;
+                      if (topics.open("velumi.unx") || topics.create("velumi.unx")) {
+                          wrong += c.dir + ": made; ";
+                          continue;
+                      }
+                      const std::string expected = "The user topics directory " + c.dir + c.message;
+                      if (topics.status().code() != c.code || topics.lastError() != expected) {
+                          wrong += c.dir + ": said \"" + topics.lastError() + "\"; ";
+                      }
+                  }
+                  return wrong;
+              }),
+              "");
+    unsetenv("VELUMI");
+}
 
 }  // namespace

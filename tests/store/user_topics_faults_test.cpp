@@ -25,6 +25,7 @@
 #include "store/user_topics_io.h"
 #include "store/user_topics_journal.h"
 #include "tests/store/user_topics_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -126,6 +127,82 @@ TEST(UserTopicsMessages, ALongPathIsNamedWhole) {
                                       "available; their files are left as they are in " +
                                       dir + ".");
     unsetenv("VELUMI");
+}
+
+// A path is shown with its control characters and the bytes that are not
+// UTF-8 escaped: a directory's name never breaks the message's line.
+TEST(UserTopicsMessages, APathIsShownWithControlAndNonUtf8BytesEscaped) {
+    TempDir top;
+    const std::string dir = top.path() + "/caf\xC3\xA9\nbad\xFF";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    setenv("VELUMI", dir.c_str(), 1);
+    {
+        UserTopics made;
+        ASSERT_TRUE(made.create("velumi.unx"));
+    }
+    writeFile(dir + "/velumi.UTX", std::string(4096, 'x'));
+    UserTopics topics;
+    EXPECT_FALSE(topics.open("velumi.unx"));
+    const std::string shown = top.path() + "/caf\xC3\xA9\\x0Abad\\xFF";
+    EXPECT_THAT(topics.lastError(), HasSubstr("index " + shown + "/velumi.UTX is damaged"));
+    EXPECT_THAT(topics.lastError(), HasSubstr("left as they are in " + shown + "."));
+    EXPECT_EQ(topics.lastError().find('\n'), std::string::npos) << topics.lastError();
+    EXPECT_EQ(topics.lastError().find('\xFF'), std::string::npos) << topics.lastError();
+    unsetenv("VELUMI");
+}
+
+// A record file that its user cannot write (mode 0400) is opened for reading:
+// the topics are listed and shown, and a change says why it is not made.
+TEST_F(UserTopicsFaultsTest, ARecordFileThatCannotBeWrittenIsOpenedForReading) {
+    topics_.close();
+    constexpr uid_t Nobody = 65534;
+    for (const std::string& p : {dir_.path(), path(".UTL"), path(".UTX")}) {
+        ASSERT_EQ(::chown(p.c_str(), Nobody, Nobody), 0) << p;
+    }
+    ASSERT_EQ(::chmod(path(".UTL").c_str(), 0400), 0);
+    const std::string record = readFile(path(".UTL"));
+    EXPECT_EQ(asUnprivileged([&]() -> std::string {
+                  UserTopics mine;
+                  if (!mine.open("velumi.unx")) {
+                      return "not opened: " + mine.lastError();
+                  }
+                  if (!mine.readOnly()) {
+                      return "not read-only";
+                  }
+                  StringList names;
+                  if (!mine.listTopics(names) || names != StringList{"Grace"}) {
+                      return "not listed";
+                  }
+                  RefList refs;
+                  if (!mine.getVerses("Grace", refs) || refs.size() != 2) {
+                      return "not shown";
+                  }
+                  if (mine.addTopic("Hope")) {
+                      return "changed";
+                  }
+                  if (mine.status().code() != StatusCode::Denied ||
+                      mine.lastError().find("cannot be changed: the file " + path(".UTL") +
+                                            " cannot be written") == std::string::npos) {
+                      return "said: " + mine.lastError();
+                  }
+                  return "";
+              }),
+              "");
+    EXPECT_EQ(readFile(path(".UTL")), record);
+}
+
+// A record file larger than its 32-bit offsets can address is none the store
+// made: it is refused as damaged before it is read, and left as it is.
+TEST_F(UserTopicsFaultsTest, ARecordFileBeyondWhatItsOffsetsAddressIsRefusedUnread) {
+    topics_.close();
+    const std::int64_t huge = std::int64_t{1} << 31;
+    ASSERT_EQ(::truncate(path(".UTL").c_str(), huge), 0);  // sparse: no room taken
+    UserTopics big;
+    EXPECT_FALSE(big.open("velumi.unx"));
+    EXPECT_EQ(big.status().code(), StatusCode::Damaged);
+    EXPECT_THAT(big.lastError(),
+                HasSubstr("holds 2147483648 bytes, more than a user topics file can address"));
+    EXPECT_EQ(fileSize(path(".UTL")), huge);
 }
 
 // A full disk, as the limit on the size of a file that this process writes.
