@@ -551,8 +551,7 @@ Result KeyedFile::readKeys(NameList& keys, std::vector<std::uint32_t>* values) {
     return r;
 }
 
-bool KeyedFile::keysFromPages(NameList& keys, std::vector<std::uint32_t>* values,
-                              Result& result) {
+bool KeyedFile::keysFromPages(NameList& keys, std::vector<std::uint32_t>* values, Result& result) {
     // A change of this handle not yet committed is in SQLite's pages, not the file's.
     sqlite3* db = db_.get();
     if (changing_ || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {

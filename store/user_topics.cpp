@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/messages.h"
 #include "common/util.h"
 #include "store/user_topics_check.h"
 #include "store/user_topics_directory.h"
@@ -19,7 +20,6 @@
 #include "store/user_topics_session.h"
 
 using topics_dir::exists;
-using topics_text::format;
 using topics_text::shownPath;
 
 namespace {
@@ -143,7 +143,7 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
     fileReadOnly_ = false;
     journal_.setUp(journalPath_,
                    topics_dir::onlyOwnerWrites(topics_dir::shownDirectory(recordPath_)));
-    const std::string kept = format(
+    const std::string kept = formatText(
         "The user topics are not available; their files are left as "
         "they are in %s.",
         where().c_str());
@@ -155,8 +155,8 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
         // Neither file: a new pair is made, where the directory lets one be
         // made. An index alone may hold topics.
         if (haveIndex) {
-            fail(StatusCode::Missing, format("The user topics file %s is missing. %s",
-                                             shownPath(recordPath_).c_str(), kept.c_str()));
+            fail(StatusCode::Missing, formatText("The user topics file %s is missing. %s",
+                                                 shownPath(recordPath_).c_str(), kept.c_str()));
         } else if (readOnly_) {
             fail(topics_text::directoryProblem(topics_dir::shownDirectory(recordPath_)));
         }
@@ -173,14 +173,15 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
         fileReadOnly_ = opened;
     }
     if (!opened) {
-        return fail(topics_text::codeOfError(file_.error()),
-                    format("The user topics file %s cannot be opened: %s. %s", shownPath(recordPath_).c_str(),
-                           std::strerror(file_.error()), kept.c_str()));
+        return fail(
+            topics_text::codeOfError(file_.error()),
+            formatText("The user topics file %s cannot be opened: %s. %s",
+                       shownPath(recordPath_).c_str(), std::strerror(file_.error()), kept.c_str()));
     }
     if (!haveIndex) {
         file_.close();
-        return fail(StatusCode::Missing, format("The user topics index %s is missing. %s",
-                                                shownPath(indexPath_).c_str(), kept.c_str()));
+        return fail(StatusCode::Missing, formatText("The user topics index %s is missing. %s",
+                                                    shownPath(indexPath_).c_str(), kept.c_str()));
     }
     std::string key;
     std::uint32_t value = 0;
@@ -195,12 +196,12 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
         // Decided by the code: the text holds the path, which may hold any word.
         if (result.code == StatusCode::Busy || result.code == StatusCode::Locked) {
             return fail(StatusCode::Busy,
-                        format("The user topics index %s is in use by another program. %s",
-                               shownPath(indexPath_).c_str(), kept.c_str()));
+                        formatText("The user topics index %s is in use by another program. %s",
+                                   shownPath(indexPath_).c_str(), kept.c_str()));
         }
-        return fail(StatusCode::Damaged,
-                    format("The user topics index %s is damaged: %s. %s", shownPath(indexPath_).c_str(),
-                           shownPath(result.error).c_str(), kept.c_str()));
+        return fail(StatusCode::Damaged, formatText("The user topics index %s is damaged: %s. %s",
+                                                    shownPath(indexPath_).c_str(),
+                                                    shownPath(result.error).c_str(), kept.c_str()));
     }
     index_->flush();  // holds no read beyond this
     isOpen_ = true;
@@ -248,15 +249,14 @@ bool UserTopics::begin(bool change, int waitMs) {
     if (change && readOnly_) {
         if (fileReadOnly_) {
             return fail(StatusCode::Denied,
-                        format("The user topics in %s cannot be changed: the file %s cannot be "
-                               "written (they are open for reading only).",
-                               where().c_str(), shownPath(recordPath_).c_str()));
+                        formatText("The user topics in %s cannot be changed: the file %s cannot be "
+                                   "written (they are open for reading only).",
+                                   where().c_str(), shownPath(recordPath_).c_str()));
         }
-        return fail(
-            StatusCode::Denied,
-            format("The user topics in %s cannot be changed: the directory cannot be "
-                   "written.",
-                   where().c_str()));
+        return fail(StatusCode::Denied,
+                    formatText("The user topics in %s cannot be changed: the directory cannot be "
+                               "written.",
+                               where().c_str()));
     }
     bool exclusive = change;
     while (true) {
@@ -264,14 +264,14 @@ bool UserTopics::begin(bool change, int waitMs) {
         if (rc == EAGAIN) {
             return fail(
                 StatusCode::Busy,
-                format("The user topics in %s are in use by another program. Nothing was "
-                       "changed; try again in a moment.",
-                       where().c_str()));
+                formatText("The user topics in %s are in use by another program. Nothing was "
+                           "changed; try again in a moment.",
+                           where().c_str()));
         }
         if (rc != 0 && rc != ENOLCK) {
             return fail(topics_text::codeOfError(rc),
-                        format("The user topics in %s cannot be locked: %s.", where().c_str(),
-                               std::strerror(rc)));
+                        formatText("The user topics in %s cannot be locked: %s.", where().c_str(),
+                                   std::strerror(rc)));
         }
         locked_ = rc == 0;  // a file system without locks: one program at a time
         if (!journal_.pending()) {
@@ -321,25 +321,25 @@ bool UserTopics::readRecordFile() {
     // Offsets are 32-bit: a larger file is none the store made, and is not read.
     if (const std::int64_t size = file_.size(); size > INT32_MAX) {
         return fail(StatusCode::Damaged,
-                    format("The user topics file %s is damaged: it holds %lld bytes, more than "
-                           "a user topics file can address. The user topics are not "
-                           "available; their files are left as they are in %s.",
-                           shownPath(recordPath_).c_str(), static_cast<long long>(size), where().c_str()));
+                    formatText("The user topics file %s is damaged: it holds %lld bytes, more than "
+                               "a user topics file can address. The user topics are not "
+                               "available; their files are left as they are in %s.",
+                               shownPath(recordPath_).c_str(), static_cast<long long>(size),
+                               where().c_str()));
     }
     if (!stored_.read(file_)) {
         return fail(topics_text::codeOfError(file_.error()),
-                    format("The user topics file %s cannot be read: %s.", shownPath(recordPath_).c_str(),
-                           std::strerror(file_.error())));
+                    formatText("The user topics file %s cannot be read: %s.",
+                               shownPath(recordPath_).c_str(), std::strerror(file_.error())));
     }
     const auto* image = reinterpret_cast<const std::uint8_t*>(stored_.image().data());
     if (stored_.size() < static_cast<std::int64_t>(utl::HeaderSize) ||
         utl::decodeHeader(image).magic != utl::Magic) {
-        return fail(
-            StatusCode::Damaged,
-            format("The user topics file %s is damaged: it is no user topics file. The "
-                   "user topics are not available; their files are left as they are "
-                   "in %s.",
-                   shownPath(recordPath_).c_str(), where().c_str()));
+        return fail(StatusCode::Damaged,
+                    formatText("The user topics file %s is damaged: it is no user topics file. The "
+                               "user topics are not available; their files are left as they are "
+                               "in %s.",
+                               shownPath(recordPath_).c_str(), where().c_str()));
     }
     header_ = utl::decodeHeader(image);
     return true;
@@ -350,8 +350,7 @@ bool UserTopics::checkStructure() {
     if (keyed::Result r = index_->version(version); r.status < 0) {
         return fail(topics_text::indexReadFailure(indexPath_, r));
     }
-    if (checked_ && checkedGeneration_ == stored_.generation() &&
-        checkedIndexVersion_ == version) {
+    if (checked_ && checkedGeneration_ == stored_.generation() && checkedIndexVersion_ == version) {
         return true;  // the files as this program last found them sound, or made them
     }
     checked_ = false;
@@ -363,8 +362,8 @@ bool UserTopics::checkStructure() {
     }
     if (auto fault = topics_check::verify(header_, change_, keys, values)) {
         return fail(StatusCode::Damaged,
-                    format("The user topics file %s is damaged: %s. Nothing was changed.",
-                           shownPath(recordPath_).c_str(), fault->what.c_str()));
+                    formatText("The user topics file %s is damaged: %s. Nothing was changed.",
+                               shownPath(recordPath_).c_str(), fault->what.c_str()));
     }
     checked_ = true;
     checkedGeneration_ = stored_.generation();
@@ -434,7 +433,8 @@ bool UserTopics::commit() {
     }
     keyed::Result indexResult;
     for (const topics_change::IndexOp& op : change_.indexOps()) {
-        indexResult = op.insert ? index_->insert(op.key, op.value) : index_->remove(op.key, op.value);
+        indexResult =
+            op.insert ? index_->insert(op.key, op.value) : index_->remove(op.key, op.value);
         if (indexResult.status < 0) {
             break;
         }

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "common/messages.h"
 #include "store/user_topics_internal.h"
-
-using topics_text::format;
 
 namespace topics_check {
 
@@ -70,7 +69,7 @@ class Claims {
             return "in the header";
         }
         if (at + static_cast<std::int64_t>(n) > end_) {
-            return format("beyond the records that end at %lld", static_cast<long long>(end_));
+            return formatText("beyond the records that end at %lld", static_cast<long long>(end_));
         }
         return "inside another record";
     }
@@ -90,8 +89,8 @@ std::optional<Fault> verify(const utl::Header& header, const topics_change::Chan
     const std::int64_t size = bytes.fileSize();
     const std::int64_t end = header.endOffset;
     if (end < utl::DataStart || end > std::max<std::int64_t>(size, utl::DataStart)) {
-        return Fault{format("its end offset %lld lies outside the file of %lld bytes",
-                            static_cast<long long>(end), static_cast<long long>(size)),
+        return Fault{formatText("its end offset %lld lies outside the file of %lld bytes",
+                                static_cast<long long>(end), static_cast<long long>(size)),
                      0};
     }
     Claims claims(end);
@@ -102,8 +101,8 @@ std::optional<Fault> verify(const utl::Header& header, const topics_change::Chan
             continue;  // the index's empty entry
         }
         if (!claims.claim(value, utl::TopicRecordSize)) {
-            return Fault{format("the index entry of %s points at %u, %s", key.c_str(), value,
-                                claims.place(value, utl::TopicRecordSize).c_str()),
+            return Fault{formatText("the index entry of %s points at %u, %s", key.c_str(), value,
+                                    claims.place(value, utl::TopicRecordSize).c_str()),
                          value};
         }
         std::uint8_t record[utl::TopicRecordSize];
@@ -114,33 +113,34 @@ std::optional<Fault> verify(const utl::Header& header, const topics_change::Chan
         while (at != 0) {
             std::uint8_t node[utl::VerseNodeSize];
             if (!claims.claim(at, utl::VerseNodeSize) || !bytes.read(at, node, sizeof node)) {
-                return Fault{format("a verse of %s at %lld lies %s", key.c_str(),
-                                    static_cast<long long>(at),
-                                    claims.place(at, utl::VerseNodeSize).c_str()),
+                return Fault{formatText("a verse of %s at %lld lies %s", key.c_str(),
+                                        static_cast<long long>(at),
+                                        claims.place(at, utl::VerseNodeSize).c_str()),
                              at};
             }
             last = at;
             at = utl::decodeVerseNode(node).next;
         }
         if (topic.firstVerse != 0 && topic.lastVerse != last) {
-            return Fault{format("the last verse of %s is recorded at %d, but its verses end "
-                                "at %lld",
-                                key.c_str(), topic.lastVerse, static_cast<long long>(last)),
+            return Fault{formatText("the last verse of %s is recorded at %d, but its verses end "
+                                    "at %lld",
+                                    key.c_str(), topic.lastVerse, static_cast<long long>(last)),
                          value};
         }
     }
     for (std::int64_t at = header.freeHead; at != 0;) {
         std::uint8_t node[utl::VerseNodeSize];
         if (!claims.claim(at, utl::VerseNodeSize) || !bytes.read(at, node, sizeof node)) {
-            return Fault{format("the free list's node at %lld lies %s", static_cast<long long>(at),
-                                claims.place(at, utl::VerseNodeSize).c_str()),
-                         at};
+            return Fault{
+                formatText("the free list's node at %lld lies %s", static_cast<long long>(at),
+                           claims.place(at, utl::VerseNodeSize).c_str()),
+                at};
         }
         at = utl::decodeVerseNode(node).next;
     }
     if (const std::int64_t at = claims.overlap(); at >= 0) {
-        return Fault{format("the record or node at %lld lies inside another record",
-                            static_cast<long long>(at)),
+        return Fault{formatText("the record or node at %lld lies inside another record",
+                                static_cast<long long>(at)),
                      at};
     }
     return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
-// What the parts of the user topics share inside the store: the formatting of
-// their messages, the failures that several parts report alike, and the
-// look-up of one key of the index.
+// What the parts of the user topics share inside the store (their messages are
+// formatted by formatText, common/messages.h): the failures that several parts report alike, and
+// the look-up of one key of the index.
 
 #include <string>
 #include <string_view>
@@ -11,8 +11,6 @@
 
 namespace topics_text {
 
-// printf-style formatting of a message text, as long as the text is.
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // The code of a failure that the system reported by an errno value.
 StatusCode codeOfError(int error);
 // A write of the user topics in dir that failed with errno error: a full disk

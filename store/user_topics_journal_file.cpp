@@ -10,10 +10,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/messages.h"
 #include "store/user_topics_internal.h"
 #include "store/utl_format.h"
 
-using topics_text::format;
 using topics_text::shownPath;
 
 namespace topics_journal {
@@ -257,11 +257,12 @@ Status rollBack(const Journal& journal, const Target& target) {
 
 Status recover(const Target& target, bool readOnly) {
     if (readOnly) {
-        return Status(StatusCode::Denied,
-                      format("A change to the user topics in %s was cut off and cannot be undone "
-                             "while the directory cannot be written. The files are left as they "
-                             "are.",
-                             target.dir.c_str()));
+        return Status(
+            StatusCode::Denied,
+            formatText("A change to the user topics in %s was cut off and cannot be undone "
+                       "while the directory cannot be written. The files are left as they "
+                       "are.",
+                       target.dir.c_str()));
     }
     auto removeJournal = [&] {
         int error = 0;
@@ -273,8 +274,8 @@ Status recover(const Target& target, bool readOnly) {
     };
     auto unreadable = [&](int error) {
         return Status(topics_text::codeOfError(error),
-                      format("The user topics journal %s cannot be read: %s.",
-                             shownPath(target.journalPath).c_str(), std::strerror(error)));
+                      formatText("The user topics journal %s cannot be read: %s.",
+                                 shownPath(target.journalPath).c_str(), std::strerror(error)));
     };
     // Never through a link, never a FIFO or device: what is there under the
     // journal's name and is not a regular file was never written by a change.
@@ -305,12 +306,13 @@ Status recover(const Target& target, bool readOnly) {
         return removeJournal();
     }
     if (!fits(journal, target)) {
-        return Status(StatusCode::Damaged,
-                      format("The user topics journal %s does not belong to %s: the file is not "
-                             "in a state its change could leave. The user topics are not "
-                             "available; their files are left as they are in %s.",
-                             shownPath(target.journalPath).c_str(), shownPath(target.recordPath).c_str(),
-                             target.dir.c_str()));
+        return Status(
+            StatusCode::Damaged,
+            formatText("The user topics journal %s does not belong to %s: the file is not "
+                       "in a state its change could leave. The user topics are not "
+                       "available; their files are left as they are in %s.",
+                       shownPath(target.journalPath).c_str(), shownPath(target.recordPath).c_str(),
+                       target.dir.c_str()));
     }
     if (isWhole(journal, target)) {
         // Its writes are all there: the change was made, and only the

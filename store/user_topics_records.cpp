@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "common/messages.h"
 #include "common/util.h"
 #include "store/user_topics.h"
 #include "store/user_topics_internal.h"
 #include "store/user_topics_session.h"
 
-using topics_text::format;
 using topics_text::shownPath;
 
 // ---- reading ----
@@ -24,7 +24,8 @@ std::int64_t UserTopics::maxChainLength() const {
 
 bool UserTopics::canAppend(std::size_t n) const {
     std::int64_t end = header_.endOffset;
-    return end >= utl::DataStart && end <= std::max<std::int64_t>(change_.fileSize(), utl::DataStart) &&
+    return end >= utl::DataStart &&
+           end <= std::max<std::int64_t>(change_.fileSize(), utl::DataStart) &&
            end + static_cast<std::int64_t>(n) <= INT32_MAX;
 }
 
@@ -51,9 +52,10 @@ bool UserTopics::lookUp(std::string_view name, std::string& key, std::int32_t& r
     if (!change_.holds(record, utl::TopicRecordSize)) {
         return fail(
             StatusCode::Damaged,
-            format("The user topics file %s is damaged: the index entry of %s points at "
-                   "%u, outside its records (the file holds %lld bytes).",
-                   shownPath(recordPath_).c_str(), key.c_str(), value, static_cast<long long>(change_.fileSize())));
+            formatText("The user topics file %s is damaged: the index entry of %s points at "
+                       "%u, outside its records (the file holds %lld bytes).",
+                       shownPath(recordPath_).c_str(), key.c_str(), value,
+                       static_cast<long long>(change_.fileSize())));
     }
     return true;
 }
@@ -106,8 +108,9 @@ bool UserTopics::listTopics(NameList& topics) {
     if (result.status >= 0) {
         return true;
     }
-    return any && fail(result.code, format("The user topics index %s cannot be read: %s.",
-                                           shownPath(indexPath_).c_str(), shownPath(result.error).c_str()));
+    return any && fail(result.code,
+                       formatText("The user topics index %s cannot be read: %s.",
+                                  shownPath(indexPath_).c_str(), shownPath(result.error).c_str()));
 }
 
 bool UserTopics::hasTopic(std::string_view name) {
@@ -128,9 +131,10 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
     std::vector<std::int32_t> nodes;
     std::vector<utl::VerseNode> values;
     if (!readChain(record, nodes, values)) {
-        return fail(StatusCode::Damaged,
-                    format("The user topics file %s is damaged: the verses of %s cannot be read.",
-                           shownPath(recordPath_).c_str(), key.c_str()));
+        return fail(
+            StatusCode::Damaged,
+            formatText("The user topics file %s is damaged: the verses of %s cannot be read.",
+                       shownPath(recordPath_).c_str(), key.c_str()));
     }
     int skipped = 0;
     refs.reserve(values.size());
@@ -148,9 +152,10 @@ bool UserTopics::getVerses(std::string_view name, RefList& refs) {
     }
     if (skipped > 0) {
         // The verses that can be read are the answer; the words say what is missing.
-        status_ = Status(StatusCode::Ok, format("The user topics file %s is damaged: %d verse(s) "
-                                                "of %s name no verse of the Bible and are left out.",
-                                                shownPath(recordPath_).c_str(), skipped, key.c_str()));
+        status_ = Status(StatusCode::Ok,
+                         formatText("The user topics file %s is damaged: %d verse(s) "
+                                    "of %s name no verse of the Bible and are left out.",
+                                    shownPath(recordPath_).c_str(), skipped, key.c_str()));
     }
     return true;
 }
@@ -211,9 +216,10 @@ bool UserTopics::appendTopic(std::string_view name, std::int32_t& record) {
         return false;  // the index holds the key under a name the look-up does not match
     }
     if (!canAppend(utl::TopicRecordSize)) {
-        return fail(StatusCode::Damaged,
-                    format("The user topics file %s is damaged: its end offset lies outside it.",
-                           shownPath(recordPath_).c_str()));
+        return fail(
+            StatusCode::Damaged,
+            formatText("The user topics file %s is damaged: its end offset lies outside it.",
+                       shownPath(recordPath_).c_str()));
     }
     record = header_.endOffset;
     auto bytes = utl::encode(utl::TopicRecord{});
@@ -226,8 +232,8 @@ bool UserTopics::appendTopic(std::string_view name, std::int32_t& record) {
 bool UserTopics::appendVerse(const std::string& key, std::int32_t record, Reference ref) {
     --ref.book;
     const std::string damaged =
-        format("The user topics file %s is damaged: the verses of %s cannot be changed.",
-               shownPath(recordPath_).c_str(), key.c_str());
+        formatText("The user topics file %s is damaged: the verses of %s cannot be changed.",
+                   shownPath(recordPath_).c_str(), key.c_str());
     std::int32_t held = 0;
     std::int32_t previous = 0;
     if (!findVerse(record, ref, held, previous, verseWasHeld_)) {
@@ -371,8 +377,8 @@ bool UserTopics::deleteVerse(std::string_view name, Reference ref) {
         return false;
     }
     const std::string damaged =
-        format("The user topics file %s is damaged: the verses of %s cannot be changed.",
-               shownPath(recordPath_).c_str(), key.c_str());
+        formatText("The user topics file %s is damaged: the verses of %s cannot be changed.",
+                   shownPath(recordPath_).c_str(), key.c_str());
     std::int32_t current = 0;
     std::int32_t previous = 0;
     if (!findVerse(record, ref, current, previous, verseWasHeld_)) {
@@ -421,9 +427,10 @@ bool UserTopics::deleteTopic(std::string_view name) {
     std::vector<std::int32_t> nodes;
     std::vector<utl::VerseNode> values;
     if (!readChain(record, nodes, values)) {
-        return fail(StatusCode::Damaged,
-                    format("The user topics file %s is damaged: the verses of %s cannot be read.",
-                           shownPath(recordPath_).c_str(), key.c_str()));
+        return fail(
+            StatusCode::Damaged,
+            formatText("The user topics file %s is damaged: the verses of %s cannot be read.",
+                       shownPath(recordPath_).c_str(), key.c_str()));
     }
     // The verses are freed in the order of their references, the first node
     // of equal ones first, each onto the head of the free list.

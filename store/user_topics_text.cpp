@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "common/messages.h"
 #include "store/user_topics_internal.h"
 
 #include <sys/stat.h>
@@ -23,23 +23,6 @@ int waitForLockMs = 5000;
 }  // namespace
 
 namespace topics_text {
-
-std::string format(const char* fmt, ...) {
-    // As long as the text is: a message names paths, which may be long.
-    va_list args;
-    va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, args);
-    va_end(args);
-    std::string text;
-    if (n > 0) {
-        text.resize(static_cast<std::size_t>(n));
-        std::vsnprintf(text.data(), text.size() + 1, fmt, again);
-    }
-    va_end(again);
-    return text;
-}
 
 StatusCode codeOfError(int error) {
     switch (error) {
@@ -103,37 +86,39 @@ Status directoryProblem(const std::string& dir) {
         }
         if (error == ENOTDIR) {
             return Status(StatusCode::Refused,
-                          format("The user topics directory %s cannot be made: a part of its "
-                                 "path is a file, not a directory.",
-                                 shown.c_str()));
+                          formatText("The user topics directory %s cannot be made: a part of its "
+                                     "path is a file, not a directory.",
+                                     shown.c_str()));
         }
-        return Status(codeOfError(error), format("The user topics directory %s cannot be made: %s.",
-                                                 shown.c_str(), std::strerror(error)));
+        return Status(codeOfError(error),
+                      formatText("The user topics directory %s cannot be made: %s.", shown.c_str(),
+                                 std::strerror(error)));
     }
     if (!S_ISDIR(st.st_mode)) {
-        return Status(StatusCode::Refused,
-                      format("The user topics directory %s is a file, not a directory.",
-                             shown.c_str()));
+        return Status(
+            StatusCode::Refused,
+            formatText("The user topics directory %s is a file, not a directory.", shown.c_str()));
     }
     if (::access(dir.c_str(), W_OK | X_OK) != 0) {
         const int error = errno;
-        return Status(codeOfError(error), format("The user topics directory %s cannot be written: %s.",
-                                                 shown.c_str(), std::strerror(error)));
+        return Status(codeOfError(error),
+                      formatText("The user topics directory %s cannot be written: %s.",
+                                 shown.c_str(), std::strerror(error)));
     }
     return Status(StatusCode::IoError,
-                  format("The user topics directory %s cannot be written.", shown.c_str()));
+                  formatText("The user topics directory %s cannot be written.", shown.c_str()));
 }
 
 Status writeFailure(const std::string& dir, int error) {
     if (codeOfError(error) == StatusCode::Full) {
         return Status(StatusCode::Full,
-                      format("There is not enough space on the disk for the user topics in %s. "
-                             "Nothing was changed; free some space and try again.",
-                             dir.c_str()));
+                      formatText("There is not enough space on the disk for the user topics in %s. "
+                                 "Nothing was changed; free some space and try again.",
+                                 dir.c_str()));
     }
     return Status(codeOfError(error),
-                  format("The user topics in %s could not be written: %s. Nothing was changed.",
-                         dir.c_str(), std::strerror(error)));
+                  formatText("The user topics in %s could not be written: %s. Nothing was changed.",
+                             dir.c_str(), std::strerror(error)));
 }
 
 Status indexFailure(const std::string& dir, const std::string& indexPath,
@@ -142,16 +127,17 @@ Status indexFailure(const std::string& dir, const std::string& indexPath,
         return writeFailure(dir, ENOSPC);
     }
     const std::string reason = result.error.empty() ? "unknown error" : shownPath(result.error);
-    return Status(result.code == StatusCode::Ok ? StatusCode::IoError : result.code,
-                  format("The user topics index %s could not be changed: %s. Nothing was changed.",
-                         shownPath(indexPath).c_str(), reason.c_str()));
+    return Status(
+        result.code == StatusCode::Ok ? StatusCode::IoError : result.code,
+        formatText("The user topics index %s could not be changed: %s. Nothing was changed.",
+                   shownPath(indexPath).c_str(), reason.c_str()));
 }
 
 Status indexReadFailure(const std::string& indexPath, const keyed::Result& result) {
     const std::string reason = result.error.empty() ? "unknown error" : shownPath(result.error);
     return Status(result.code == StatusCode::Ok ? StatusCode::IoError : result.code,
-                  format("The user topics index %s cannot be read: %s.",
-                         shownPath(indexPath).c_str(), reason.c_str()));
+                  formatText("The user topics index %s cannot be read: %s.",
+                             shownPath(indexPath).c_str(), reason.c_str()));
 }
 
 int lockWaitMs() {

@@ -170,5 +170,4 @@ TEST_F(DamagedRecordFileTest, DamagedEntriesAndNodesAreReportedAsDamaged) {
     EXPECT_THAT(topics_.lastError(), HasSubstr("is damaged: 1 verse(s) of Grace name no verse"));
 }
 
-
 }  // namespace

@@ -129,7 +129,6 @@ TEST(UserTopicsNames, TopicsDirectoryThatCannotBeWrittenIsReadOnly) {
     unsetenv("VELUMI");
 }
 
-
 TEST_F(UserTopicsFaultsTest, TheUsersOwnFilesOfTheProbesNamesAreLeftAlone) {
     topics_.close();
     for (const char* name : {"deleteme.dat", "deleteme.del", "temp.dat"}) {
@@ -143,7 +142,6 @@ TEST_F(UserTopicsFaultsTest, TheUsersOwnFilesOfTheProbesNamesAreLeftAlone) {
         EXPECT_EQ(readFile(dir_.path() + "/" + name), std::string("mine: ") + name);
     }
 }
-
 
 // What a killed run leaves: its scratch files, removed by the next run that
 // can tell they are stale (their process is gone and they are old); the
@@ -244,7 +242,6 @@ TEST_F(UserTopicsFaultsTest, TwelveProgramsStartingTogetherShareOneNewPair) {
     EXPECT_EQ(entries, 2);
     setenv("VELUMI", dir_.path().c_str(), 1);
 }
-
 
 // New files of the pair and the journal are for their user alone, whatever
 // the umask lets others do.

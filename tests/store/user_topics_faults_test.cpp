@@ -288,7 +288,6 @@ TEST_F(UserTopicsFaultsTest, ANodeNamingNoBookIsLeftOutWithAMessage) {
     EXPECT_EQ(verses("Grace"), RefList{ref(1, 1, 1)});
 }
 
-
 // Two programs that both looked and found the verse missing, then both add
 // it: the second add finds it inside its own locked change.
 TEST_F(UserTopicsFaultsTest, TheSameVerseAddedTwiceAtOnceIsStoredOnce) {
@@ -330,6 +329,4 @@ TEST_F(UserTopicsFaultsTest, TheSameVerseAddedTwiceAtOnceIsStoredOnce) {
     EXPECT_EQ(verses("Grace"), (RefList{ref(1, 1, 1), ref(2, 2, 2), ref(5, 5, 5), ref(43, 3, 16)}));
 }
 
-
 }  // namespace
-

@@ -54,7 +54,6 @@ class UserTopicsTest : public ::testing::Test {
     UserTopics topics_;
 };
 
-
 class UserTopicsFaultsTest : public ::testing::Test {
   protected:
     void SetUp() override {

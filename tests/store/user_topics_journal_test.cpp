@@ -173,5 +173,4 @@ TEST_F(UserTopicsFaultsTest, AJournalFromAnotherPairIsNotUndoneHere) {
     setenv("VELUMI", dir_.path().c_str(), 1);
 }
 
-
 }  // namespace

@@ -212,7 +212,6 @@ TEST_F(UserTopicsTest, OpenRefusesAMissingOrForeignRecordFile) {
     EXPECT_FALSE(other.listTopics(names));
 }
 
-
 TEST(UserTopicsNames, NormalizeName) {
     struct Case {
         const char* in;
@@ -239,6 +238,4 @@ TEST(UserTopicsNames, NormalizeName) {
     }
 }
 
-
 }  // namespace
-
