@@ -26,7 +26,7 @@ bool checkChapters(const Version& version, std::vector<const Chapter*>& sorted,
         if (chapter.book < 1 || chapter.book > static_cast<int>(version.bookNames.size()) ||
             chapter.book > MaxReferenceNumber || chapter.chapter < 1 ||
             chapter.chapter > MaxReferenceNumber) {
-            setError(error, version.name + ": book " + std::to_string(chapter.book) + " chapter " +
+            setError(error, "book " + std::to_string(chapter.book) + " chapter " +
                                 std::to_string(chapter.chapter) +
                                 " lies outside the book list or the numbers 1 to 255");
             return false;
@@ -39,8 +39,7 @@ bool checkChapters(const Version& version, std::vector<const Chapter*>& sorted,
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         if (sorted[i]->book == sorted[i - 1]->book &&
             sorted[i]->chapter == sorted[i - 1]->chapter) {
-            setError(error,
-                     version.name + ": " + chapterName(version, *sorted[i]) + " is given twice");
+            setError(error, chapterName(version, *sorted[i]) + " is given twice");
             return false;
         }
     }
@@ -122,7 +121,7 @@ bool writeVersion(const std::string& dir, const Version& version, VersionSummary
                                     : " after verse " + std::to_string(text.verses)));
         }
         if (!compressStream(text.text, stream)) {
-            setError(error, version.name + ": cannot compress " + chapterName(version, *chapter));
+            setError(error, "cannot compress " + chapterName(version, *chapter));
             return false;
         }
         std::string key{static_cast<char>(chapter->book), static_cast<char>(chapter->chapter),
@@ -148,7 +147,8 @@ bool writeVersion(const std::string& dir, const Version& version, VersionSummary
         }
     }
     if (summary.chapters == 0) {
-        setError(error, version.name + ": no chapter to write");
+        // Callers name the version (velumi-mkdata: its module) before the reason.
+        setError(error, "no chapter to write");
         return false;
     }
     summary.books = static_cast<int>(books.size());

@@ -40,7 +40,7 @@ def fresh_copy(src, work):
 
 
 def argv_of(cli, data, what):
-    return [cli, "--dir", data, "mytopic", what, "Inserted topic"]
+    return [cli, "--dir", data, "--yes", "mytopic", what, "Inserted topic"]
 
 
 def timed(argv, env):

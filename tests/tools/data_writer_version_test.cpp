@@ -198,14 +198,16 @@ TEST(WriteVersion, BadChaptersFailWithoutTouchingEarlierFiles) {
         {{{67, 1, {"a"}, ""}}, "book 67 chapter 1"},
         {{{1, 0, {"a"}, ""}}, "book 1 chapter 0"},
         {{{1, 256, {"a"}, ""}}, "book 1 chapter 256"},
-        {{}, "no chapter"},
+        {{}, "no chapter to write"},
     };
+    // The reason alone: its caller names the version (velumi-mkdata says
+    // "velumi-mkdata: empty: no chapter to write", the name once).
     for (const Case& c : cases) {
         Version v = smallBible();
         v.chapters = c.chapters;
         std::string error;
         EXPECT_FALSE(datawriter::writeVersion(dir.path(), v, nullptr, &error));
-        EXPECT_THAT(error, HasSubstr(c.message));
+        EXPECT_THAT(error, ::testing::StartsWith(c.message));
         EXPECT_EQ(testdata::readFile(dir.file("tiny.ref")), before);
         EXPECT_EQ(testdata::listDir(dir.path()).size(), 7u) << "a temporary file was left";
     }
