@@ -58,8 +58,4 @@ std::array<std::uint8_t, VerseNodeSize> encode(const VerseNode& n) {
     return b;
 }
 
-VerseNode decodeVerseNode(const std::uint8_t* b) {
-    return VerseNode{getInt32(&b[0]), Reference{b[4], b[5], b[6]}};
-}
-
 }  // namespace utl

@@ -48,13 +48,17 @@ Header decodeHeader(const std::uint8_t* bytes);
 std::array<std::uint8_t, TopicRecordSize> encode(const TopicRecord& t);
 TopicRecord decodeTopicRecord(const std::uint8_t* bytes);
 std::array<std::uint8_t, VerseNodeSize> encode(const VerseNode& n);
-VerseNode decodeVerseNode(const std::uint8_t* bytes);
 
 void putInt32(std::uint8_t* at, std::int32_t v);
 inline std::int32_t getInt32(const std::uint8_t* at) {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+// Inline: a walk of a topic's chain decodes every node of it.
+inline VerseNode decodeVerseNode(const std::uint8_t* b) {
+    return VerseNode{getInt32(&b[0]), Reference{b[4], b[5], b[6]}};
 }
 
 }  // namespace utl
