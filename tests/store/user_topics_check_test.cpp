@@ -170,4 +170,45 @@ TEST_F(DamagedRecordFileTest, DamagedEntriesAndNodesAreReportedAsDamaged) {
     EXPECT_THAT(topics_.lastError(), HasSubstr("is damaged: 1 verse(s) of Grace name no verse"));
 }
 
+// Records that span more than the check maps byte by byte (a sparse record
+// file whose end offset lies 100 MiB in) are checked from a list of what
+// they hold, in memory that follows the records, not the file's size: a sound
+// store is changed, and a chain that loops or a node that overlaps another
+// is found as in a small file.
+TEST_F(DamagedRecordFileTest, ALargeSparseFileIsCheckedAsASmallOneIs) {
+    const std::int32_t end = 100 << 20;
+    auto put = [&](long offset, std::int32_t value) {
+        std::uint8_t bytes[4];
+        utl::putInt32(bytes, value);
+        const int fd = ::open(utl().c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, bytes, sizeof bytes, offset), 4);
+        ::close(fd);
+    };
+    put(14, end);  // the header's end offset
+    ASSERT_EQ(::truncate(utl().c_str(), end), 0);
+    ASSERT_TRUE(topics_.open("velumi.unx"));
+    ASSERT_TRUE(topics_.addTopic("Hope")) << topics_.lastError();  // its record at end
+    EXPECT_EQ(fileSize(utl()), end + 8);
+    topics_.close();
+
+    // Hope's only node at 1035 overlaps Grace's node at 1032; its next is
+    // what bytes 1035-1038 hold (16842752), where the sparse file holds zeros.
+    put(end, 1035);
+    put(end + 4, 16842752);
+    ASSERT_TRUE(topics_.open("velumi.unx"));
+    EXPECT_FALSE(topics_.addVerse("Grace", ref(2, 1, 1)));
+    EXPECT_THAT(topics_.lastError(),
+                HasSubstr("is damaged: the record or node at 1035 lies inside another record"));
+    topics_.close();
+
+    put(end, 0);  // Hope holds nothing again; Grace's second node leads back to its first
+    put(1039, 1032);
+    ASSERT_TRUE(topics_.open("velumi.unx"));
+    EXPECT_FALSE(topics_.addVerse("Grace", ref(2, 1, 1)));
+    EXPECT_THAT(topics_.lastError(),
+                HasSubstr("is damaged: a verse of Grace at 1032 lies inside another record"));
+    EXPECT_EQ(fileSize(utl()), end + 8);
+}
+
 }  // namespace
