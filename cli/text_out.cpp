@@ -11,17 +11,32 @@ constexpr std::size_t BlockSize = 16384;
 
 }  // namespace
 
+namespace {
+
+// A control character that a text may hold (an ESC, a BEL) and that would
+// act on the terminal; line ends and tabs lay the output out and stay.
+bool isStrayControl(unsigned char c) {
+    return (c < 0x20 && c != '\n' && c != '\r' && c != '\t') || (c >= 0x7F && c <= 0x9F);
+}
+
+}  // namespace
+
 TextOut& TextOut::operator<<(std::string_view s) {
     std::size_t done = 0;
     while (done < s.size()) {
         std::size_t plain = done;
-        while (plain < s.size() && static_cast<unsigned char>(s[plain]) < 0x80) {
+        while (plain < s.size() && static_cast<unsigned char>(s[plain]) < 0x80 &&
+               !isStrayControl(static_cast<unsigned char>(s[plain]))) {
             ++plain;
         }
         if (plain > done) {
             put(s.data() + done, plain - done);
         }
         done = plain;
+        if (done < s.size() && isStrayControl(static_cast<unsigned char>(s[done]))) {
+            ++done;  // never printed
+            continue;
+        }
         if (done < s.size()) {
             auto c = static_cast<unsigned char>(s[done]);
             const char pair[2] = {static_cast<char>(0xC0 | (c >> 6)),

@@ -3,7 +3,9 @@
 // stream buffer, sets up the whole locale of the C++ library when it is made
 // (every character and wide-character facet), and a program that answers one
 // look-up paid more for that than for the look-up itself. Texts are Latin-1
-// inside the system; TextOut writes them as UTF-8.
+// inside the system; TextOut writes them as UTF-8, and never a control
+// character but the line feed and the tab (a data file made elsewhere may
+// hold an ESC that would act on the terminal).
 
 #include <concepts>
 #include <cstddef>

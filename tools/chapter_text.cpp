@@ -10,6 +10,23 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+int removeControls(std::string& text, bool keepLineFeeds) {
+    int removed = 0;
+    std::size_t to = 0;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t') {
+            c = ' ';
+        } else if ((byte < 0x20 && !(keepLineFeeds && byte == '\n')) || byte == 0x7F) {
+            ++removed;
+            continue;
+        }
+        text[to++] = c;
+    }
+    text.resize(to);
+    return removed;
+}
+
 namespace {
 
 ChapterText verseText(const Chapter& chapter) {

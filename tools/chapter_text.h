@@ -22,4 +22,9 @@ ChapterText makeChapterText(const Chapter& chapter, bool commentary);
 // A line's text: no line feeds, NULs or carriage returns (they become blanks).
 std::string oneLine(std::string text);
 
+// Leaves out the control characters (C0 and DEL; the line feed stays when
+// keepLineFeeds), which would reach the terminal of whoever reads the text;
+// a tab becomes a blank. How many were left out.
+int removeControls(std::string& text, bool keepLineFeeds);
+
 }  // namespace datawriter

@@ -47,6 +47,9 @@ struct VersionSummary {
     int indexedWords = 0;  // keys of N.wnx
     int maskedWords = 0;   // lines of N.msk: words in 8000 verses or more
     StringList notes;      // bad input met and what was done with it
+    // The verses (or a commentary chapter's end) that did not fit the
+    // chapter's 65000 bytes or 254 verses, by name: "Psalms 119:170".
+    StringList lost;
 };
 
 // Writes the version's files into dir. Chapters may come in any order; two with

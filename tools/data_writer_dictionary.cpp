@@ -4,6 +4,7 @@
 #include <map>
 
 #include "common/data_format.h"
+#include "tools/chapter_text.h"
 #include "tools/data_writer.h"
 #include "tools/lzw_stream.h"
 #include "tools/pending_file.h"
@@ -28,6 +29,10 @@ bool writeDictionary(const std::string& dir, std::vector<DictionaryEntry> entrie
     DictionarySummary summary;
     std::map<std::string, std::string> texts;  // key to entry text, in key order
     for (DictionaryEntry& entry : entries) {
+        if (removeControls(entry.headWord, false) + removeControls(entry.definition, true) > 0) {
+            summary.notes.push_back("dictionary entry \"" + entry.headWord +
+                                    "\": control characters left out");
+        }
         std::string key = dictionaryKey(entry.headWord);
         if (key.empty()) {
             summary.notes.push_back("dictionary head word \"" + entry.headWord +

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "common/data_format.h"
+#include "tools/chapter_text.h"
 #include "tools/data_writer.h"
 #include "tools/pending_file.h"
 
@@ -53,6 +54,10 @@ std::string cleanName(std::string name) {
 // Merges topics whose names differ only in letter case, drops the unusable ones.
 std::vector<Topic> usableTopics(std::vector<Topic> topics, TopicSummary& summary) {
     for (Topic& topic : topics) {
+        if (removeControls(topic.name, false) > 0) {
+            summary.notes.push_back("topic \"" + cleanName(topic.name) +
+                                    "\": control characters left out of its name");
+        }
         topic.name = cleanName(std::move(topic.name));
     }
     std::stable_sort(topics.begin(), topics.end(),

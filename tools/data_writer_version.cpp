@@ -100,13 +100,36 @@ bool writeVersion(const std::string& dir, const Version& version, VersionSummary
     if (!version.commentary && (!wlc.open(error) || !wnx.open(error))) {
         return false;
     }
-    nam.write(oneLine(version.displayName) + "\n");
-    bnm.write(listText(version.bookNames));
+    // Control characters reach no file: the reader and velumi-cli would hand
+    // them to a terminal. Where they were is named.
+    StringList controlPlaces;
+    std::string displayName = version.displayName;
+    if (removeControls(displayName, false) > 0) {
+        controlPlaces.push_back("the name");
+    }
+    StringList bookNames = version.bookNames;
+    for (std::string& name : bookNames) {
+        if (removeControls(name, false) > 0) {
+            controlPlaces.push_back("the book name \"" + name + "\"");
+        }
+    }
+    nam.write(oneLine(displayName) + "\n");
+    bnm.write(listText(bookNames));
 
     WordIndex words;
     std::set<int> books;
     std::string stream;
-    for (const Chapter* chapter : chapters) {
+    for (const Chapter* original : chapters) {
+        Chapter clean = *original;
+        const Chapter* chapter = &clean;
+        for (std::size_t v = 0; v < clean.verses.size(); ++v) {
+            if (removeControls(clean.verses[v], false) > 0) {
+                controlPlaces.push_back(chapterName(version, clean) + ":" + std::to_string(v + 1));
+            }
+        }
+        if (removeControls(clean.freeText, true) > 0) {
+            controlPlaces.push_back(chapterName(version, clean));
+        }
         ChapterText text = makeChapterText(*chapter, version.commentary);
         if (!version.commentary && text.verses == 0) {
             summary.notes.push_back(version.name + ": " + chapterName(version, *chapter) +
@@ -119,6 +142,17 @@ bool writeVersion(const std::string& dir, const Version& version, VersionSummary
                 std::to_string(MaxChapterBytes) + " bytes or 254 verses; cut" +
                 (version.commentary ? std::string(" at a line end")
                                     : " after verse " + std::to_string(text.verses)));
+            // Every verse that did not fit is named.
+            if (version.commentary) {
+                summary.lost.push_back(chapterName(version, *chapter) + " (the end of its text)");
+            }
+            for (std::size_t v = static_cast<std::size_t>(text.verses);
+                 v < chapter->verses.size(); ++v) {
+                if (!chapter->verses[v].empty()) {
+                    summary.lost.push_back(chapterName(version, *chapter) + ":" +
+                                           std::to_string(v + 1));
+                }
+            }
         }
         if (!compressStream(text.text, stream)) {
             setError(error, "cannot compress " + chapterName(version, *chapter));
@@ -145,6 +179,15 @@ bool writeVersion(const std::string& dir, const Version& version, VersionSummary
                     verse);
             }
         }
+    }
+    if (!controlPlaces.empty()) {
+        std::string note = version.name + ": control characters left out of " +
+                           std::to_string(controlPlaces.size()) +
+                           (controlPlaces.size() == 1 ? " text: " : " texts: ");
+        for (std::size_t i = 0; i < controlPlaces.size() && i < 10; ++i) {
+            note += (i == 0 ? "" : ", ") + controlPlaces[i];
+        }
+        summary.notes.push_back(note + (controlPlaces.size() > 10 ? ", ..." : ""));
     }
     if (summary.chapters == 0) {
         // Callers name the version (velumi-mkdata: its module) before the reason.

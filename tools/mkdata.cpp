@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ostream>
 #include <set>
 
 #include "common/keyed_file.h"
+#include "common/text_map.h"
 #include "common/version.h"
 #include "tools/data_writer.h"
 #include "tools/mkdata_internal.h"
@@ -176,6 +178,24 @@ void printNotes(const StringList& notes, std::ostream& out) {
     }
 }
 
+void printControls(const std::string& base, const swordtext::TextCheck& check,
+                   std::ostream& out) {
+    if (check.controlTexts() == 0) {
+        return;
+    }
+    out << "  note: " << base << ": control characters left out of " << check.controlTexts()
+        << (check.controlTexts() == 1 ? " verse" : " verses") << ", first at";
+    for (std::size_t i = 0; i < check.firstControlPlaces().size(); ++i) {
+        out << (i == 0 ? " " : ", ") << check.firstControlPlaces()[i];
+    }
+    out << ":";
+    const std::vector<std::string> controls = check.controls(8);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        out << (i == 0 ? " " : ", ") << controls[i];
+    }
+    out << "\n";
+}
+
 // What the build met in a Bible's text, as notes.
 void printReading(const std::string& base, const swordsource::BibleReading& reading,
                   std::ostream& out) {
@@ -187,6 +207,7 @@ void printReading(const std::string& base, const swordsource::BibleReading& read
         out << "\n";
     }
     const swordtext::TextCheck& check = reading.check;
+    printControls(base, check, out);
     if (check.changedTexts() == 0) {
         return;
     }
@@ -204,6 +225,7 @@ void printReading(const std::string& base, const swordsource::BibleReading& read
     }
     out << "\n";
 }
+
 
 }  // namespace
 
@@ -239,6 +261,8 @@ Result buildVersion(const VersionPlan& plan, sword::SWModule& module, const std:
         return {Outcome::Failed, error};
     }
     printNotes(summary.notes, out);
+    StringList lost = reading.versesLeftOut;
+    lost.insert(lost.end(), summary.lost.begin(), summary.lost.end());
     std::string line =
         std::to_string(summary.books) + " books, " + std::to_string(summary.chapters) + " chapters";
     if (!version.commentary) {
@@ -250,7 +274,50 @@ Result buildVersion(const VersionPlan& plan, sword::SWModule& module, const std:
                     " verses with characters beyond Latin-1";
         }
     }
-    return {Outcome::Built, line};
+    if (!lost.empty()) {
+        line += ", " + std::to_string(lost.size()) +
+                (lost.size() == 1 ? " verse left out or cut" : " verses left out or cut");
+    }
+    return {Outcome::Built, line, std::move(lost)};
+}
+
+void printLost(const std::string& base, const StringList& lost, std::ostream& err) {
+    if (lost.empty()) {
+        return;
+    }
+    err << "velumi-mkdata: " << base << ": " << lost.size()
+        << (lost.size() == 1 ? " verse" : " verses")
+        << " of the module left out or cut, which the version lacks:";
+    for (std::size_t i = 0; i < lost.size(); ++i) {
+        err << (i == 0 ? " " : ", ") << lost[i];
+    }
+    err << "\n";
+}
+
+std::string printableText(std::string_view utf8) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t start = i;
+        const long cp = decodeUtf8(utf8, i);
+        char escaped[32];
+        if (cp < 0) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                          static_cast<unsigned char>(utf8[start]));
+            out += escaped;
+            i = start + 1;
+        } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02lX", cp);
+            out += escaped;
+        } else if (cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+                   (cp >= 0x2066 && cp <= 0x2069)) {
+            std::snprintf(escaped, sizeof escaped, "\\u{%04lX}", cp);
+            out += escaped;
+        } else {
+            out.append(utf8.substr(start, i - start));
+        }
+    }
+    return out;
 }
 
 namespace {
@@ -350,6 +417,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (result.outcome == Outcome::Failed || result.outcome == Outcome::Refused) {
                 err << "velumi-mkdata: " << source.id << ": " << result.line << "\n";
             }
+            printLost(source.id, result.lost, err);
         }
         results.emplace_back(&source, result);
     }
@@ -360,6 +428,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         << " s):\n";
     bool allBuilt = true;
     bool versionBuilt = false;
+    bool losses = false;
     for (const auto& [source, result] : results) {
         const char* state = result.outcome == Outcome::Built     ? "built"
                             : result.outcome == Outcome::Missing ? "MISSING"
@@ -367,6 +436,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                                                                  : "FAILED";
         out << "  " << source->id << ": " << state << ": " << result.line << "\n";
         allBuilt = allBuilt && result.outcome == Outcome::Built;
+        losses = losses || !result.lost.empty();
         versionBuilt =
             versionBuilt || (result.outcome == Outcome::Built &&
                              (source->kind == Kind::Bible || source->kind == Kind::Commentary));
@@ -377,6 +447,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             out << " " << path;
         }
         out << "\n";
+    }
+    // A build that lost verses built less than the modules hold.
+    if (losses) {
+        return ExitMissing;
     }
     if (!options.only.empty()) {
         return allBuilt ? ExitBuilt : ExitMissing;

@@ -4,6 +4,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/util.h"
@@ -14,9 +16,26 @@ namespace mkdata {
 enum class Outcome { Built, Missing, Failed, Refused };
 
 struct Result {
+    Result() = default;
+    Result(Outcome outcome_, std::string line_, StringList lost_ = {})
+        : outcome(outcome_), line(std::move(line_)), lost(std::move(lost_)) {}
+
     Outcome outcome = Outcome::Missing;
     std::string line;  // for the summary
+    // Verses the version lacks although the module has them (left out, or
+    // cut off a chapter too long), by name; a build with any ends with
+    // ExitMissing, having named them.
+    StringList lost;
 };
+
+// Names the verses lost in building base on err: "velumi-mkdata: web: 2 verses
+// left out or cut: Genesis 1:3, Psalms 119:170".
+void printLost(const std::string& base, const StringList& lost, std::ostream& err);
+
+// A text from a module's conf for the terminal: control characters and the
+// characters that turn the direction of the text (U+202E and the like)
+// written as \x1B and \u{202E}, never as themselves.
+std::string printableText(std::string_view utf8);
 
 // A version to write: its base name, the name it shows and its books.
 struct VersionPlan {

@@ -169,7 +169,8 @@ int addVersion(const AddOptions& options, const std::string& dir,
         err << "velumi-mkdata: " << base << ": " << result.line << "\n";
         return result.outcome == Outcome::Refused ? ExitRefused : ExitMissing;
     }
-    return ExitBuilt;
+    printLost(base, result.lost, err);
+    return result.lost.empty() ? ExitBuilt : ExitMissing;
 }
 
 int listBibles(swordsource::SwordLibrary& library, std::ostream& out) {
@@ -200,9 +201,10 @@ int listBibles(swordsource::SwordLibrary& library, std::ostream& out) {
             fits = "fits";
         }
         const std::string lang = configEntry(*seen.module, "Lang");
-        out << std::setw(static_cast<int>(width) + 2) << seen.name << std::setw(6)
-            << (lang.empty() ? "?" : lang) << fits << ": "
-            << configEntry(*seen.module, "Description") << " (" << seen.tree << ")\n";
+        out << std::setw(static_cast<int>(width) + 2) << printableText(seen.name) << std::setw(6)
+            << (lang.empty() ? "?" : printableText(lang)) << fits << ": "
+            << printableText(configEntry(*seen.module, "Description")) << " ("
+            << printableText(seen.tree) << ")\n";
     }
     return ExitBuilt;
 }

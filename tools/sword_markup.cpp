@@ -76,7 +76,10 @@ MarkupFilters::MarkupFilters(sword::SWModule& module) : module_(module) {
 MarkupFilters::~MarkupFilters() = default;
 
 std::string MarkupFilters::plainText(const std::string& raw, const sword::SWKey& key,
-                                     swordtext::Layout layout) const {
+                                     swordtext::Layout layout, bool* cutShort) const {
+    if (cutShort != nullptr) {
+        *cutShort = false;
+    }
     sword::SWBuf text(raw.c_str());
     for (const auto& filter : chain_) {
         filter->processText(text, &key, &module_);
@@ -84,7 +87,7 @@ std::string MarkupFilters::plainText(const std::string& raw, const sword::SWKey&
     // Some filters leave a NUL inside the buffer's length; the text ends there.
     std::string out(text.c_str());
     if (markup_ == "OSIS") {
-        return swordtext::osisToText(out, layout);
+        return swordtext::osisToText(out, layout, cutShort);
     }
     return out;
 }

@@ -29,8 +29,10 @@ class MarkupFilters {
     MarkupFilters& operator=(const MarkupFilters&) = delete;
 
     // The module's entry at key, given raw, as UTF-8 text without markup.
+    // cutShort, when given, tells whether markup never closed (an OSIS note
+    // without its end) swallowed the text after it.
     std::string plainText(const std::string& raw, const sword::SWKey& key,
-                          swordtext::Layout layout) const;
+                          swordtext::Layout layout, bool* cutShort = nullptr) const;
 
     // "OSIS", "GBF", "ThML", "TEI" or "Plain": the markup the module declares.
     const std::string& markup() const { return markup_; }

@@ -79,8 +79,16 @@ bool readBible(sword::SWModule& module, BibleReading& reading, std::string* erro
     MarkupFilters filters(module);
     auto verseText = [&](int b, int c, int v, const std::string& where) {
         std::string raw = walk.raw(module, b, c, v);
-        std::string text = filters.plainText(raw, *walk.key, swordtext::Layout::Verse);
-        return swordtext::squeezeBlanks(reading.check.latin1(text, where));
+        bool cutShort = false;
+        std::string text =
+            filters.plainText(raw, *walk.key, swordtext::Layout::Verse, &cutShort);
+        text = swordtext::squeezeBlanks(reading.check.latin1(text, where));
+        if (cutShort) {
+            // A note never closed took what follows it: the verse is lost, or cut.
+            reading.versesLeftOut.push_back(text.empty() ? where
+                                                         : where + " (cut at a note never closed)");
+        }
+        return text;
     };
     for (int b = 0; b < walk.system->getBookCount(); ++b) {
         const VersificationMgr::Book* book = walk.system->getBook(b);

@@ -20,6 +20,9 @@ struct BibleReading {
     std::vector<datawriter::Chapter> chapters;
     swordtext::TextCheck check;
     std::vector<std::string> booksLeftOut;  // the module's own names of them
+    // Verses whose entry holds something but no text once its markup is gone
+    // (a note never closed, say), which the version then lacks: "Genesis 1:3".
+    std::vector<std::string> versesLeftOut;
 };
 
 // The chapters of the 66 books that hold any text, as plain Latin-1 verses

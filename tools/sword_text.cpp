@@ -54,17 +54,21 @@ Tag parseTag(std::string_view inner) {
     return tag;
 }
 
-// Skips to behind the end tag that closes an element named name.
-std::size_t skipElement(std::string_view s, std::size_t from, std::string_view name) {
+// Skips to behind the end tag that closes an element named name; to the end
+// of s, with unclosed set, when none does.
+std::size_t skipElement(std::string_view s, std::size_t from, std::string_view name,
+                        bool& unclosed) {
     int depth = 1;
     std::size_t i = from;
     while (depth > 0) {
         std::size_t open = s.find('<', i);
         if (open == std::string_view::npos) {
+            unclosed = true;
             return s.size();
         }
         std::size_t close = s.find('>', open);
         if (close == std::string_view::npos) {
+            unclosed = true;
             return s.size();
         }
         Tag tag = parseTag(s.substr(open + 1, close - open - 1));
@@ -206,7 +210,18 @@ std::string squeezeLines(std::string_view text) {
     return out;
 }
 
-std::string osisToText(std::string_view osis, Layout layout) {
+std::string osisToTextChecked(std::string_view osis, Layout layout, bool& unclosed);
+
+std::string osisToText(std::string_view osis, Layout layout, bool* cutShort) {
+    bool unclosed = false;
+    std::string text = osisToTextChecked(osis, layout, unclosed);
+    if (cutShort != nullptr) {
+        *cutShort = unclosed;
+    }
+    return text;
+}
+
+std::string osisToTextChecked(std::string_view osis, Layout layout, bool& unclosed) {
     const char lineBreak = layout == Layout::FreeText ? '\n' : ' ';
     std::string out;
     // The divine name is printed in capitals wherever the module marks it, also
@@ -257,12 +272,16 @@ std::string osisToText(std::string_view osis, Layout layout) {
             continue;
         }
         if (tag.name == "note") {
-            i = skipElement(osis, i, "note");
+            i = skipElement(osis, i, "note", unclosed);
+            out += ' ';
+        } else if (tag.name == "speaker" && layout == Layout::Verse) {
+            // Who speaks ("Lover", "Beloved") is a heading, not the verse's words.
+            i = skipElement(osis, i, "speaker", unclosed);
             out += ' ';
         } else if (tag.name == "title") {
             bool canonical = attribute(tag.whole, "canonical") == "true";
             if (layout == Layout::Verse && !canonical) {
-                i = skipElement(osis, i, "title");
+                i = skipElement(osis, i, "title", unclosed);
                 out += ' ';
             } else {
                 out += lineBreak;

@@ -28,9 +28,11 @@ enum class Layout {
     FreeText,  // paragraphs, titles and table rows on lines of their own
 };
 
-// OSIS markup to text (still UTF-8): notes and non-canonical titles dropped,
-// tags removed, entities decoded, stray "\nd"-style markers removed.
-std::string osisToText(std::string_view osis, Layout layout);
+// OSIS markup to text (still UTF-8): notes, speakers' names (in a verse) and
+// non-canonical titles dropped, tags removed, entities decoded, stray
+// "\nd"-style markers removed. cutShort, when given, tells whether an element
+// dropped was never closed, so that the text after its start is lost too.
+std::string osisToText(std::string_view osis, Layout layout, bool* cutShort = nullptr);
 
 // The verse text of a module's entry: markup removed when the module is OSIS,
 // then Latin-1 and single blanks.

@@ -87,6 +87,23 @@ std::string codePointName(long cp) {
     return U_SUCCESS(status) && name[0] != '\0' ? std::string(code) + " " + name : code;
 }
 
+bool isControl(long cp) {
+    return (cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F);
+}
+
+std::vector<std::string> mostFrequent(const std::map<long, int>& counts, std::size_t most) {
+    std::vector<std::pair<long, int>> byCount(counts.begin(), counts.end());
+    std::stable_sort(byCount.begin(), byCount.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> out;
+    for (std::size_t k = 0; k < byCount.size() && k < most; ++k) {
+        const int times = byCount[k].second;
+        out.push_back(codePointName(byCount[k].first) + " (" + std::to_string(times) +
+                      (times == 1 ? " time)" : " times)"));
+    }
+    return out;
+}
+
 }  // namespace
 
 void TextCheck::countLetter(long cp, const std::string& where) {
@@ -115,6 +132,7 @@ std::string TextCheck::latin1(std::string_view utf8, const std::string& where) {
     std::string out;
     out.reserve(utf8.size());
     bool changed = false;
+    bool controlled = false;
     long last = -1;  // the code point written last as one Latin-1 byte
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -122,6 +140,16 @@ std::string TextCheck::latin1(std::string_view utf8, const std::string& where) {
         long cp = decodeUtf8(utf8, i);
         if (cp < 0) {
             cp = static_cast<unsigned char>(utf8[start]);  // Latin-1 already
+        }
+        if (cp == '\t') {
+            out += ' ';
+            last = -1;
+            continue;
+        }
+        if (isControl(cp)) {
+            controlled = true;
+            ++controls_[cp];
+            continue;
         }
         countLetter(cp, where);
         if (const char* plain = plainFormOf(cp)) {
@@ -158,20 +186,21 @@ std::string TextCheck::latin1(std::string_view utf8, const std::string& where) {
         }
         ++changed_;
     }
+    if (controlled) {
+        if (controlPlaces_.size() < PlacesKept) {
+            controlPlaces_.push_back(where);
+        }
+        ++controlTexts_;
+    }
     return out;
 }
 
+std::vector<std::string> TextCheck::controls(std::size_t most) const {
+    return mostFrequent(controls_, most);
+}
+
 std::vector<std::string> TextCheck::characters(std::size_t most) const {
-    std::vector<std::pair<long, int>> byCount(characters_.begin(), characters_.end());
-    std::stable_sort(byCount.begin(), byCount.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-    std::vector<std::string> out;
-    for (std::size_t k = 0; k < byCount.size() && k < most; ++k) {
-        const int times = byCount[k].second;
-        out.push_back(codePointName(byCount[k].first) + " (" + std::to_string(times) +
-                      (times == 1 ? " time)" : " times)"));
-    }
-    return out;
+    return mostFrequent(characters_, most);
 }
 
 std::string TextCheck::foreignScript() const {

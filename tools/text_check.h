@@ -33,6 +33,15 @@ class TextCheck {
     // them: "U+05D0 HEBREW LETTER ALEF (2 times)".
     std::vector<std::string> characters(std::size_t most) const;
 
+    // Control characters (C0 but the line feed, DEL, C1) are left out of the
+    // text: they would reach the terminal of whoever reads it (an ESC clears
+    // the screen). A tab becomes a blank. Texts that held any are counted
+    // apart from the characters beyond Latin-1.
+    int controlTexts() const { return controlTexts_; }
+    const std::vector<std::string>& firstControlPlaces() const { return controlPlaces_; }
+    // "U+001B ESCAPE (3 times)", most frequent first.
+    std::vector<std::string> controls(std::size_t most) const;
+
     // The name of the script most letters are written in ("Greek"), when that
     // is not the Latin one; empty for a text in Latin letters.
     std::string foreignScript() const;
@@ -44,6 +53,9 @@ class TextCheck {
 
     int changed_ = 0;
     std::vector<std::string> places_;
+    int controlTexts_ = 0;
+    std::vector<std::string> controlPlaces_;
+    std::map<long, int> controls_;
     std::map<long, int> characters_;
     long latinLetters_ = 0;
     std::map<int, long> otherLetters_;  // by ICU script code

@@ -18,6 +18,12 @@ TEST(Utf8Boundary, OutputIsWrittenAsUtf8) {
     EXPECT_EQ(out.text(), "Judges 7:19 \xC2\xB6 So Gideon\xC3\xA9 7:19\n");
 }
 
+TEST(Utf8Boundary, NoControlCharacterOfATextReachesTheTerminal) {
+    StringTextOut out;
+    out << "Genesis 1:1\t\x1B]0;title\x07In the \x1B[2Jbeginning\x7F\x85.\n";
+    EXPECT_EQ(out.text(), "Genesis 1:1\t]0;titleIn the [2Jbeginning.\n");
+}
+
 // What a pipe carries: the output in order, whole however long, and the input
 // as lines the way std::getline gives them.
 TEST(Utf8Boundary, DescriptorsCarryTheWholeTextAndItsLines) {

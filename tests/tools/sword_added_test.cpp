@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,40 @@ const testdata::SwordModule Latin1Plain{
     LATIN1_VERSES("d\xE9j\xE0", "")};
 #undef LATIN1_VERSES
 
+// Control characters raw and as entities in the text, and in the description:
+// an ESC that would clear the screen or set the terminal's title, a BEL, a
+// tab, and U+202E, which turns the direction of what follows.
+const testdata::SwordModule Controls{
+    "Controls", "imp2vs", "", "texts/rawtext/controls/",
+    "ModDrv=RawText\nSourceType=OSIS\nLang=en\n"
+    "Description=Control\x1B[2J Bible \xE2\x80\xAE" "desrever\n",
+    "$$$Gen.1.1\nIn the \x1B[2Jbeginning&#27;]0;owned&#7; God.\n"
+    "$$$Gen.1.2\nAnd\tthe earth.\n"};
+
+// A speaker's name inside the verse, as the World English Bible marks its Song
+// of Songs, and a canonical Psalm title, which stays.
+const testdata::SwordModule Speakers{
+    "Speakers", "imp2vs", "", "texts/rawtext/speakers/",
+    "ModDrv=RawText\nSourceType=OSIS\nLang=en\nDescription=Speakers\n",
+    "$$$Song.1.8\n<speaker>Lover</speaker> <l level=\"1\"/>If you don't know, follow the sheep.\n"
+    "$$$Ps.3.1\n<title canonical=\"true\" type=\"psalm\">A Psalm of David.</title> LORD, how "
+    "are they increased.\n"};
+
+// A verse that is only a note never closed, one cut short by such a note, and a
+// chapter longer than a chapter's 65000 bytes.
+std::string longChapter() {
+    std::string imp = "$$$Gen.1.1\n<note>never closed\n$$$Gen.1.2\nAnd the earth <note>was "
+                      "without form\n$$$Gen.1.3\nAnd God said.\n";
+    for (int v = 1; v <= 176; ++v) {
+        imp += "$$$Ps.119." + std::to_string(v) + "\nBlessed " + std::string(400, 'a') + ".\n";
+    }
+    return imp;
+}
+const std::string LossesSource = longChapter();
+const testdata::SwordModule Losses{
+    "Losses", "imp2vs", "", "texts/rawtext/losses/",
+    "ModDrv=RawText\nSourceType=OSIS\nLang=en\nDescription=Losses\n", LossesSource.c_str()};
+
 const testdata::SwordModule LongName{
     "LongModuleName",
     "imp2vs",
@@ -135,7 +170,8 @@ class AddedVersions : public testing::Test {
         setenv("HOME", home_->path().c_str(), 1);
         setenv("SWORD_PATH", tree_->path().c_str(), 1);
         for (const auto* m : {&Gbf, &Thml, &Polish, &Greek, &Spanish, &Deutero, &LongName,
-                              &Latin1Osis, &Latin1Gbf, &Latin1Plain}) {
+                              &Latin1Osis, &Latin1Gbf, &Latin1Plain, &Controls, &Speakers,
+                              &Losses}) {
             setupError_ = testdata::buildSwordModule(tree_->path(), *m);
             if (!setupError_.empty()) {
                 return;
@@ -288,6 +324,49 @@ TEST_F(AddedVersions, Latin1ModulesReadAsDiathekePrintsThem) {
         EXPECT_THAT(out_, Not(HasSubstr("beyond Latin-1")));
         EXPECT_THAT(versesOf(base.substr(0, 8), "CAF\xC9"), ElementsAre(ref(1, 1, 1)));
     }
+}
+
+TEST_F(AddedVersions, ControlCharactersReachNoFileAndNoListAndAreReported) {
+    ASSERT_EQ(add("Controls"), mkdata::ExitBuilt) << err_;
+    EXPECT_EQ(chapter("controls", 1, 1),
+              "1 In the [2Jbeginning]0;owned God.\n2 And the earth.\0"s);
+    EXPECT_THAT(testdata::readLines(dir_.file("controls.nam")),
+                ElementsAre("Control[2J Bible desrever"));
+    EXPECT_THAT(out_, HasSubstr("controls: control characters left out of 1 verse, first at "
+                                "Genesis 1:1: U+001B (2 times), U+0007 (1 time)"));
+    EXPECT_THAT(out_, HasSubstr("controls: control characters left out of 1 text: the name"));
+    // --list shows the description with the characters escaped.
+    ASSERT_EQ(mkdata({"--list"}), mkdata::ExitBuilt) << err_;
+    EXPECT_THAT(out_, HasSubstr("Control\\x1B[2J Bible \\u{202E}desrever"));
+    EXPECT_EQ(out_.find('\x1B'), std::string::npos);
+    EXPECT_EQ(out_.find("\xE2\x80\xAE"), std::string::npos);
+}
+
+TEST_F(AddedVersions, SpeakersAreNoVerseTextButCanonicalTitlesAre) {
+    ASSERT_EQ(add("Speakers"), mkdata::ExitBuilt) << err_;
+    const std::string song = chapter("speakers", 22, 1);
+    EXPECT_EQ(song.substr(song.rfind('\n') + 1), "8 If you don't know, follow the sheep.\0"s);
+    EXPECT_THAT(words("speakers"), Not(testing::Contains("LOVER")));
+    EXPECT_EQ(chapter("speakers", 19, 3), "1 A Psalm of David. LORD, how are they increased.\0"s);
+}
+
+TEST_F(AddedVersions, EveryVerseLeftOutOrCutIsNamedAndTheBuildSaysSo) {
+    // The status of a build that could not build everything (1), after every
+    // such verse is named.
+    EXPECT_EQ(add("Losses"), mkdata::ExitMissing) << err_;
+    EXPECT_THAT(err_, HasSubstr("losses: "));
+    EXPECT_THAT(err_, HasSubstr(" Genesis 1:1, Genesis 1:2 (cut at a note never closed), "));
+    const std::string psalm = chapter("losses", 19, 119);
+    const int kept = static_cast<int>(std::count(psalm.begin(), psalm.end(), '\n')) + 1;
+    ASSERT_LT(kept, 176);
+    for (int v = kept + 1; v <= 176; ++v) {
+        EXPECT_THAT(err_, HasSubstr("Psalms 119:" + std::to_string(v)));
+    }
+    EXPECT_THAT(err_, Not(HasSubstr("Psalms 119:" + std::to_string(kept) + ",")));
+    EXPECT_THAT(err_, HasSubstr(std::to_string(2 + 176 - kept) + " verses of the module left out "
+                                "or cut"));
+    // What could be built is there.
+    EXPECT_EQ(chapter("losses", 1, 1), "1\n2 And the earth\n3 And God said.\0"s);
 }
 
 TEST_F(AddedVersions, AGreekTextIsRefusedWithNothingWritten) {
