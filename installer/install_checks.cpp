@@ -266,6 +266,28 @@ std::string readableSize(std::uint64_t bytes) {
     return text;
 }
 
+std::string shownSize(std::uint64_t bytes) {
+    if (bytes < 1000) {
+        return readableSize(bytes);
+    }
+    return readableSize(bytes) + " (" + std::to_string(bytes) + " bytes)";
+}
+
+std::string expandHome(const std::string& target) {
+    std::string text = target;
+    stripLeading(' ', text);
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home != '/' || text.empty() || text[0] != '~' ||
+        (text.size() > 1 && text[1] != '/')) {
+        return target;
+    }
+    std::string dir = home;
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    return (dir == "/" ? "" : dir) + text.substr(1);
+}
+
 std::string nearestExistingDir(const std::string& path) {
     std::string dir = path.empty() ? "/" : path;
     struct stat st {};

@@ -62,6 +62,13 @@ bool holdsInstaller(const std::string& target);
 
 // A size as people read it: "512 bytes", "42.6 MB", "1.2 GB" (powers of 1000).
 std::string readableSize(std::uint64_t bytes);
+// The readable size first, then the exact figure: "30.3 MB (30286888 bytes)";
+// below 1000 bytes the figure alone ("512 bytes").
+std::string shownSize(std::uint64_t bytes);
+
+// A target typed as "~" or "~/..." with the home directory ($HOME) in its
+// place, as a shell gives it; any other text as it is.
+std::string expandHome(const std::string& target);
 
 // The nearest directory of path that exists (path itself, or a parent).
 std::string nearestExistingDir(const std::string& path);

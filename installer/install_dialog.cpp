@@ -3,6 +3,7 @@
 #include <climits>
 
 #include <QFile>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -37,18 +38,45 @@ DialogTemplate InstallDialog::mainTemplate() {
         {K::LabelLeft, IdStatic, "Translation, Young's Literal Translation,", 10, 63, 210, 8},
         {K::LabelLeft, IdStatic, "the Weymouth New Testament, Matthew Henry's", 10, 72, 210, 8},
         {K::LabelLeft, IdStatic, "Commentary and Easton's Bible Dictionary.", 10, 81, 210, 8},
-        {K::LabelLeft, IdStatic, "Install:", 10, 96, 60, 8},
     };
+    // The versions added beside the five that the media carry are named too,
+    // on as many lines as they take; what follows moves down by them.
+    const std::vector<Module>& rows = modules();
+    std::vector<std::string> lines;
+    for (std::size_t i = Modules.size(); i < rows.size(); ++i) {
+        const std::string title(rows[i].info->title);
+        const std::string piece = title + (i + 1 < rows.size() ? "," : ".");
+        if (lines.empty()) {
+            lines.push_back("Also on these media: " + piece);
+        } else if (lines.back().size() + 1 + piece.size() <= 44) {
+            lines.back() += " " + piece;
+        } else {
+            lines.push_back(piece);
+        }
+    }
+    int y = 96;
+    if (!lines.empty()) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += (text.empty() ? "" : "\n") + line;
+        }
+        replaceAll(text, "&", "&&");
+        const int height = 9 * static_cast<int>(lines.size());
+        t.controls.push_back({K::LabelLeft, id::AddedVersions, text, 10, 90, 210, height});
+        y += height;
+        t.h += height;
+    }
+    t.controls.push_back({K::LabelLeft, IdStatic, "Install:", 10, y, 60, 8});
+    const int shift = y - 96;
     // The module table's boxes, then one for each added version on the media;
     // what follows moves down by the rows added.
-    const std::vector<Module>& rows = modules();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::string title(rows[i].info->title);
         replaceAll(title, "&", "&&");  // a name's '&' is shown, no letter underlined
         t.controls.push_back({K::CheckBox, rows[i].info->controlId, title, 20,
-                              108 + 12 * static_cast<int>(i), 190, 10});
+                              shift + 108 + 12 * static_cast<int>(i), 190, 10});
     }
-    const int extra = 12 * static_cast<int>(rows.size() - Modules.size());
+    const int extra = shift + 12 * static_cast<int>(rows.size() - Modules.size());
     t.h += extra;
     const ControlItem rest[] = {
         {K::LabelLeft, IdStatic, "Space Needed:", 20, 160, 60, 8},
@@ -56,7 +84,8 @@ DialogTemplate InstallDialog::mainTemplate() {
         {K::LabelLeft, IdStatic, "Available:", 20, 171, 60, 8},
         {K::LabelLeft, id::Available, "", 90, 171, 100, 8},
         {K::LabelLeft, id::TargetLabel, "Install Into:", 10, 188, 50, 8},
-        {K::Edit, id::Target, "", 60, 186, 160, 12, cs::HScroll},
+        {K::Edit, id::Target, "", 60, 186, 112, 12, cs::HScroll},
+        {K::PushButton, id::Browse, "&Browse...", 176, 185, 44, 14},
         {K::DefPushButton, id::Install, "&Install", 40, 206, 60, 14},
         {K::PushButton, id::Cancel, "&Cancel", 130, 206, 60, 14},
         {K::LabelLeft, id::Status, "", 10, 228, 210, 8},
@@ -125,10 +154,10 @@ void InstallDialog::updateSpace() {
     }
     std::uint64_t needed = 0;
     std::uint64_t available = 0;
-    checkSpace(target, needed, available);
+    checkSpace(expandHome(target), needed, available);
     // The exact figure, and beside it the size as people read it.
-    setControlText(id::Needed, std::to_string(needed) + " (" + readableSize(needed) + ")");
-    setControlText(id::Available, std::to_string(available) + " (" + readableSize(available) + ")");
+    setControlText(id::Needed, shownSize(needed));
+    setControlText(id::Available, shownSize(available));
 }
 
 std::string InstallDialog::target() const {
@@ -148,6 +177,10 @@ void InstallDialog::command(int which) {
     }
     if (which == id::Install) {
         install();
+        return;
+    }
+    if (which == id::Browse) {
+        browse();
         return;
     }
     if (which == id::Cancel || which == IdCancel) {
@@ -183,6 +216,35 @@ void InstallDialog::install() {
     }
     exitCode_ = code;
     done(code);
+}
+
+namespace {
+
+InstallDialog::DirectoryChooser chooser;
+
+}  // namespace
+
+void InstallDialog::setDirectoryChooser(DirectoryChooser choose) {
+    chooser = std::move(choose);
+}
+
+void InstallDialog::browse() {
+    // The chooser opens where the field points, or at its nearest directory
+    // that exists.
+    const std::string start = nearestExistingDir(expandHome(target()));
+    std::string chosen;
+    if (chooser) {
+        chosen = chooser(this, start);
+    } else {
+        const QString dir = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("Install Into"), QFile::decodeName(QByteArray::fromStdString(start)));
+        chosen = QFile::encodeName(dir).toStdString();
+    }
+    if (!chosen.empty()) {
+        setTarget(chosen);
+        updateSpace();
+    }
+    focusTarget();
 }
 
 void InstallDialog::focusTarget() {

@@ -3,6 +3,7 @@
 // the space it needs and has, "&Install" and "&Cancel", and the progress bar
 // with its status line while the installation runs.
 
+#include <functional>
 #include <string>
 
 #include "installer/install_flow.h"
@@ -14,6 +15,7 @@ namespace id {
 inline constexpr int Icon = 106;
 inline constexpr int Notice1 = 102;
 inline constexpr int Notice2 = 103;
+inline constexpr int AddedVersions = 104;  // the versions beside the five the media carry
 inline constexpr int Notice3 = 105;
 inline constexpr int Target = 107;
 inline constexpr int TargetLabel = 108;
@@ -24,6 +26,7 @@ inline constexpr int Status = 112;
 inline constexpr int ScaleLeft = 113;
 inline constexpr int ScaleRight = 114;
 inline constexpr int ScaleCentre = 115;
+inline constexpr int Browse = 116;
 inline constexpr int FirstModule = 120;  // 120 to 123, in the order of the module table
 inline constexpr int Needed = 140;
 inline constexpr int Available = 141;
@@ -51,6 +54,12 @@ class InstallDialog final : public Dialog, private InstallFrontEnd {
     // Repaints the bar and the status line now.
     void updateProgress();
 
+    // What "Browse..." asks the user: a directory, starting from start; "" when
+    // the user cancels. The default is the desktop's directory chooser; tests
+    // put an answer of their own.
+    using DirectoryChooser = std::function<std::string(QWidget* parent, const std::string& start)>;
+    static void setDirectoryChooser(DirectoryChooser chooser);
+
   protected:
     void setupWindow() override;
     void command(int id) override;
@@ -69,6 +78,7 @@ class InstallDialog final : public Dialog, private InstallFrontEnd {
     void showModules();
     void updateSpace();
     void install();
+    void browse();
 
     QWidget* bar_ = nullptr;  // owned by the progress frame as its Qt child
     std::string lastShown_;

@@ -80,7 +80,7 @@ std::string defaultTarget() {
 
 int runInstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
     auto& rows = modules();
-    std::string target = targetText;
+    std::string target = expandHome(targetText);
     stripTrailing('/', stripLeading(' ', stripTrailing(' ', target)));
 
     if (!validDirectory(target)) {

@@ -35,7 +35,7 @@ bool removeFile(const std::string& path) {
 }  // namespace
 
 int runUninstall(InstallFrontEnd& frontEnd, const std::string& targetText) {
-    std::string target = targetText;
+    std::string target = expandHome(targetText);
     stripTrailing('/', stripLeading(' ', stripTrailing(' ', target)));
     auto say = [&](int style, const char* text, const std::string& a = {},
                    const std::string& b = {}) {

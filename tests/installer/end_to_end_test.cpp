@@ -337,10 +337,9 @@ TEST_F(EndToEnd, AFailureOfTheTargetEndsWith1WithItsReasonAndPutsEverythingBack)
     }
     deep += "/" + std::string(4079 - deep.size(), 'e');
     ASSERT_EQ(deep.size(), 4080u);
-    // (The message holds the path whole once messages are not cut at 1023
-    // characters; the reason follows the path.)
     EXPECT_EQ(install("--target '" + deep + "' --no-menu"), 1);
-    EXPECT_THAT(errors(), HasSubstr("Unable to copy velumi (" + dir.file("deep/")));
+    EXPECT_THAT(errors(), HasSubstr("Unable to copy velumi (" + deep + "/velumi: File name too "
+                                    "long). Installation aborted."));
     EXPECT_FALSE(exists(dir.file("deep")));
 }
 

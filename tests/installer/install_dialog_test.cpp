@@ -59,7 +59,11 @@ class InstallDialogTest : public testing::Test {
         setDesktopMenuProgram("");
         setProgressHook(nullptr);
     }
-    void useMedia(const std::string& dir) { setInstallerPath(dir + "/installer"); }
+    // The media the next dialog shows: their rows are found afresh, as at a start.
+    void useMedia(const std::string& dir) {
+        setInstallerPath(dir + "/installer");
+        findModules();
+    }
 
     // Media of only some of the real archives, without packing.lst.
     std::string partialMedia(std::initializer_list<const char*> archives) {
@@ -101,9 +105,14 @@ TEST_F(InstallDialogTest, OffersEveryModuleOfPackingListChecked) {
     EXPECT_EQ(dialog->controlText(120), "Base Module");
     EXPECT_EQ(dialog->controlText(123), "Young's Literal");
     EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
-    EXPECT_EQ(std::stoull(dialog->controlText(id::Needed)),
-              modules()[0].size + modules()[1].size + modules()[2].size + modules()[3].size);
-    EXPECT_GT(std::stoull(dialog->controlText(id::Available)), 0u);
+    const std::uint64_t needed =
+        modules()[0].size + modules()[1].size + modules()[2].size + modules()[3].size;
+    // The size as people read it first, the exact figure after it.
+    EXPECT_EQ(dialog->controlText(id::Needed),
+              readableSize(needed) + " (" + std::to_string(needed) + " bytes)");
+    EXPECT_THAT(dialog->controlText(id::Needed), testing::MatchesRegex("[0-9]+\\.[0-9] MB \\(.*"));
+    EXPECT_THAT(dialog->controlText(id::Available),
+                testing::MatchesRegex("[0-9.]+ .B \\([0-9]+ bytes\\)"));
     EXPECT_EQ(dialog->controlText(id::ScaleCentre), "50%");
 }
 
@@ -137,14 +146,12 @@ TEST_F(InstallDialogTest, BoxesRefreshTheFiguresThroughThePostedMessageTypingDoe
         click(*dialog, box);
     }
     EXPECT_FALSE(dialog->button(id::Install)->isEnabled());
-    EXPECT_EQ(dialog->controlText(id::Needed), "0 (0 bytes)");
+    EXPECT_EQ(dialog->controlText(id::Needed), "0 bytes");
     click(*dialog, 121);
     EXPECT_TRUE(dialog->button(id::Install)->isEnabled());
-    const std::string weymouth =
-        std::to_string(modules()[1].size) + " (" + readableSize(modules()[1].size) + ")";
+    const std::string weymouth = readableSize(modules()[1].size) + " (" +
+                                 std::to_string(modules()[1].size) + " bytes)";
     EXPECT_EQ(dialog->controlText(id::Needed), weymouth);
-    EXPECT_THAT(dialog->controlText(id::Available),
-                testing::MatchesRegex("[0-9]+ \\([0-9.]+ .B\\)"));
 
     dialog->setControlText(id::Target, "   ");
     QCoreApplication::processEvents();
@@ -152,6 +159,57 @@ TEST_F(InstallDialogTest, BoxesRefreshTheFiguresThroughThePostedMessageTypingDoe
     click(*dialog, 122);
     EXPECT_EQ(dialog->controlText(id::Needed), "");
     EXPECT_EQ(dialog->controlText(id::Available), "");
+}
+
+TEST_F(InstallDialogTest, BrowseChoosesTheTargetAndATildeIsTheHomeDirectory) {
+    auto dialog = open();
+    EXPECT_EQ(dialog->controlText(id::Browse), "&Browse...");
+    std::vector<std::string> starts;
+    std::string answer = dir.file("chosen");
+    InstallDialog::setDirectoryChooser([&](QWidget*, const std::string& start) {
+        starts.push_back(start);
+        return answer;
+    });
+    struct Reset {
+        ~Reset() { InstallDialog::setDirectoryChooser(nullptr); }
+    } reset;
+    dialog->setTarget(dir.file("a/b"));  // not there: the chooser opens at dir
+    click(*dialog, id::Browse);
+    EXPECT_EQ(dialog->target(), dir.file("chosen"));
+    answer = "";  // cancelled: the field stays
+    click(*dialog, id::Browse);
+    EXPECT_EQ(dialog->target(), dir.file("chosen"));
+    EXPECT_EQ(starts, (std::vector<std::string>{dir.path(), dir.path()}));
+
+    // "~" and "~/..." are the home directory, as a shell reads them.
+    dialog->setTarget("~");
+    click(*dialog, id::Browse);
+    EXPECT_EQ(starts.back(), xdg.path());
+    EXPECT_NE(dialog->controlText(id::Available), "");
+    MessageRecorder recorder;
+    dialog->setMenuWanted(false);
+    install(*dialog, "~/bible");
+    EXPECT_EQ(dialog->exitCode(), 0);
+    EXPECT_EQ(recorder.last().text, "Installation complete");
+    EXPECT_EQ(readAll(xdg.file("bible/kjv.ref")), readAll(Data + "/kjv.ref"));
+}
+
+TEST_F(InstallDialogTest, TheIntroductionNamesTheVersionsAddedOnTheMedia) {
+    auto plain = open();
+    EXPECT_EQ(plain->control(id::AddedVersions), nullptr);
+    // Media that carry two added versions beside the base module.
+    const std::string media = partialMedia({"vl12base.000"});
+    std::ofstream(media + "/packing.lst")
+        << "\"Base Module\" 9000000\n\"sparv\" 3112233 Reina Valera 1909\n"
+           "\"web\" 4000000 World English Bible\n";
+    useMedia(media);
+    auto dialog = open();
+    EXPECT_EQ(dialog->controlText(id::AddedVersions),
+              "Also on these media: Reina Valera 1909,\nWorld English Bible.");
+    EXPECT_EQ(dialog->controlText(AddedControlFirst), "Reina Valera 1909");
+    // What follows moved down, below the names.
+    EXPECT_GT(dialog->control(AddedControlFirst)->y(), dialog->control(id::AddedVersions)->y() +
+                                                           dialog->control(id::AddedVersions)->height());
 }
 
 TEST(ReadableSize, SizesAreShownAsPeopleReadThem) {
@@ -170,7 +228,7 @@ TEST(ReadableSize, SizesAreShownAsPeopleReadThem) {
 TEST_F(InstallDialogTest, InvalidDirectoryNamesAreRefusedWithTheLinuxMessage) {
     const std::string tooLongPart = "/opt/" + std::string(256, 'a');
     for (const std::string& target :
-         std::vector<std::string>{"/", "relative/dir", "~/velumi", "/a/../b", "/a/./b", "/a/..",
+         std::vector<std::string>{"/", "relative/dir", "~user/velumi", "/a/../b", "/a/./b", "/a/..",
                                   "/tab\there", tooLongPart}) {
         SCOPED_TRACE(target);
         MessageRecorder recorder;

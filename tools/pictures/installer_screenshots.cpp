@@ -1,5 +1,6 @@
 // Pictures of the installer for looking at it: the dialog at start, during the
-// copy with the bar part-way, and a diskette prompt over the dialog.
+// copy with the bar part-way, its last page (the bar full, the message that
+// the installation is complete over it) and a diskette prompt over the dialog.
 // Usage: installer_screenshots MEDIA_DIR TARGET_DIR OUT_DIR (under a real X server)
 
 #include <QApplication>
@@ -45,9 +46,13 @@ int main(int argc, char** argv) {
     setMessageSink(
         [](MessageOwner owner, const std::string& caption, int style, const std::string& text) {
             const bool prompt = text.find("diskette") != std::string::npos;
-            QTimer::singleShot(400, [prompt] {
+            const bool done = text == "Installation complete";
+            QTimer::singleShot(400, [prompt, done] {
                 if (prompt) {
                     grabScreen("installer-prompt.png");
+                }
+                if (done) {
+                    grabScreen("installer-done.png");
                 }
                 if (QWidget* box = QApplication::activeModalWidget()) {
                     box->close();
