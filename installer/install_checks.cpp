@@ -319,8 +319,8 @@ std::string mountPointOf(const std::string& path) {
 }
 
 bool isInstallation(const std::string& dir) {
-    for (const std::string name : {std::string(MarkerName), std::string(ReaderProgram),
-                                   std::string(FileListName)}) {
+    for (const std::string& name : {std::string(MarkerName), std::string(ReaderProgram),
+                                    std::string(FileListName)}) {
         struct stat st {};
         if (::lstat(joinPath(dir, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             return true;

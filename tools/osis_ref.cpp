@@ -41,11 +41,21 @@ Point parsePoint(std::string_view text) {
         return p;
     }
     std::string rest(text.substr(dot + 1));
+    // A number no chapter or verse can have (negative, or so long that it
+    // would wrap) makes no reference, rather than one to a verse elsewhere.
+    constexpr long Largest = 999;
     char* end = nullptr;
-    p.chapter = static_cast<int>(std::strtol(rest.c_str(), &end, 10));
+    const long chapter = std::strtol(rest.c_str(), &end, 10);
+    long verse = 0;
     if (*end == '.') {
-        p.verse = static_cast<int>(std::strtol(end + 1, nullptr, 10));
+        verse = std::strtol(end + 1, nullptr, 10);
     }
+    if (chapter < 1 || chapter > Largest || verse < 0 || verse > Largest) {
+        p.book = 0;
+        return p;
+    }
+    p.chapter = static_cast<int>(chapter);
+    p.verse = static_cast<int>(verse);
     return p;
 }
 

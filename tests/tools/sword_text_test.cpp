@@ -113,6 +113,12 @@ TEST(SwordText, OsisReferencesExpandToVerses) {
     EXPECT_EQ(swordtext::expandOsisRef("Gen.3.24-Exod.1.2", threeChapters).size(), 3u);
     EXPECT_TRUE(swordtext::expandOsisRef("Wis.1.1", threeChapters).empty());
     EXPECT_TRUE(swordtext::expandOsisRef("Gen.2.5-Gen.1.1", threeChapters).empty());
+    // Numbers no reference can hold make none (they once wrapped to verse 255
+    // and 0 of the chapter, out of order).
+    for (const char* bad : {"Gen.1.44444444444444444444-Gen.1.", "Gen.1.-1", "Gen.-2.1",
+                            "Gen.99999999999.1"}) {
+        EXPECT_TRUE(swordtext::expandOsisRef(bad, threeChapters).empty()) << bad;
+    }
     EXPECT_EQ(swordtext::osisBookNumber("1Kgs"), 11);
     EXPECT_EQ(swordtext::osisBookNumber("Rev"), 66);
 }
