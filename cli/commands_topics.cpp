@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/session.h"
+#include "common/data_dirs.h"
 #include "common/messages.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
@@ -64,7 +65,9 @@ int CliSession::mytopicCommand(Args args) {
     bool reading = sub == "list" || sub == "show";
     if (reading ? !b->userTopics().isOpen() : b->userTopicsUnavailable()) {
         // Files held by another program are in use, nothing more.
-        if (!b->userTopics().inUse()) {
+        if (UserTopics::directory().empty()) {
+            say("The user topics are not available: %s", NoUserDataDirText);
+        } else if (!b->userTopics().inUse()) {
             say("The user topics in %s are not available: their files cannot be opened or "
                 "their directory cannot be written",
                 UserTopics::directory());

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/messages.h"
-#include "common/program_path.h"
+#include "common/data_dirs.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/damaged_files.h"
@@ -121,7 +121,7 @@ Bible* CliSession::bible() {
             showMessage(nullptr, MessageCaption, mb::IconStop,
                         "Hmm... no bibles were found to open. Please make sure that the data "
                         "files are installed in %s.",
-                        programDir().c_str());
+                        programDataDir().c_str());
             return nullptr;
         }
     }

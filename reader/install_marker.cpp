@@ -34,7 +34,10 @@ std::string installMarkerName(const std::string& programPath) {
 }
 
 bool installMarkerPresent(const std::string& programPath) {
-    const std::string dir = directoryOf(programPath);
+    return installMarkerPresent(directoryOf(programPath), programPath);
+}
+
+bool installMarkerPresent(const std::string& dir, const std::string& programPath) {
     const std::string wanted = installMarkerName(programPath);
     std::unique_ptr<DIR, DirCloser> listing(opendir(dir.c_str()));
     if (!listing) {

@@ -12,3 +12,7 @@ std::string installMarkerName(const std::string& programPath);
 // regard to letter case. The marker counts when it can be opened for reading or
 // exists with access denied; its content is never read.
 bool installMarkerPresent(const std::string& programPath);
+
+// The same test in dataDir, the program's data directory (which is the
+// program's own directory in an installation made by the installer).
+bool installMarkerPresent(const std::string& dataDir, const std::string& programPath);

@@ -1,5 +1,7 @@
 #include "reader/reader_settings.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const char* const ZoomKey = "view/zoom";
@@ -18,22 +20,54 @@ std::optional<std::uint8_t> referenceNumber(const QSettings& settings, const cha
     return static_cast<std::uint8_t>(n);
 }
 
+// False without a home (neither XDG_CONFIG_HOME nor HOME an absolute path):
+// the settings are then neither read nor written, for their file would be
+// made at /.config.
+bool settingsKept() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(u'/') ||
+           qEnvironmentVariable("HOME").startsWith(u'/');
+}
+
 }  // namespace
 
 QSettings readerSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Versalume", "velumi");
+    // The folder was once called "Versalume": its settings are taken over once,
+    // while the new file does not exist yet.
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "versalume", "velumi");
+        const QString file = settings.fileName();
+        const qsizetype folder = file.lastIndexOf(QStringLiteral("/versalume/velumi.ini"));
+        if (folder > 0 && !QFileInfo::exists(file)) {
+            QString old = file;
+            old.replace(folder + 1, 1, u'V');
+            if (QFileInfo::exists(old)) {
+                const QSettings before(old, QSettings::IniFormat);
+                for (const QString& key : before.allKeys()) {
+                    settings.setValue(key, before.value(key));
+                }
+                settings.sync();
+            }
+        }
+    }
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "versalume", "velumi");
 }
 
 int savedZoom() {
-    return readerSettings().value(ZoomKey, 0).toInt();
+    return settingsKept() ? readerSettings().value(ZoomKey, 0).toInt() : 0;
 }
 
 void saveZoom(int steps) {
+    if (!settingsKept()) {
+        return;
+    }
     QSettings settings = readerSettings();
     settings.setValue(ZoomKey, steps);
 }
 
 std::optional<ReadingPlace> savedReadingPlace() {
+    if (!settingsKept()) {
+        return std::nullopt;
+    }
     const QSettings settings = readerSettings();
     const auto book = referenceNumber(settings, BookKey);
     const auto chapter = referenceNumber(settings, ChapterKey);
@@ -46,6 +80,9 @@ std::optional<ReadingPlace> savedReadingPlace() {
 }
 
 void saveReadingPlace(const ReadingPlace& place) {
+    if (!settingsKept()) {
+        return;
+    }
     QSettings settings = readerSettings();
     settings.setValue(VersionKey, QString::fromStdString(place.version));
     settings.setValue(BookKey, place.passage.book);

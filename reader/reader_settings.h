@@ -1,6 +1,7 @@
 #pragma once
 // What the reader keeps between runs, in the user's settings file
-// (~/.config/Versalume/velumi.ini; tests point QSettings elsewhere): the text
+// (~/.config/versalume/velumi.ini; tests point QSettings elsewhere; nothing is
+// kept without a home): the text
 // size and the passage and version shown when it last closed.
 
 #include <QSettings>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/data_dirs.h"
 #include "common/messages.h"
 #include "common/util.h"
 #include "platform/help_viewer.h"
@@ -82,9 +83,12 @@ void MainWindow::switchVersion(const std::string& name) {
 }
 
 std::string MainWindow::helpFilePath() const {
-    std::string path = app_.moduleFileName();
-    replaceExtension(path, ".hlp");
-    return path;
+    // The program's name with ".hlp", in the program's data directory (beside
+    // the program in an installation made by the installer).
+    std::string name = app_.moduleFileName();
+    name.erase(0, name.rfind('/') + 1);
+    replaceExtension(name, ".hlp");
+    return programDataDir() + "/" + name;
 }
 
 void MainWindow::versionCommand(int id) {

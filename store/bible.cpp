@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <chrono>
 
+#include "common/data_dirs.h"
 #include "common/data_format.h"
 #include "common/messages.h"
-#include "common/program_path.h"
 #include "common/wait.h"
 #include "store/damaged_files.h"
 #include "store/store_errors.h"
@@ -90,14 +90,14 @@ bool Bible::isVersionName(const std::string& name) {
 }
 
 bool Bible::versionExists(const std::string& name) {
-    return isVersionName(name) && fileExists(programDir() + "/" + name + ".ref");
+    return isVersionName(name) && fileExists(versionDirectory(name) + "/" + name + ".ref");
 }
 
 std::string Bible::displayNameOf(const std::string& name) {
     if (!isVersionName(name)) {
         return name;
     }
-    return displayNameFrom(programDir() + "/" + name + ".nam", name);
+    return displayNameFrom(versionDirectory(name) + "/" + name + ".nam", name);
 }
 
 Bible::Bible(const std::string& name, SearchMemory& memory, Questions& questions,
@@ -118,7 +118,9 @@ Status Bible::open(const std::string& name, BibleOpening opening) {
     if (!memory_->rangeSet && kfInit() != 0) {
         return Status::fatal(StatusCode::IoError, err::Bible, err::KfInitFailed, kfErrorText());
     }
-    versionPath_ = programDir() + "/" + name;
+    // A version the user added is read from the user's directory (which wins
+    // for the same name); the topic index always comes from the program's data.
+    versionPath_ = (isVersionName(name) ? versionDirectory(name) : programDataDir()) + "/" + name;
     const bool plainName = isVersionName(name);
     displayName_ = plainName ? displayNameFrom(versionPath_ + ".nam", name) : name;
 
@@ -248,7 +250,7 @@ Status Bible::tryOpenTopicIndex() {
         return {};
     }
     namespace err = store_errors;
-    const std::string dir = programDir() + "/";
+    const std::string dir = programDataDir() + "/";
     if (Status s = readList(topicNameList_, dir + "velumi.tnm", TopicKeyLength, TopicListItems);
         !s.ok()) {
         return s;

@@ -1,7 +1,8 @@
 #pragma once
 // One open version of the scripture: its chapter texts, word index, topic index
-// and the user's topics. The files lie in the program's directory (programDir());
-// a version is known by its base name ("kjv", "mhenry", ...). Texts are Latin-1.
+// and the user's topics. The version's files lie in the user's data directory
+// when the user added it there, else in the program's data directory, which
+// also holds the topic index (common/data_dirs.h); a version is known by its base name ("kjv", "mhenry", ...). Texts are Latin-1.
 //
 // Failures of the shipped files stop the program with the fatal message or the
 // failed check of module BIBLE; "nothing found" is a false result or an empty list.

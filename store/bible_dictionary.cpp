@@ -4,7 +4,7 @@
 
 #include "common/lzw.h"
 #include "common/messages.h"
-#include "common/program_path.h"
+#include "common/data_dirs.h"
 #include "common/util.h"
 #include "store/damaged_files.h"
 
@@ -44,7 +44,7 @@ BibleDictionary::~BibleDictionary() {
 }
 
 bool BibleDictionary::dictionaryExists(const std::string& name) {
-    return fileExists(programDir() + "/" + name + ".dic");
+    return fileExists(programDataDir() + "/" + name + ".dic");
 }
 
 std::string BibleDictionary::normalizeEntry(std::string_view word) {

@@ -15,13 +15,13 @@
 
 class BibleDictionary final {
   public:
-    // path is the dictionary's files without extension (programDir() + "/eastons").
+    // path is the dictionary's files without extension (programDataDir() + "/eastons").
     explicit BibleDictionary(const std::string& path);
     ~BibleDictionary();
     BibleDictionary(const BibleDictionary&) = delete;
     BibleDictionary& operator=(const BibleDictionary&) = delete;
 
-    // True when programDir()/name.dic exists.
+    // True when programDataDir()/name.dic exists.
     static bool dictionaryExists(const std::string& name);
     // The key of a word: its first 30 characters, upper-cased, punctuation other
     // than '-' and '\'' removed (braces and brackets too), blanks trimmed.

@@ -4,7 +4,7 @@
 
 #include "common/data_format.h"
 #include "common/messages.h"
-#include "common/program_path.h"
+#include "common/data_dirs.h"
 #include "store/bible.h"
 #include "store/ref_lists.h"
 #include "store/store_errors.h"
@@ -43,7 +43,7 @@ const StringList& Bible::topicNames() {
 
 void Bible::readTopicRefs(std::uint32_t offset, RefList& refs) {
     std::FILE* f = topicRefsFile_.get();
-    const std::string path = programDir() + "/velumi.tlc";
+    const std::string path = programDataDir() + "/velumi.tlc";
     // A read that stops short without an error has met the end of the file:
     // the file is damaged, and the error number says nothing about it.
     auto failure = [&](const char* what) {

@@ -1,6 +1,6 @@
 #include "store/study_session.h"
 
-#include "common/program_path.h"
+#include "common/data_dirs.h"
 #include "store/bible_dictionary.h"
 #include "store/damaged_files.h"
 
@@ -86,7 +86,7 @@ Status StudySession::openVersion(const std::string& name, BibleOpening opening) 
 
 BibleDictionary& StudySession::dictionary() {
     if (!dictionary_) {
-        dictionary_ = std::make_unique<BibleDictionary>(programDir() + "/eastons");
+        dictionary_ = std::make_unique<BibleDictionary>(programDataDir() + "/eastons");
     }
     return *dictionary_;
 }

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "common/program_path.h"
+#include "common/data_dirs.h"
 #include "common/util.h"
 #include "store/user_topics.h"
 #include "store/utl_format.h"
@@ -32,20 +32,6 @@ constexpr std::string_view ScratchStem = ".velumi-";
 std::string velumiVariable() {
     const char* env = std::getenv("VELUMI");
     return env != nullptr ? env : "";
-}
-
-// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
-std::string dataHome() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string dir = xdg != nullptr ? xdg : "";
-    if (dir.empty() || dir[0] != '/') {
-        const char* home = std::getenv("HOME");
-        dir = std::string(home != nullptr ? home : "") + "/.local/share";
-    }
-    while (!dir.empty() && dir.back() == '/') {
-        dir.pop_back();
-    }
-    return dir;
 }
 
 // A process that is gone for certain: kill() finds no such process.
@@ -77,11 +63,12 @@ std::string UserTopics::directory() {
     if (dir.empty()) {
         // An installation that keeps its topics beside the program goes on doing so.
         struct stat st {};
-        const std::string program = programDir();
+        const std::string program = programDataDir();
         if (::stat((program + "/velumi.UTL").c_str(), &st) == 0) {
             return program;
         }
-        dir = dataHome() + "/versalume";
+        // Empty without a home: the topics are then not kept anywhere.
+        return userDataDir();
     }
     while (dir.size() > 1 && dir.back() == '/') {
         dir.pop_back();
@@ -95,20 +82,14 @@ bool UserTopics::makeDirectory() {
     if (::stat(dir.c_str(), &st) == 0) {
         return S_ISDIR(st.st_mode);
     }
-    // Each missing level is made for this user alone, as the desktop's data
-    // directories are.
-    for (std::size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-        if (::mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
+    return makeUserDirectory(dir);
 }
 
 std::string UserTopics::makePath(std::string_view baseName, std::string_view extension) {
     std::string dir = directory();
+    if (dir.empty()) {
+        return {};  // no directory for the topics: no path that could land elsewhere
+    }
     if (dir.back() != '/') {
         dir += '/';
     }
@@ -127,7 +108,9 @@ std::string UserTopics::makePath(std::string_view baseName, std::string_view ext
 bool UserTopics::topicsDirReadOnly() {
     // The probe makes a scratch file of its own beside the topics files; a
     // file the user keeps there is never touched.
-    return dirReadOnly(makePath("temp", ".dat")) == 1;
+    // Without a directory there is nothing to write: a bare name would probe
+    // the current directory instead.
+    return directory().empty() || dirReadOnly(makePath("temp", ".dat"));
 }
 
 namespace topics_dir {

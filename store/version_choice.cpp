@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/program_path.h"
+#include "common/data_dirs.h"
 #include "common/util.h"
 #include "store/bible.h"
 
@@ -27,18 +27,29 @@ std::vector<std::string> installedVersions() {
             versions.emplace_back(name);
         }
     }
+    // The others, from the program's data directory and the user's; a name in
+    // both is one version (the user's, Bible::versionExists tells).
     std::vector<std::pair<std::string, std::string>> added;  // display name, base name
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(programDir().c_str()), closedir);
-    for (dirent* entry = dir ? readdir(dir.get()) : nullptr; entry != nullptr;
-         entry = readdir(dir.get())) {
-        std::string file = entry->d_name;
-        if (file.size() <= 4 || !file.ends_with(".ref")) {
-            continue;
-        }
-        std::string name = file.substr(0, file.size() - 4);
-        if (std::find(versions.begin(), versions.end(), name) == versions.end() &&
-            Bible::versionExists(name)) {
-            added.emplace_back(Bible::displayNameOf(name), name);
+    std::vector<std::string> dirs{programDataDir()};
+    if (const std::string user = userDataDir(); !user.empty() && user != dirs.front()) {
+        dirs.push_back(user);
+    }
+    for (const std::string& where : dirs) {
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(where.c_str()), closedir);
+        for (dirent* entry = dir ? readdir(dir.get()) : nullptr; entry != nullptr;
+             entry = readdir(dir.get())) {
+            std::string file = entry->d_name;
+            if (file.size() <= 4 || !file.ends_with(".ref")) {
+                continue;
+            }
+            std::string name = file.substr(0, file.size() - 4);
+            const bool known =
+                std::find(versions.begin(), versions.end(), name) != versions.end() ||
+                std::any_of(added.begin(), added.end(),
+                            [&](const auto& version) { return version.second == name; });
+            if (!known && Bible::versionExists(name)) {
+                added.emplace_back(Bible::displayNameOf(name), name);
+            }
         }
     }
     std::sort(added.begin(), added.end(), [](const auto& a, const auto& b) {

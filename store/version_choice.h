@@ -13,9 +13,10 @@
 // The versions tried, in order, when none is named.
 inline constexpr std::array<const char*, 5> VersionProbeOrder = StandardVersions;
 
-// Every version in the program's directory: those of VersionProbeOrder that
-// are installed, in that order, then the others found there (a file NAME.ref
-// with a plain version name), in the order of their display names.
+// Every version there is: those of VersionProbeOrder that are installed, in
+// that order, then the others found in the program's data directory and in the
+// user's (a file NAME.ref with a plain version name), in the order of their
+// display names. A name in both directories is listed once.
 std::vector<std::string> installedVersions();
 
 // The first installed version of VersionProbeOrder; without any of them the

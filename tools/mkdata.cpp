@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 
+#include "common/data_dirs.h"
 #include "common/keyed_file.h"
 #include "common/text_map.h"
 #include "common/version.h"
@@ -44,9 +45,11 @@ const std::vector<Source>& sources() {
 
 const char* const Usage =
     "usage: velumi-mkdata --out DIR [--sword-path DIR]... [--only LIST]\n"
-    "       velumi-mkdata --out DIR --module NAME [--as BASE] [--replace] [--sword-path DIR]...\n"
+    "       velumi-mkdata [--out DIR] --module NAME [--as BASE] [--replace] [--sword-path DIR]...\n"
     "       velumi-mkdata --list [--sword-path DIR]...\n"
-    "  --out DIR         directory to write the data set into (made if missing)\n"
+    "  --out DIR         directory to write the data set into (made if missing); with\n"
+    "                    --module by default your own data directory, $XDG_DATA_HOME/versalume\n"
+    "                    (~/.local/share/versalume), where the reader and velumi-cli find it\n"
     "  --sword-path DIR  a SWORD module tree, searched before SWORD_PATH, ~/.sword and\n"
     "                    /usr/share/sword; may be given more than once\n"
     "  --only LIST       build only these, comma-separated:\n"
@@ -146,7 +149,7 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
         err << "velumi-mkdata: --module and --list do not go together\n";
         return false;
     }
-    if (!options.help && !options.version && !options.list && options.out.empty()) {
+    if (!options.help && !options.version && !options.list && !adding && options.out.empty()) {
         err << "velumi-mkdata: --out DIR is required\n";
         return false;
     }
@@ -375,7 +378,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         swordsource::SwordLibrary library(options.swordPaths);
         return listBibles(library, out);
     }
-    if (!makeDirectories(options.out)) {
+    if (options.out.empty()) {
+        // A version added without --out goes to the user's own data directory.
+        options.out = userDataDir();
+        if (options.out.empty()) {
+            err << "velumi-mkdata: " << NoUserDataDirText << "; name one with --out DIR\n";
+            return ExitBadArguments;
+        }
+        if (!makeUserDirectory(options.out)) {
+            err << "velumi-mkdata: cannot make the directory " << options.out << "\n";
+            return ExitMissing;
+        }
+    } else if (!makeDirectories(options.out)) {
         err << "velumi-mkdata: cannot make the directory " << options.out << "\n";
         return ExitMissing;
     }

@@ -44,6 +44,60 @@ TEST(CliAddedVersion, AModuleAddedWithMkdataIsListedAndOpened) {
     EXPECT_THAT(strongs.lines(), testing::IsEmpty());
 }
 
+// The versions a user adds lie in $XDG_DATA_HOME/versalume: listed after the
+// program's, the user's winning for the same name, while the topic index and
+// the dictionary are always the program's.
+TEST(CliAddedVersion, TheUsersOwnVersionsJoinTheProgramsAndWinForTheirName) {
+    TempDir program, xdg, topics;
+    const std::string user = xdg.file("versalume");
+    std::filesystem::create_directories(user);
+    std::string error;
+    auto version = [](const char* base, const char* display, const char* text) {
+        return datawriter::Version{
+            base, display, datawriter::standardBookNames(), {{1, 1, {text}}}};
+    };
+    ASSERT_TRUE(datawriter::writeVersion(
+        program.path(), version("kjv", "Authorized Version", "In the beginning God created."),
+        nullptr, &error))
+        << error;
+    ASSERT_TRUE(datawriter::writeVersion(
+        program.path(), version("darby", "1890 Darby Translation", "In the beginning God."),
+        nullptr, &error))
+        << error;
+    ASSERT_TRUE(
+        datawriter::writeTopics(program.path(), {{"Creation", {{1, 1, 1}}}}, nullptr, &error))
+        << error;
+    ASSERT_TRUE(
+        datawriter::writeDictionary(program.path(), {{"Beginning", "The start."}}, nullptr, &error))
+        << error;
+    ASSERT_TRUE(datawriter::writeVersion(
+        user, version("kjv", "My Authorized Version", "In the beginning was the Word."), nullptr,
+        &error))
+        << error;
+    ASSERT_EQ(testdata::addGbfTestVersion(user), "");
+
+    setenv("XDG_DATA_HOME", xdg.path().c_str(), 1);
+    auto cli = [&](const std::vector<std::string>& args) {
+        return runCli(args, topics.path(), "", program.path());
+    };
+    EXPECT_THAT(cli({"versions"}).lines(), ElementsAre("kjv\tMy Authorized Version\tbible\t1-1",
+                                                       "darby\t1890 Darby Translation\tbible\t1-1",
+                                                       "gbftest\tGBF Test Bible\tbible\t1-43"));
+    EXPECT_THAT(cli({"read", "Genesis 1:1"}).out, HasSubstr("was the Word"));
+    EXPECT_THAT(cli({"--bible", "darby", "read", "Genesis 1:1"}).out, HasSubstr("God."));
+    const CliRun added = cli({"--bible", "gbftest", "topic", "Creation"});
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_THAT(added.lines(), ElementsAre("Genesis 1:1"));
+    const CliRun defined = cli({"--bible", "gbftest", "define", "beginning"});
+    EXPECT_EQ(defined.status, 0) << defined.err;
+    EXPECT_THAT(defined.out, HasSubstr("The start."));
+    // Without the user's directory only the program's versions are there.
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_THAT(cli({"versions"}).lines(),
+                ElementsAre("kjv\tAuthorized Version\tbible\t1-1",
+                            "darby\t1890 Darby Translation\tbible\t1-1"));
+}
+
 class CliDebianBibles : public CliTest {
   protected:
     void SetUp() override {

@@ -60,6 +60,18 @@ TEST(SwitchVersion, ReplacesTheOpenVersion) {
     EXPECT_EQ(app.getBible().displayName(), "Young's");
 }
 
+TEST(ChooseVersion, AVersionInTheUsersDataDirectoryOpensBesideTheProgramsOwn) {
+    FixtureDataSet data({smallBible("kjv", "King James")});
+    FixtureDataSet user({smallBible("web", "World English"), smallBible("kjv", "My King James")});
+    TempDir xdg;
+    fs::create_symlink(user.dir(), xdg.file("versalume"));
+    setenv("XDG_DATA_HOME", xdg.path().c_str(), 1);
+    EXPECT_EQ(openedVersion(data.dir(), {"/bible=web"}), "web|World English");
+    EXPECT_EQ(openedVersion(data.dir(), {}), "kjv|My King James");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(openedVersion(data.dir(), {}), "kjv|King James");
+}
+
 // The built program copied into a directory of its own beside links to the
 // data files; its messages go to a log instead of the screen.
 class ProgramRun : public ::testing::Test {
@@ -123,6 +135,85 @@ TEST_F(ProgramRun, AVersionNamedOnTheCommandLineThatCannotBeOpenedEndsIt) {
     EXPECT_EQ(messages(),
               "Versalume|4096|Unable to open darby bible. Please remedy this problem and try "
               "again\n");
+}
+
+// The options, answered before anything else: the copy below has no marker,
+// so a run that went on to start would end with the marker's message (1).
+TEST_F(ProgramRun, OptionsAreAnsweredOrRefusedBeforeAnyWindow) {
+    install("velumi", "");
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;  // the start of standard output
+        const char* err;  // the start of standard error
+    };
+    const Case cases[] = {
+        {"-h", 0, "usage: velumi", ""},
+        {"--help", 0, "usage: velumi", ""},
+        {"-V", 0, "velumi (Versalume) ", ""},
+        {"--version", 0, "velumi (Versalume) ", ""},
+        {"/bible=kjv --bogus", 2, "", "velumi: unknown option --bogus\nusage: velumi"},
+        {"-x", 2, "", "velumi: unknown option -x\nusage: velumi"},
+        {"-style", 2, "", "velumi: the option -style needs a value\nusage: velumi"},
+        {"-platform offscreen", 1, "", ""},  // Qt's own: taken, then the marker is missed
+    };
+    for (const Case& c : cases) {
+        const std::string command =
+            "cd '" + dir_.path() + "' && VELUMI_MESSAGE_LOG='" + dir_.file("messages.log") +
+            "' QT_QPA_PLATFORM=offscreen timeout 60 '" + program_ + "' " + c.args + " >out 2>err";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args;
+        EXPECT_EQ(readFile(dir_.file("out")).rfind(c.out, 0), 0u) << c.args;
+        EXPECT_EQ(readFile(dir_.file("err")).rfind(c.err, 0), 0u) << c.args;
+        EXPECT_EQ(messages().empty(), c.status != 1) << c.args;
+        fs::remove(dir_.file("messages.log"));
+    }
+}
+
+// A system installation: the program in PREFIX/bin, its data, help and marker
+// in PREFIX/share/versalume. Naming a version that is not there shows that
+// the marker was found and the versions looked for in the data directory.
+TEST_F(ProgramRun, InABinDirectoryItReadsTheDataInShareVersalume) {
+    FixtureDataSet data({smallBible("kjv", "Authorized Version")});
+    fs::create_directories(dir_.file("usr/bin"));
+    fs::create_directories(dir_.file("usr/share"));
+    fs::create_directory_symlink(data.dir(), dir_.file("usr/share/versalume"));
+    dir_.write("usr/bin/VELUMI.SAF", "x");  // beside the program it does not count
+    install("usr/bin/velumi", "");
+    EXPECT_EQ(run("/bible=darby"), 1);
+    EXPECT_NE(messages().find("has not been installed successfully"), std::string::npos);
+    fs::remove(dir_.file("messages.log"));
+    fs::remove(dir_.file("usr/bin/VELUMI.SAF"));
+    std::ofstream(data.dir() + "/VELUMI.SAF") << "x";
+    EXPECT_EQ(run("/bible=darby"), 1);
+    EXPECT_EQ(messages(),
+              "Versalume|4096|Unable to open darby bible. Please remedy this problem and try "
+              "again\n");
+}
+
+// Without a home nothing is kept, and it says so; nothing is made at / or in
+// the current directory.
+TEST_F(ProgramRun, WithoutAHomeItSaysWhatIsNotKeptAndWritesNothing) {
+    FixtureDataSet data({smallBible("kjv", "Authorized Version")});
+    install("velumi", data.dir());
+    dir_.write("VELUMI.SAF", "x");
+    fs::create_directory(dir_.file("cwd"));
+    const bool rootHadLocal = fs::exists("/.local/share/versalume");
+    const bool rootHadConfig = fs::exists("/.config/versalume");
+    const std::string command = "cd '" + dir_.file("cwd") + "' && env -i PATH=/usr/bin:/bin " +
+                                "VELUMI_MESSAGE_LOG='" + dir_.file("messages.log") +
+                                "' QT_QPA_PLATFORM=offscreen timeout 60 '" + program_ +
+                                "' /bible=darby >/dev/null 2>'" + dir_.file("err") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(readFile(dir_.file("err")).find("velumi: HOME is not set to an absolute path"),
+              std::string::npos)
+        << readFile(dir_.file("err"));
+    EXPECT_TRUE(fs::is_empty(dir_.file("cwd")));
+    EXPECT_EQ(fs::exists("/.local/share/versalume"), rootHadLocal);
+    EXPECT_EQ(fs::exists("/.config/versalume"), rootHadConfig);
 }
 
 }  // namespace
