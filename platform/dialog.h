@@ -135,6 +135,9 @@ class Dialog : public QDialog {
     void attachMenu(const MenuTemplate& menu, const AcceleratorTable& accelerators = {});
     QMenuBar* menuBar() const { return menuBar_; }
     QAction* menuAction(int id) const;
+    // Adds the menu item id after item afterId, in the same menu; with
+    // separatorFirst it begins a group of its own (separators around it).
+    void insertMenuItem(int afterId, int id, const std::string& text, bool separatorFirst);
     void enableMenuItem(int id, bool enable);  // greyed when not enabled
     bool isMenuItemEnabled(int id) const;
     void checkMenuItem(int id, bool checked);

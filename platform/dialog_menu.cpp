@@ -117,6 +117,31 @@ QAction* Dialog::menuAction(int id) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
+void Dialog::insertMenuItem(int afterId, int id, const std::string& text, bool separatorFirst) {
+    QAction* after = menuAction(afterId);
+    QMenu* menu = nullptr;
+    for (QObject* object : after ? after->associatedObjects() : QObjectList{}) {
+        menu = menu ? menu : qobject_cast<QMenu*>(object);
+    }
+    if (!menu) {
+        return;
+    }
+    const QList<QAction*> items = menu->actions();
+    const qsizetype at = items.indexOf(after);
+    QAction* before = at + 1 < items.size() ? items[at + 1] : nullptr;
+    auto* action = new QAction(toQt(text), menu);
+    menu->insertAction(before, action);
+    if (separatorFirst) {
+        // The item begins a group of its own, set off on both sides.
+        menu->insertSeparator(action);
+        if (before && !before->isSeparator()) {
+            menu->insertSeparator(before);
+        }
+    }
+    connect(action, &QAction::triggered, this, [this, id] { command(id); });
+    actions_.emplace(id, action);
+}
+
 void Dialog::enableMenuItem(int id, bool enable) {
     if (QAction* a = menuAction(id)) {
         a->setEnabled(enable);

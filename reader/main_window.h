@@ -117,6 +117,12 @@ class MainWindow final : public Dialog {
     // item CmdFirstAddedVersion + i for entry i.
     const std::vector<std::string>& addedVersions() const { return addedVersions_; }
     void switchVersion(const std::string& name);
+    // Version > Add a Translation...: builds a SWORD Bible of the computer into
+    // the user's data directory and lists it in the Version menu at once.
+    void addTranslationCommand();
+    // Lists the version name (a new one) in the Version menu after the others;
+    // false when the menu holds as many as it can.
+    bool addVersionItem(const std::string& name);
     // The window's part of a switch, run by the application once the new
     // version is open.
     void versionSwitched();

@@ -63,6 +63,8 @@ inline constexpr int CmdPreviousChapterKey = 192;
 inline constexpr int CmdBack = 193;
 inline constexpr int CmdForward = 194;
 // The versions found beside the five (Version menu), in the order listed.
+// Version > Add a Translation...: a SWORD Bible of the computer as a version.
+inline constexpr int CmdAddTranslation = 195;
 inline constexpr int CmdFirstAddedVersion = 400;
 inline constexpr int CmdLastAddedVersion = 499;
 

@@ -44,6 +44,9 @@ void MainWindow::command(int id) {
         case mw::CmdDictionary:
             dictionaryCommand();
             return;
+        case mw::CmdAddTranslation:
+            addTranslationCommand();
+            return;
         case mw::CmdCopy:
             copyCommand();
             return;

@@ -176,7 +176,9 @@ MenuTemplate mainMenu() {
               {mw::CmdYoungs, "1898 &Young's Literal Translation\tCtrl+Y"},
               {mw::CmdWeymouth, "&Weymouth New Testament in Modern Speech\tCtrl+W"},
               {mw::CmdMhenry, "&Matthew Henry's Concise Commentary\tCtrl+M"},
-              {mw::CmdDictionary, "Easton's 1897 Bible Dictionary\tCtrl+E  (or Double Click)"}}},
+              {mw::CmdDictionary, "Easton's 1897 Bible Dictionary\tCtrl+E  (or Double Click)"},
+              {0, ""},
+              {mw::CmdAddTranslation, "Add a &Translation..."}}},
             {"&Help", {{mw::CmdHowTo, "&How To..."}, {mw::CmdAbout, "&About..."}}},
         }};
 }

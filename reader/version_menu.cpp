@@ -1,14 +1,18 @@
 // The Version menu, the caption naming the open version, help and the About box.
 
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 
 #include "common/data_dirs.h"
 #include "common/messages.h"
+#include "common/program_path.h"
 #include "common/util.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/about_dialog.h"
+#include "reader/dialogs/add_translation_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/main_window_template.h"
@@ -143,4 +147,43 @@ void MainWindow::helpQuit() {
 void MainWindow::aboutCommand() {
     AboutDialog about(*this);
     about.exec();
+}
+
+namespace {
+
+// velumi-mkdata: beside the program, else on PATH; empty when there is none.
+std::string findMkdata() {
+    const QString beside = toQt(programDir() + "/velumi-mkdata");
+    if (QFileInfo(beside).isExecutable()) {
+        return fromQt(beside);
+    }
+    return fromQt(QStandardPaths::findExecutable(QStringLiteral("velumi-mkdata")));
+}
+
+}  // namespace
+
+bool MainWindow::addVersionItem(const std::string& name) {
+    const std::size_t index = addedVersions_.size();
+    if (index > static_cast<std::size_t>(mw::CmdLastAddedVersion - mw::CmdFirstAddedVersion)) {
+        return false;
+    }
+    std::string text = Bible::displayNameOf(name);
+    replaceAll(text, "&", "&&");
+    const int after =
+        index == 0 ? mw::CmdMhenry : mw::CmdFirstAddedVersion + static_cast<int>(index) - 1;
+    const int id = mw::CmdFirstAddedVersion + static_cast<int>(index);
+    insertMenuItem(after, id, text, index == 0);
+    addedVersions_.push_back(name);
+    enableMenuItem(id, true);
+    return true;
+}
+
+void MainWindow::addTranslationCommand() {
+    std::vector<std::string> taken = installedVersions();
+    taken.insert(taken.end(), VersionProbeOrder.begin(), VersionProbeOrder.end());
+    AddTranslationDialog dialog(this, findMkdata(), userDataDir(), std::move(taken));
+    dialog.exec();
+    if (!dialog.addedVersion().empty()) {
+        addVersionItem(dialog.addedVersion());
+    }
 }

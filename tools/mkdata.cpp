@@ -46,7 +46,7 @@ const std::vector<Source>& sources() {
 const char* const Usage =
     "usage: velumi-mkdata --out DIR [--sword-path DIR]... [--only LIST]\n"
     "       velumi-mkdata [--out DIR] --module NAME [--as BASE] [--replace] [--sword-path DIR]...\n"
-    "       velumi-mkdata --list [--sword-path DIR]...\n"
+    "       velumi-mkdata --list [--tsv] [--sword-path DIR]...\n"
     "  --out DIR         directory to write the data set into (made if missing); with\n"
     "                    --module by default your own data directory, $XDG_DATA_HOME/versalume\n"
     "                    (~/.local/share/versalume), where the reader and velumi-cli find it\n"
@@ -60,6 +60,9 @@ const char* const Usage =
     "  --replace         let BASE replace one of kjv,darby,youngs,weymouth,mhenry\n"
     "  --list            list the Bible modules found, their languages and whether\n"
     "                    their text fits\n"
+    "  --tsv             with --list: for programs, tab-separated fields: module,\n"
+    "                    language, fit (yes, changed or no), description, and the\n"
+    "                    fit in words\n"
     "  --help            show this text\n"
     "  --version         show the version\n";
 
@@ -69,6 +72,7 @@ struct Options {
     std::set<std::string> only;
     AddOptions add;
     bool list = false;
+    bool tsv = false;
     bool help = false;
     bool version = false;
 };
@@ -110,6 +114,8 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
             options.add.replace = true;
         } else if (arg == "--list") {
             options.list = true;
+        } else if (arg == "--tsv") {
+            options.tsv = true;
         } else if (arg == "--only") {
             if (!value(text)) {
                 return false;
@@ -143,6 +149,10 @@ bool parse(const std::vector<std::string>& args, Options& options, std::ostream&
     if ((adding || options.list) && !options.only.empty()) {
         err << "velumi-mkdata: --only builds the data set; it does not go with "
             << (adding ? "--module" : "--list") << "\n";
+        return false;
+    }
+    if (options.tsv && !options.list) {
+        err << "velumi-mkdata: --tsv goes with --list\n";
         return false;
     }
     if (adding && options.list) {
@@ -376,7 +386,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (options.list) {
         swordsource::SwordLibrary library(options.swordPaths);
-        return listBibles(library, out);
+        return listBibles(library, out, options.tsv);
     }
     if (options.out.empty()) {
         // A version added without --out goes to the user's own data directory.

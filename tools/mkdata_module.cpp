@@ -173,38 +173,52 @@ int addVersion(const AddOptions& options, const std::string& dir,
     return result.lost.empty() ? ExitBuilt : ExitMissing;
 }
 
-int listBibles(swordsource::SwordLibrary& library, std::ostream& out) {
+int listBibles(swordsource::SwordLibrary& library, std::ostream& out, bool tsv) {
     std::vector<swordsource::SwordLibrary::Seen> bibles = library.bibles();
     if (bibles.empty()) {
-        out << "No SWORD Bible modules found.\n";
-        printSearched(library, out);
+        if (!tsv) {
+            out << "No SWORD Bible modules found.\n";
+            printSearched(library, out);
+        }
         return ExitMissing;
     }
     std::size_t width = 6;
     for (const auto& seen : bibles) {
         width = std::max(width, seen.name.size());
     }
-    out << std::left << std::setw(static_cast<int>(width) + 2) << "MODULE" << std::setw(6) << "LANG"
-        << "TEXT\n";
+    if (!tsv) {
+        out << std::left << std::setw(static_cast<int>(width) + 2) << "MODULE" << std::setw(6)
+            << "LANG"
+            << "TEXT\n";
+    }
     for (const auto& seen : bibles) {
         swordsource::BibleReading reading;
         std::string error;
         std::string fits;
+        const char* fit = "yes";  // for scripts: yes, changed (some characters) or no
         if (!swordsource::readBible(*seen.module, reading, &error)) {
             fits = "cannot be read: " + error;
+            fit = "no";
         } else if (std::string script = reading.check.foreignScript(); !script.empty()) {
             fits = "does not fit: " + script + " letters";
+            fit = "no";
         } else if (reading.check.changedTexts() > 0) {
             fits = "fits; " + std::to_string(reading.check.changedTexts()) +
                    " verses hold characters beyond Latin-1";
+            fit = "changed";
         } else {
             fits = "fits";
         }
         const std::string lang = configEntry(*seen.module, "Lang");
+        const std::string description = configEntry(*seen.module, "Description");
+        if (tsv) {
+            out << printableText(seen.name) << '\t' << (lang.empty() ? "?" : printableText(lang))
+                << '\t' << fit << '\t' << printableText(description) << '\t' << fits << '\n';
+            continue;
+        }
         out << std::setw(static_cast<int>(width) + 2) << printableText(seen.name) << std::setw(6)
             << (lang.empty() ? "?" : printableText(lang)) << fits << ": "
-            << printableText(configEntry(*seen.module, "Description")) << " ("
-            << printableText(seen.tree) << ")\n";
+            << printableText(description) << " (" << printableText(seen.tree) << ")\n";
     }
     return ExitBuilt;
 }

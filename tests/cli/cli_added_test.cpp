@@ -54,7 +54,7 @@ TEST(CliAddedVersion, TheUsersOwnVersionsJoinTheProgramsAndWinForTheirName) {
     std::string error;
     auto version = [](const char* base, const char* display, const char* text) {
         return datawriter::Version{
-            base, display, datawriter::standardBookNames(), {{1, 1, {text}}}};
+            base, display, datawriter::standardBookNames(), {{1, 1, {text}, ""}}};
     };
     ASSERT_TRUE(datawriter::writeVersion(
         program.path(), version("kjv", "Authorized Version", "In the beginning God created."),

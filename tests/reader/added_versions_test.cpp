@@ -13,7 +13,12 @@
 
 #include <filesystem>
 
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "common/program_path.h"
 #include "platform/text_form.h"
+#include "reader/dialogs/add_translation_dialog.h"
 #include "reader/main_window_ids.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -74,7 +79,7 @@ TEST_F(AddedVersion, TheVersionMenuListsItAfterTheFiveAndSwitchesToIt) {
     ReaderSession s(data_.dir());
     MainWindow& w = s.window();
     const std::vector<std::string> menu = versionMenu(w);
-    ASSERT_EQ(menu.size(), 9u);
+    ASSERT_EQ(menu.size(), 11u);
     EXPECT_EQ(menu[4], "&Matthew Henry's Concise Commentary\tCtrl+M");
     EXPECT_EQ(menu[5], "-");
     EXPECT_EQ(menu[6], "GBF Test Bible");  // no Alt letter
@@ -128,9 +133,138 @@ TEST(AddedVersionMenu, WithoutAddedVersionsTheMenuIsAsItWas) {
     FixtureDataSet data({smallBible("kjv", "Authorized Version")});
     ReaderSession s(data.dir());
     const std::vector<std::string> menu = versionMenu(s.window());
-    ASSERT_EQ(menu.size(), 6u);
+    ASSERT_EQ(menu.size(), 8u);
     EXPECT_EQ(menu[5].substr(0, 14), "Easton's 1897 ");
+    EXPECT_EQ(menu[7], "Add a &Translation...");
     EXPECT_EQ(s.window().menuAction(mw::CmdFirstAddedVersion), nullptr);
+}
+
+// Version > Add a Translation: the dialog runs the real velumi-mkdata on a
+// SWORD tree made in the test (SWORD_PATH), beside the system's modules.
+class AddTranslation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(testdata::buildSwordModule(tree_.path(), testdata::GbfTestModule), "");
+        setenv("SWORD_PATH", tree_.path().c_str(), 1);
+        user_ = xdg_.file("versalume");
+    }
+    void TearDown() override { unsetenv("SWORD_PATH"); }
+
+    static void waitWhileBusy(AddTranslationDialog& d) {
+        for (int i = 0; i < 6000 && d.busy(); ++i) {
+            QTest::qWait(10);
+        }
+        processEvents();
+    }
+    // What the user's directory holds, scratch directories included.
+    std::vector<std::string> userFiles() const {
+        std::vector<std::string> names;
+        if (std::filesystem::exists(user_)) {
+            for (const auto& e : std::filesystem::directory_iterator(user_)) {
+                names.push_back(e.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir tree_, xdg_;
+    std::string user_;
+};
+
+TEST_F(AddTranslation, ListsTheSwordBiblesAndBuildsTheOneChosenIntoTheUsersDirectory) {
+    AddTranslationDialog d(nullptr, VELUMI_MKDATA_PROGRAM, user_, {"kjv", "gbftest"});
+    waitWhileBusy(d);
+    const std::vector<std::string> listed = d.listedModules();
+    ASSERT_NE(std::find(listed.begin(), listed.end(), "GbfTest"), listed.end()) << d.statusText();
+    ASSERT_TRUE(d.selectModule("GbfTest"));
+    // Its own name is taken: the next free one is offered.
+    EXPECT_EQ(fromQt(d.baseNameField()->text()), "gbftest2");
+    d.baseNameField()->setText("gbf");
+    ASSERT_TRUE(d.addButton()->isEnabled());
+    d.addButton()->click();
+    EXPECT_TRUE(d.busy());
+    waitWhileBusy(d);
+    EXPECT_EQ(d.result(), QDialog::Accepted) << d.statusText();
+    EXPECT_EQ(d.addedVersion(), "gbf");
+    EXPECT_EQ(d.progressBar()->value(), d.progressBar()->maximum());
+    EXPECT_EQ(userFiles(), (std::vector<std::string>{"gbf.bnm", "gbf.msk", "gbf.nam", "gbf.ref",
+                                                     "gbf.vnx", "gbf.wlc", "gbf.wnx"}));
+}
+
+TEST_F(AddTranslation, ACancelledOrFailedBuildLeavesNothing) {
+    {
+        AddTranslationDialog d(nullptr, VELUMI_MKDATA_PROGRAM, user_, {});
+        waitWhileBusy(d);
+        ASSERT_TRUE(d.selectModule("GbfTest"));
+        d.addButton()->click();
+        ASSERT_TRUE(d.busy());
+        d.cancelButton()->click();
+        waitWhileBusy(d);
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(d.addedVersion(), "");
+    }
+    EXPECT_EQ(userFiles(), std::vector<std::string>{});
+    MessageRecorder messages;
+    AddTranslationDialog d(nullptr, VELUMI_MKDATA_PROGRAM, user_, {});
+    waitWhileBusy(d);
+    ASSERT_TRUE(d.selectModule("GbfTest"));
+    d.baseNameField()->setText("no way");  // not a base name: velumi-mkdata refuses it
+    d.addButton()->click();
+    waitWhileBusy(d);
+    EXPECT_EQ(d.addedVersion(), "");
+    EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text.rfind("The version \"no way\" was not added: ", 0), 0u)
+        << messages.last().text;
+    EXPECT_EQ(userFiles(), std::vector<std::string>{});
+    // The dialog stays for another try.
+    EXPECT_TRUE(d.addButton()->isEnabled());
+}
+
+TEST(AddTranslationDefaults, TheBaseNameIsTheModulesInLowerCaseAndFree) {
+    const std::vector<std::string> taken{"kjv", "engweb20", "engweb22"};
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("spaRV1909eb", taken), "sparv190");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("engWEB2015eb", taken), "engweb23");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("KJV", taken), "kjv2");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("--", taken), "added");
+}
+
+TEST_F(AddedVersion, AVersionAddedWhileTheReaderRunsIsInTheMenuAtOnce) {
+    ReaderSession s(data_.dir());
+    MainWindow& w = s.window();
+    ASSERT_EQ(w.addedVersions(), std::vector<std::string>{"gbftest"});
+    // A second one, as the dialog leaves it in the program's data here.
+    datawriter::Version second = smallBible("second", "Second Bible");
+    std::string error;
+    ASSERT_TRUE(datawriter::writeVersion(data_.dir(), second, nullptr, &error)) << error;
+    ASSERT_TRUE(w.addVersionItem("second"));
+    const std::vector<std::string> menu = versionMenu(w);
+    ASSERT_EQ(menu.size(), 12u);
+    EXPECT_EQ(menu[6], "GBF Test Bible");
+    EXPECT_EQ(menu[7], "Second Bible");
+    EXPECT_EQ(menu[8], "-");
+    chooseMenuItem(w, mw::CmdFirstAddedVersion + 1);
+    EXPECT_EQ(s.app().versionName(), "second");
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdFirstAddedVersion + 1));
+}
+
+TEST(AddedVersionMenu, TheFirstVersionAddedWhileTheReaderRunsIsAGroupOfItsOwn) {
+    FixtureDataSet data({smallBible("kjv", "Authorized Version")});
+    ReaderSession s(data.dir());
+    MainWindow& w = s.window();
+    std::string error;
+    ASSERT_TRUE(
+        datawriter::writeVersion(data.dir(), smallBible("first", "First Bible"), nullptr, &error))
+        << error;
+    ASSERT_TRUE(w.addVersionItem("first"));
+    const std::vector<std::string> menu = versionMenu(w);
+    ASSERT_EQ(menu.size(), 11u);
+    EXPECT_EQ(menu[5], "-");
+    EXPECT_EQ(menu[6], "First Bible");
+    EXPECT_EQ(menu[7], "-");
+    EXPECT_EQ(menu[8].substr(0, 14), "Easton's 1897 ");
+    EXPECT_TRUE(w.isMenuItemEnabled(mw::CmdFirstAddedVersion));
 }
 
 // The Spanish Bible that scripts/dataset adds from Debian's sword-text-sparv.
