@@ -61,8 +61,8 @@ const char* const Usage =
     "  --list            list the Bible modules found, their languages and whether\n"
     "                    their text fits\n"
     "  --tsv             with --list: for programs, tab-separated fields: module,\n"
-    "                    language, fit (yes, changed or no), description, and the\n"
-    "                    fit in words\n"
+    "                    language, fit (yes, changed or no), description, the fit\n"
+    "                    in words, a base name to offer (or nothing)\n"
     "  --help            show this text\n"
     "  --version         show the version\n";
 

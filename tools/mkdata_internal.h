@@ -66,8 +66,9 @@ int addVersion(const AddOptions& options, const std::string& dir,
 // velumi-mkdata --list: the Bible modules the library holds, their languages
 // and whether their text fits.
 // --list: one line for each Bible module seen; with tsv, for programs, the
-// fields name, language, fit (yes, changed or no), description and the
-// words of the fit, separated by tabs, and no heading.
+// fields name, language, fit (yes, changed or no), description, the words
+// of the fit and a base name to offer (the module's abbreviation, or empty),
+// separated by tabs, and no heading.
 int listBibles(swordsource::SwordLibrary& library, std::ostream& out, bool tsv = false);
 
 }  // namespace mkdata

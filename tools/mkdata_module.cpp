@@ -212,8 +212,12 @@ int listBibles(swordsource::SwordLibrary& library, std::ostream& out, bool tsv) 
         const std::string lang = configEntry(*seen.module, "Lang");
         const std::string description = configEntry(*seen.module, "Description");
         if (tsv) {
+            // A base name to offer: the module's abbreviation when it can be one.
+            const std::string abbreviation = lowered(configEntry(*seen.module, "Abbreviation"));
+            const bool plain = isPlainBaseName(abbreviation) && !isDataSetName(abbreviation);
             out << printableText(seen.name) << '\t' << (lang.empty() ? "?" : printableText(lang))
-                << '\t' << fit << '\t' << printableText(description) << '\t' << fits << '\n';
+                << '\t' << fit << '\t' << printableText(description) << '\t' << fits << '\t'
+                << (plain ? abbreviation : "") << '\n';
             continue;
         }
         out << std::setw(static_cast<int>(width) + 2) << printableText(seen.name) << std::setw(6)

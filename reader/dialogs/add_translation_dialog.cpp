@@ -100,7 +100,11 @@ AddTranslationDialog::~AddTranslationDialog() {
 }
 
 std::string AddTranslationDialog::defaultBaseName(const std::string& module,
+                                                  const std::string& offered,
                                                   const std::vector<std::string>& taken) {
+    if (!offered.empty() && std::find(taken.begin(), taken.end(), offered) == taken.end()) {
+        return offered;
+    }
     std::string base;
     for (char c : module) {
         if (std::isalnum(static_cast<unsigned char>(c)) && base.size() < 8) {
@@ -173,7 +177,7 @@ void AddTranslationDialog::listingFinished(int exitCode, QProcess::ExitStatus st
         if (f.size() < 5) {
             continue;
         }
-        Module m{f[0], f[1], f[2] != "no", f[3], f[4]};
+        Module m{f[0], f[1], f[2] != "no", f[3], f[4], f.size() > 5 ? f[5] : std::string()};
         auto* item = new QListWidgetItem(
             fromUtf8(m.description + "  (" + m.name + ", " + m.language + "): " + m.fitText),
             list_);
@@ -204,8 +208,8 @@ void AddTranslationDialog::selectionChanged() {
                       modules_[static_cast<std::size_t>(row)].fits;
     add_->setEnabled(fits && !busy());
     if (fits) {
-        baseName_->setText(
-            fromUtf8(defaultBaseName(modules_[static_cast<std::size_t>(row)].name, taken_)));
+        const Module& m = modules_[static_cast<std::size_t>(row)];
+        baseName_->setText(fromUtf8(defaultBaseName(m.name, m.offered, taken_)));
     }
 }
 

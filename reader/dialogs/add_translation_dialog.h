@@ -41,9 +41,10 @@ class AddTranslationDialog final : public QDialog {
     std::string statusText() const;
     bool busy() const { return process_.state() != QProcess::NotRunning; }
 
-    // The default base name for a module: its name in lower case, letters and
-    // digits only, at most 8, made unique against taken with a digit.
-    static std::string defaultBaseName(const std::string& module,
+    // The default base name for a module: the name it offers (its
+    // abbreviation) when that is free, else its name in lower case, letters
+    // and digits only, at most 8, made unique against taken with a digit.
+    static std::string defaultBaseName(const std::string& module, const std::string& offered,
                                        const std::vector<std::string>& taken);
 
   protected:
@@ -56,6 +57,7 @@ class AddTranslationDialog final : public QDialog {
         bool fits = false;
         std::string description;
         std::string fitText;
+        std::string offered;  // a base name the module suggests, or ""
     };
 
     void startListing();

@@ -224,10 +224,12 @@ TEST_F(AddTranslation, ACancelledOrFailedBuildLeavesNothing) {
 
 TEST(AddTranslationDefaults, TheBaseNameIsTheModulesInLowerCaseAndFree) {
     const std::vector<std::string> taken{"kjv", "engweb20", "engweb22"};
-    EXPECT_EQ(AddTranslationDialog::defaultBaseName("spaRV1909eb", taken), "sparv190");
-    EXPECT_EQ(AddTranslationDialog::defaultBaseName("engWEB2015eb", taken), "engweb23");
-    EXPECT_EQ(AddTranslationDialog::defaultBaseName("KJV", taken), "kjv2");
-    EXPECT_EQ(AddTranslationDialog::defaultBaseName("--", taken), "added");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("engWEB2015eb", "web", taken), "web");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("engKJV2006eb", "kjv", taken), "engkjv20");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("spaRV1909eb", "", taken), "sparv190");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("engWEB2015eb", "", taken), "engweb23");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("KJV", "", taken), "kjv2");
+    EXPECT_EQ(AddTranslationDialog::defaultBaseName("--", "", taken), "added");
 }
 
 TEST_F(AddedVersion, AVersionAddedWhileTheReaderRunsIsInTheMenuAtOnce) {

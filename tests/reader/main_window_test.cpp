@@ -44,7 +44,8 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
           "1898 &Young's Literal Translation\tCtrl+Y",
           "&Weymouth New Testament in Modern Speech\tCtrl+W",
           "&Matthew Henry's Concise Commentary\tCtrl+M",
-          "Easton's 1897 Bible Dictionary (or Double Click)\tCtrl+E"}},
+          "Easton's 1897 Bible Dictionary (or Double Click)\tCtrl+E", "",
+          "Add a &Translation..."}},
         {"&Help", {"&How To...", "&About..."}},
     };
     const QList<QAction*> popups = s.window().menuBar()->actions();
