@@ -1,5 +1,8 @@
 #include "reader/reference_boxes.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/dialog.h"
 #include "store/bible.h"
 
@@ -10,27 +13,49 @@ std::string numberEntry(int n) {
     return text.size() < 3 ? std::string(3 - text.size(), ' ') + text : text;
 }
 
+// Fills the box with these items and selects the first. A box that holds them
+// already keeps them: emptying and filling it again would tell a screen reader
+// of every item, and a flood of such news drowns what it should say (the new
+// chapter).
+void fill(Dialog& dialog, int id, const std::vector<std::string>& items) {
+    bool same = dialog.itemCount(id) == static_cast<int>(items.size());
+    for (std::size_t i = 0; same && i < items.size(); ++i) {
+        same = dialog.itemText(id, static_cast<int>(i)) == items[i];
+    }
+    if (!same) {
+        dialog.resetContent(id);
+        for (const std::string& item : items) {
+            dialog.addString(id, item);
+        }
+    }
+    dialog.setCurrentSelection(id, 0);
+    // What was typed into the box goes, as it goes with the items.
+    if (!items.empty() && dialog.controlText(id) != items.front()) {
+        dialog.setControlText(id, items.front());
+    }
+}
+
 }  // namespace
 
 void fillBookList(Dialog& dialog, int id, Bible& bible, bool withPlaceholder) {
-    dialog.resetContent(id);
+    std::vector<std::string> items;
     if (withPlaceholder) {
-        dialog.addString(id, "Book");
+        items.emplace_back("Book");
     }
     for (const std::string& name : bible.bookNames()) {
-        dialog.addString(id, name);
+        items.push_back(name);
     }
-    dialog.setCurrentSelection(id, 0);
+    fill(dialog, id, items);
 }
 
 void fillNumberList(Dialog& dialog, int id, const std::string& placeholder, int count,
                     bool withPlaceholder) {
-    dialog.resetContent(id);
+    std::vector<std::string> items;
     if (withPlaceholder) {
-        dialog.addString(id, placeholder);
+        items.push_back(placeholder);
     }
     for (int n = 1; n <= count; ++n) {
-        dialog.addString(id, numberEntry(n));
+        items.push_back(numberEntry(n));
     }
-    dialog.setCurrentSelection(id, 0);
+    fill(dialog, id, items);
 }

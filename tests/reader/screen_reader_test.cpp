@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QAccessible>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <utility>
 
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
@@ -60,6 +63,26 @@ TEST_F(ScreenReader, AnotherVerseOfTheChapterMovesOnlyTheSelection) {
     s.goTo("Genesis", 2, 1);
     EXPECT_GT(textChanges, 0);
     EXPECT_EQ(s.selectedText().rfind("1 Thus the heavens and the earth were finished", 0), 0u);
+}
+
+TEST_F(ScreenReader, TheNextChapterRefillsNoBoxThatHoldsItsItemsAlready) {
+    // Every item put into a box is news to a screen reader; a flood of it drowns
+    // the new chapter's name.
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 1, 3);
+    int booksChanged = 0;
+    int chaptersChanged = 0;
+    for (auto [id, count] :
+         {std::pair{mw::BookBox, &booksChanged}, std::pair{mw::ChapterBox, &chaptersChanged}}) {
+        QAbstractItemModel* items = s.window().comboBox(id)->model();
+        QObject::connect(items, &QAbstractItemModel::rowsInserted, [count] { ++*count; });
+        QObject::connect(items, &QAbstractItemModel::rowsRemoved, [count] { ++*count; });
+    }
+    s.window().sendCommand(mw::CmdNextChapterKey);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 2");
+    EXPECT_EQ(s.comboText(mw::ChapterBox), "  2");
+    EXPECT_EQ(booksChanged, 0);
+    EXPECT_EQ(chaptersChanged, 0);
 }
 
 TEST_F(ScreenReader, TheWindowsNameSaysTheChapterAndTheVersionShown) {
