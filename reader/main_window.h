@@ -33,8 +33,9 @@ class MainWindow final : public Dialog {
     void bookChanged();
     void chapterChanged();
     void fillBookBox(bool withPlaceholder);
-    void fillChapterBox(int count, bool withPlaceholder);
-    void fillVerseBox(int count, bool withPlaceholder);
+    // select: the entry selected once filled (the first unless told).
+    void fillChapterBox(int count, bool withPlaceholder, int select = 0);
+    void fillVerseBox(int count, bool withPlaceholder, int select = 0);
     void fillReferenceBoxes();
     // True when the row names a valid reference (into ref); otherwise false, with
     // the "not a valid reference" message when a book is chosen.

@@ -32,12 +32,12 @@ void MainWindow::fillBookBox(bool withPlaceholder) {
     fillBookList(*this, mw::BookBox, getBible(), withPlaceholder);
 }
 
-void MainWindow::fillChapterBox(int count, bool withPlaceholder) {
-    fillNumberList(*this, mw::ChapterBox, ChapterPlaceholder, count, withPlaceholder);
+void MainWindow::fillChapterBox(int count, bool withPlaceholder, int select) {
+    fillNumberList(*this, mw::ChapterBox, ChapterPlaceholder, count, withPlaceholder, select);
 }
 
-void MainWindow::fillVerseBox(int count, bool withPlaceholder) {
-    fillNumberList(*this, mw::VerseBox, VersePlaceholder, count, withPlaceholder);
+void MainWindow::fillVerseBox(int count, bool withPlaceholder, int select) {
+    fillNumberList(*this, mw::VerseBox, VersePlaceholder, count, withPlaceholder, select);
     chapterTextAtVerseFill_ = controlText(mw::ChapterBox);
 }
 
@@ -141,12 +141,11 @@ void MainWindow::showPassageInRow() {
     }
     Reference book = current_;
     book.chapter = 0;
-    fillChapterBox(bible.chapterCount(book), true);
-    setCurrentSelection(mw::ChapterBox, current_.chapter);
-    fillVerseBox(bible.verseCount(current_), true);
-    if (current_.verse > 0 && current_.verse <= bible.verseCount(current_)) {
-        setCurrentSelection(mw::VerseBox, current_.verse);
-    }
+    // Each box goes straight to the passage's entry: every entry passed on
+    // the way would be news to a screen reader.
+    fillChapterBox(bible.chapterCount(book), true, current_.chapter);
+    const int verses = bible.verseCount(current_);
+    fillVerseBox(verses, true, current_.verse > 0 && current_.verse <= verses ? current_.verse : 0);
 }
 
 bool MainWindow::isValidReference(Reference ref) {
