@@ -37,8 +37,8 @@ TEST_F(UserTopicsFaultsTest, AJournalLeftByAChangeCutOffIsUndoneAtOpen) {
     topics_journal::Journal journal;
     journal.version = 1;
     journal.recordSize = static_cast<std::int64_t>(record.size());
-    journal.regions.push_back({1024, record.substr(1024, 8)});
-    journal.regions.push_back({0, record.substr(0, 18)});
+    journal.regions.push_back({1024, record.substr(1024, 8), {}});
+    journal.regions.push_back({0, record.substr(0, 18), {}});
     journal.keys.push_back({"Hope", false, 0});
     writeFile(path(".UTJ"), topics_journal::encode(journal));
     std::string changed = record;
