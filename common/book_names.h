@@ -8,6 +8,8 @@
 #include <string_view>
 
 inline constexpr int StandardBookCount = 66;
+// Matthew, the first book of the New Testament in a full Bible.
+inline constexpr int FirstNewTestamentBook = 40;
 
 const std::array<std::string_view, StandardBookCount>& standardBookNameTable();
 

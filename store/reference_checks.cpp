@@ -1,5 +1,7 @@
 #include "store/reference_checks.h"
 
+#include "common/book_names.h"
+
 #include "store/bible.h"
 #include "store/damaged_files.h"
 #include "store/reference_text.h"
@@ -51,9 +53,38 @@ bool checkTypedReference(Bible& bible, MessageOwner owner, int book, int chapter
     return false;
 }
 
+std::string booksOfVersion(Bible& bible) {
+    if (bible.firstBook() == FirstNewTestamentBook && bible.lastBook() == StandardBookCount) {
+        return "the New Testament only";
+    }
+    if (bible.firstBook() == 1 && bible.lastBook() == FirstNewTestamentBook - 1) {
+        return "the Old Testament only";
+    }
+    Reference first, last;
+    first.book = static_cast<std::uint8_t>(bible.firstBook());
+    last.book = static_cast<std::uint8_t>(bible.lastBook());
+    if (first.book == last.book) {
+        return "only the book " + bible.bookName(first);
+    }
+    return "only the books " + bible.bookName(first) + " to " + bible.bookName(last);
+}
+
+namespace {
+
+// Why a passage of a book the version lacks is refused: the books it has.
+std::string whyTheBookIsMissing(Bible& bible, int book) {
+    if (book <= 0 || versionHasBook(bible, book)) {
+        return "";
+    }
+    return ": it has " + booksOfVersion(bible);
+}
+
+}  // namespace
+
 void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int chapter, int verse) {
-    showMessage(owner, MessageCaption, mb::Ok, "%s %d:%d is not a valid reference",
-                bible.bookName(ref).c_str(), chapter, verse);
+    showMessage(owner, MessageCaption, mb::Ok, "%s %d:%d is not a valid reference%s",
+                bible.bookName(ref).c_str(), chapter, verse,
+                whyTheBookIsMissing(bible, ref.book).c_str());
 }
 
 void showUnreadableReference(MessageOwner owner, std::string_view typed,
@@ -66,8 +97,8 @@ void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref) {
     if (damageMetInThisAction()) {
         return;  // the chapter is there, but its file is damaged, as was said
     }
-    showMessage(owner, MessageCaption, mb::Ok, "%s does not have %s", bible.displayName().c_str(),
-                formatChapter(bible, ref).c_str());
+    showMessage(owner, MessageCaption, mb::Ok, "%s does not have %s%s", bible.displayName().c_str(),
+                formatChapter(bible, ref).c_str(), whyTheBookIsMissing(bible, ref.book).c_str());
 }
 
 void showVerseLeftOut(Bible& bible, MessageOwner owner, Reference ref) {

@@ -32,15 +32,22 @@ bool isValidReference(Bible& bible, Reference ref);
 bool checkTypedReference(Bible& bible, MessageOwner owner, int book, int chapter, int verse,
                          Reference& ref);
 
-// "%s %d:%d is not a valid reference" with ref's book name and the numbers given.
+// "%s %d:%d is not a valid reference" with ref's book name and the numbers given;
+// for a book the version lacks, followed by the books it has (": it has the New
+// Testament only").
 void showInvalidReference(Bible& bible, MessageOwner owner, Reference ref, int chapter, int verse);
 
 // "%s is not a valid reference: %s" with the text as typed (shortened) and the
 // reason the reference parser gave (store/reference_parser.h).
 void showUnreadableReference(MessageOwner owner, std::string_view typed, const std::string& reason);
 
-// "%s does not have %s" with the version's display name and ref's chapter.
+// "%s does not have %s" with the version's display name and ref's chapter; for a
+// book the version lacks, followed by the books it has.
 void showMissingChapter(Bible& bible, MessageOwner owner, Reference ref);
+
+// The books a version has, as a message says them: "the New Testament only",
+// "the Old Testament only", "only the books Genesis to Exodus".
+std::string booksOfVersion(Bible& bible);
 
 // "%s leaves out %s" with the version's display name and ref's verse: the
 // chapter is there, but the version does not give that verse (it keeps its

@@ -111,7 +111,7 @@ TEST_F(AddedVersion, TheVersionMenuListsItAfterTheFiveAndSwitchesToIt) {
     MessageRecorder messages;
     chooseMenuItem(w, mw::CmdKjv);
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.last().text, "Authorized Version does not have John 3");
+    EXPECT_EQ(messages.last().text, "Authorized Version does not have John 3: it has only the books Genesis to Exodus");
     EXPECT_TRUE(w.isMenuItemChecked(mw::CmdKjv));
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdFirstAddedVersion));
 }

@@ -287,7 +287,7 @@ TEST(FixtureChapters, AChapterTheVersionLacksResetsTheWindow) {
     MessageRecorder messages;
     s.window().showChapter(Reference{1, 1, 1});
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.last().text, "Weymouth New Testament does not have Genesis 1");
+    EXPECT_EQ(messages.last().text, "Weymouth New Testament does not have Genesis 1: it has only the book Matthew");
     EXPECT_EQ(s.paneText(), "");
     EXPECT_EQ(s.labelText(mw::StatusText), "");
     for (int id : {mw::PreviousChapter, mw::NextChapter}) {

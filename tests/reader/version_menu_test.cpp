@@ -45,7 +45,8 @@ TEST_F(VersionMenu, WeymouthLacksGenesisAndOffersTheNewTestamentOnly) {
 
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.last().text,
-              "Weymouth New Testament in Modern Speech does not have Genesis 1");
+              "Weymouth New Testament in Modern Speech does not have Genesis 1: it has the New "
+              "Testament only");
     EXPECT_EQ(s.paneText(), "");
     EXPECT_EQ(s.labelText(mw::StatusText), "");
     EXPECT_FALSE(s.isEnabled(mw::PreviousChapter));

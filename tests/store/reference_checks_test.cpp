@@ -92,7 +92,20 @@ TEST_F(ReferenceChecksTest, ChapterIsValidWithoutAVerse) {
     EXPECT_FALSE(isValidChapter(nt, ref(1, 1, 1)));
     showMissingChapter(nt, nullptr, ref(1, 1, 1));
     ASSERT_EQ(messages_.messages().size(), 1u);
-    EXPECT_EQ(messages_.messages()[0].text, "Tiny New Testament does not have Genesis 1");
+    EXPECT_EQ(messages_.messages()[0].text,
+              "Tiny New Testament does not have Genesis 1: it has the New Testament only");
+}
+
+// A passage of a book the version lacks says which books the version has; one
+// of a book it has says nothing more.
+TEST_F(ReferenceChecksTest, ARefusalOfABookTheVersionLacksNamesTheBooksItHas) {
+    Bible nt("nt");
+    showInvalidReference(nt, nullptr, ref(19, 23, 1), 23, 1);
+    showInvalidReference(nt, nullptr, ref(40, 29, 1), 29, 1);
+    ASSERT_EQ(messages_.messages().size(), 2u);
+    EXPECT_EQ(messages_.messages()[0].text,
+              "Psalms 23:1 is not a valid reference: it has the New Testament only");
+    EXPECT_EQ(messages_.messages()[1].text, "Matthew 29:1 is not a valid reference");
 }
 
 }  // namespace
