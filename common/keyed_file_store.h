@@ -4,8 +4,6 @@
 // key last landed on, or before the first / after the last key) that the
 // stepping calls move from.
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "common/keyed_file_pages.h"
 #include "common/name_list.h"
+#include "common/sqlite_loader.h"
 #include "common/status.h"
 
 namespace keyed {
