@@ -144,6 +144,9 @@ class MainWindow final : public Dialog {
     // Fits the restored window into the screen's free area again, centred, when
     // its frame reaches past it.
     void fitRestoredWindow();
+    // The timer that tries user topics held by another program again (every
+    // 500 ms), or null while no try is due.
+    QTimer* userTopicsRetryTimer() const { return topicsRetry_; }
 
   protected:
     void setupWindow() override;

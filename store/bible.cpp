@@ -41,7 +41,7 @@ std::string damagedText(const std::string& path) {
 
 // The fatal status of an index that cannot be opened or read.
 Status indexFailure(int line, const std::string& path) {
-    const StatusCode code = fileExists(path) == 1 ? StatusCode::Damaged : StatusCode::Missing;
+    const StatusCode code = fileExists(path) ? StatusCode::Damaged : StatusCode::Missing;
     return Status::fatal(code, store_errors::Bible, line, damagedText(path));
 }
 

@@ -64,7 +64,7 @@ bool UserTopics::failWrite(int error) {
 
 bool UserTopics::create(const std::string& baseName) {
     const topics_dir::Paths paths(baseName);
-    if (dirReadOnly(paths.record) == 1) {
+    if (dirReadOnly(paths.record)) {
         return fail(topics_text::directoryProblem(topics_dir::shownDirectory(paths.record)));
     }
     topics_dir::DirectoryLock lock(topics_dir::directoryOf(paths.record),
@@ -139,7 +139,7 @@ bool UserTopics::open(const std::string& baseName, int waitMs) {
     recordPath_ = paths.record;
     indexPath_ = paths.index;
     journalPath_ = paths.journal;
-    readOnly_ = dirReadOnly(recordPath_) == 1;
+    readOnly_ = dirReadOnly(recordPath_);
     fileReadOnly_ = false;
     journal_.setUp(journalPath_,
                    topics_dir::onlyOwnerWrites(topics_dir::shownDirectory(recordPath_)));

@@ -157,6 +157,7 @@ int File::lock(bool exclusive, int waitMs) {
     lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    bool waited = false;
     while (true) {
         if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
             return 0;
@@ -170,6 +171,10 @@ int File::lock(bool exclusive, int waitMs) {
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             return EAGAIN;
+        }
+        if (!waited) {
+            waited = true;
+            tell(Event::Kind::LockWait, path_, waitMs);
         }
         std::this_thread::sleep_for(LockRetry);
     }

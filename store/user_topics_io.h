@@ -20,7 +20,9 @@ void faultPoint();
 // directory, told before it is made. The test's SQLite file layer tells those
 // of the index too.
 struct Event {
-    enum class Kind { Write, Truncate, Sync, Create, Remove, SyncDirectory };
+    // LockWait: a lock is held by another program and this one waits for it
+    // (offset: how long at most, in milliseconds).
+    enum class Kind { Write, Truncate, Sync, Create, Remove, SyncDirectory, LockWait };
     Kind kind = Kind::Write;
     std::string path;
     std::int64_t offset = 0;  // a write's offset, a truncation's size

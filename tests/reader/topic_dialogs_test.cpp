@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -30,6 +31,9 @@
 #include "tests/support/message_recorder.h"
 
 namespace {
+
+// The longest wait for a lock the user topics began while a test watched, in ms.
+std::int64_t longestLockWait = 0;
 
 class TopicDialogs : public RealDataTest {
   protected:
@@ -410,22 +414,41 @@ TEST_F(TopicDialogs, TopicsHeldByAnotherProgramBecomeUsableOnceFree) {
     topics_io::File other;
     ASSERT_TRUE(other.open(record, O_RDWR));
     ASSERT_EQ(other.lock(true, 0), 0);
-    // A start that waited for the lock would wait this long.
-    UserTopics::setLockWait(600000);
+    // The start waits a moment at most (another program's change takes
+    // milliseconds), never the lock wait of a change; a start that waited that
+    // long is seen here and gives up soon.
+    longestLockWait = 0;
+    topics_io::setObserver([](const topics_io::Event& e) {
+        if (e.kind == topics_io::Event::Kind::LockWait) {
+            longestLockWait = std::max(longestLockWait, e.offset);
+        }
+    });
+    UserTopics::setLockWait(300);
     window().sendCommand(mw::CmdDarby);  // opens the user topics afresh
     processEvents();
+    topics_io::setObserver(nullptr);
     UserTopics::setLockWait(5000);
+    EXPECT_LE(longestLockWait, 100) << "the reader waited for the lock of another program";
     EXPECT_TRUE(window().getBible().userTopicsInUse());
     for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
         EXPECT_FALSE(window().isMenuItemEnabled(id)) << id;
     }
     EXPECT_FALSE(topicBoxHolds("Held topic"));
 
+    // The reader tries again every half second: the try is made due at once.
+    QTimer* retry = window().userTopicsRetryTimer();
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isActive());
+    EXPECT_EQ(retry->interval(), 500);
+    processEvents();  // a try while the files are still held changes nothing
+    EXPECT_FALSE(window().isMenuItemEnabled(mw::CmdInsertTopic));
+
     other.unlock();
-    for (int i = 0; i < 300 && !window().isMenuItemEnabled(mw::CmdInsertTopic); ++i) {
+    retry->setInterval(0);
+    for (int i = 0; i < 5 && window().userTopicsRetryTimer() != nullptr; ++i) {
         processEvents();
-        ::usleep(10000);
     }
+    EXPECT_EQ(window().userTopicsRetryTimer(), nullptr);
     for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
         EXPECT_TRUE(window().isMenuItemEnabled(id)) << id;
     }
@@ -463,10 +486,7 @@ TEST_F(TopicDialogs, DamagedTopicsAreSaidOnceAndNotTriedAgainWhateverTheDirector
     EXPECT_EQ(messages_.last().text.find("in use"), std::string::npos) << messages_.last().text;
 
     // Nothing is tried again, and nothing said again, also after a version change.
-    for (int i = 0; i < 70; ++i) {
-        processEvents();
-        ::usleep(10000);
-    }
+    EXPECT_EQ(window().userTopicsRetryTimer(), nullptr);
     window().sendCommand(mw::CmdDarby);
     processEvents();
     EXPECT_EQ(messages_.messages().size(), 1u);
