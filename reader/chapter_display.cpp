@@ -13,6 +13,7 @@
 #include "reader/reader_app.h"
 #include "reader/reader_settings.h"
 #include "store/bible.h"
+#include "store/damaged_files.h"
 #include "store/marking.h"
 #include "store/reference_checks.h"
 #include "store/reference_text.h"
@@ -60,11 +61,23 @@ void MainWindow::resetAfterMissingChapter(Reference ref) {
 }
 
 void MainWindow::showChapter(Reference ref) {
+    if (displayChapter(ref)) {
+        place_ = ref;
+    }
+}
+
+bool MainWindow::displayChapter(Reference ref) {
     Bible& bible = getBible();
     std::string text;
     if (!bible.getChapter(text, ref)) {
-        resetAfterMissingChapter(ref);
-        return;
+        if (current_.book != 0 && !damageMetInThisAction()) {
+            // The passage shown stays, and the row names it again.
+            showMissingChapter(bible, messageOwner(this), ref);
+            showPassageInRow();
+        } else {
+            resetAfterMissingChapter(ref);
+        }
+        return false;
     }
     StringList words = bible.lastQueryWords();
     markVerseWords(text, ref.verse, words, bible.isCommentary());
@@ -101,6 +114,7 @@ void MainWindow::showChapter(Reference ref) {
     }
     enableMenuItem(mw::CmdBack, history_.canGoBack());
     enableMenuItem(mw::CmdForward, history_.canGoForward());
+    return true;
 }
 
 void MainWindow::goBack() {

@@ -42,6 +42,9 @@ class MainWindow final : public Dialog {
     bool readReference(Reference& ref);
     bool isValidReference(Reference ref);
     void goToReference(Reference ref);
+    // Shows ref's chapter, which becomes the place kept through a switch of
+    // versions. A chapter the version lacks is refused with a message, and the
+    // passage shown stays.
     void showChapter(Reference ref);
     bool getCurrentReference(Reference& ref) const;
     bool getSelectedFoundReference(Reference& ref);
@@ -82,6 +85,9 @@ class MainWindow final : public Dialog {
     // enables it and the "Verses Found" radio button. The list keeps refs as
     // its model: row i shows foundReferences()[i].
     void fillFoundList(const RefList& refs);
+    // The list's rows made again from the references it holds, in the book
+    // names of the version open; the selection stays.
+    void renameFoundList();
     const RefList& foundReferences() const { return foundRefs_; }
     // What a search found: the list filled, its first verse shown and the
     // count; then, or instead, the outcome's message.
@@ -168,6 +174,9 @@ class MainWindow final : public Dialog {
     bool editProc(QWidget* pane, QEvent* event);
     void selectVerse(Reference ref, const std::string& paneText);
     void resetAfterMissingChapter(Reference ref);
+    // Shows ref's chapter without making it the kept place; false when the
+    // version cannot give it (said in a message).
+    bool displayChapter(Reference ref);
     // A chapter or verse box showing its placeholder has it selected when it
     // takes the focus, so that typing replaces it.
     void selectPlaceholder(int boxId);
@@ -214,7 +223,12 @@ class MainWindow final : public Dialog {
     ReaderApp& app_;
     WindowTemplate which_;
     std::vector<std::string> addedVersions_;
+    // The passage shown; none (book 0) when the pane is empty.
     Reference current_;
+    // Where the user last went: kept through a switch of versions, shown again
+    // by a version that has it. A version that lacks it shows its nearest
+    // passage instead (current_), and the place stays.
+    Reference place_;
     PassageHistory history_;
     bool goingThroughHistory_ = false;
     QLineEdit* goToField_ = nullptr;  // owned by the window as its Qt child

@@ -9,6 +9,7 @@
 #include "common/messages.h"
 #include "common/util.h"
 #include "platform/message_box.h"
+#include "platform/text_form.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
@@ -163,6 +164,18 @@ void MainWindow::fillFoundList(const RefList& refs) {
     enableControl(mw::FoundList, true);
     enableControl(mw::RadioFound, true);
     list->setUpdatesEnabled(true);
+}
+
+void MainWindow::renameFoundList() {
+    Bible& bible = getBible();
+    QListWidget* list = listBox(mw::FoundList);
+    for (std::size_t i = 0; i < foundRefs_.size() && static_cast<int>(i) < list->count(); ++i) {
+        const Reference ref = foundRefs_[i];
+        // A book beyond the version's names keeps the row as it was.
+        if (ref.book > 0 && ref.book <= bible.nBooks()) {
+            list->item(static_cast<int>(i))->setText(toQt(formatReference(bible, ref)));
+        }
+    }
 }
 
 void MainWindow::addTopicName(const std::string& name) {

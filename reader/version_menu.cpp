@@ -18,6 +18,7 @@
 #include "reader/main_window_template.h"
 #include "reader/reader_app.h"
 #include "store/bible.h"
+#include "store/reference_checks.h"
 #include "store/version_choice.h"
 
 void MainWindow::setCaption() {
@@ -111,12 +112,21 @@ void MainWindow::versionCommand(int id) {
 
 void MainWindow::versionSwitched() {
     Bible& bible = getBible();
-    Reference shown;
-    if (getCurrentReference(shown)) {
-        showChapter(shown);
-    } else {
+    // The pane still holds the other version's text: the kept place is shown
+    // again, or, when this version lacks it, the nearest passage it has (the
+    // place stays for a switch back).
+    current_ = Reference{};
+    if (place_.book == 0) {
         fillReferenceBoxes();
+    } else if (isValidChapter(bible, place_)) {
+        displayChapter(place_);
+    } else {
+        if (place_.book <= bible.nBooks()) {
+            showMissingChapter(bible, messageOwner(this), place_);
+        }
+        displayChapter(nearestPassage(bible, place_));
     }
+    renameFoundList();
     const bool bibleText = !bible.isCommentary();
     if (!bibleText) {
         clearWords();

@@ -1,7 +1,8 @@
 #include "store/reference_checks.h"
 
-#include "common/book_names.h"
+#include <algorithm>
 
+#include "common/book_names.h"
 #include "store/bible.h"
 #include "store/damaged_files.h"
 #include "store/reference_text.h"
@@ -25,6 +26,32 @@ bool versionHasBook(Bible& bible, int book) {
 bool isValidChapter(Bible& bible, Reference ref) {
     return versionHasBook(bible, ref.book) && ref.chapter > 0 &&
            ref.chapter <= bible.chapterCount(ref);
+}
+
+Reference nearestPassage(Bible& bible, Reference place) {
+    Reference near;
+    if (place.book > bible.lastBook()) {
+        // Past the version's last book: the last chapter it has.
+        near.book = static_cast<std::uint8_t>(bible.lastBook());
+        near.chapter = static_cast<std::uint8_t>(bible.chapterCount(near));
+        near.verse = 1;
+    } else if (versionHasBook(bible, place.book)) {
+        near.book = place.book;
+        const int chapters = bible.chapterCount(near);
+        near.chapter = static_cast<std::uint8_t>(std::clamp<int>(place.chapter, 1, chapters));
+        const int verses = bible.verseCount(near);
+        near.verse = static_cast<std::uint8_t>(std::clamp<int>(place.verse, 1, std::max(verses, 1)));
+    } else {
+        // Before the version's first book (an Old Testament place in a New
+        // Testament): its first chapter.
+        near.book = static_cast<std::uint8_t>(bible.firstBook());
+        near.chapter = 1;
+        near.verse = 1;
+    }
+    if (bible.isCommentary()) {
+        near.verse = 0;
+    }
+    return near;
 }
 
 bool isValidReference(Bible& bible, Reference ref) {

@@ -21,6 +21,12 @@ bool versionHasBook(Bible& bible, int book);
 // True when the version holds ref's book and, from 1, its chapter.
 bool isValidChapter(Bible& bible, Reference ref);
 
+// The passage of the version nearest to place: place itself when the version
+// has it; its first chapter for a place before its first book; its last
+// chapter for one after its last book; else the book's last chapter or the
+// chapter's last verse where place goes beyond them.
+Reference nearestPassage(Bible& bible, Reference place);
+
 // True when the version holds ref's chapter and, unless it is a commentary
 // (which has no verses), ref's verse from 1.
 bool isValidReference(Bible& bible, Reference ref);

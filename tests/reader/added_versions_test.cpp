@@ -302,4 +302,31 @@ TEST_F(SpanishBible, AnAccentedWordTypedInEitherCaseFindsItsVerses) {
     EXPECT_NE(s.paneText().find("{Se\xF1or}"), std::string::npos) << s.paneText();
 }
 
+TEST_F(SpanishBible, TheVersesFoundTakeTheBookNamesOfTheVersionOpen) {
+    REQUIRE_REAL_DATA(std::filesystem::exists(dir_ + "/web.ref"), "web in " + dir_);
+    ReaderSession s(dir_, {"/bible=sparv"});
+    typeInto(s, mw::FirstWord, QString::fromUtf8("se\u00f1or"));
+    s.click(IdOk);
+    const std::vector<std::string> spanish = found(s);
+    ASSERT_GT(spanish.size(), 1u);
+    ASSERT_EQ(spanish.front(), "G\xE9nesis 15:2");
+    QListWidget* list = s.window().listBox(mw::FoundList);
+    list->setCurrentRow(1);
+    const std::string second = spanish[1];
+
+    s.app().switchVersion("web");
+    processEvents();
+    std::vector<std::string> english = found(s);
+    ASSERT_EQ(english.size(), spanish.size());
+    EXPECT_EQ(english.front(), "Genesis 15:2");
+    EXPECT_EQ(english.back().substr(0, 11), "Revelation ");
+    // The same references, the selection where it was.
+    EXPECT_EQ(english[1].substr(english[1].find(' ')), second.substr(second.find(' ')));
+    EXPECT_EQ(list->currentRow(), 1);
+
+    s.app().switchVersion("sparv");
+    processEvents();
+    EXPECT_EQ(found(s), spanish);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "store/reference_checks.h"
 #include "tests/reader/reader_fixture.h"
 
 namespace {
@@ -279,28 +280,28 @@ TEST(FixtureChapters, TheCommentaryNeedsNoVerse) {
     EXPECT_EQ(s.buttonText(mw::NextChapter), "Genesis 2");
 }
 
-TEST(FixtureChapters, AChapterTheVersionLacksResetsTheWindow) {
+TEST(FixtureChapters, AChapterTheVersionLacksIsRefusedAndThePassageShownStays) {
     FixtureDataSet data({newTestamentOnly("weymouth", "Weymouth New Testament")});
     ReaderSession s(data.dir());
     s.goTo("Matthew", 1, 2);
     ASSERT_EQ(s.labelText(mw::StatusText), "Matthew 1");
+    const std::string pane = s.paneText();
+    const std::string next = s.buttonText(mw::NextChapter);
+    ASSERT_NE(pane, "");
     MessageRecorder messages;
     s.window().showChapter(Reference{1, 1, 1});
     ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.last().text, "Weymouth New Testament does not have Genesis 1: it has only the book Matthew");
-    EXPECT_EQ(s.paneText(), "");
-    EXPECT_EQ(s.labelText(mw::StatusText), "");
-    for (int id : {mw::PreviousChapter, mw::NextChapter}) {
-        EXPECT_EQ(s.buttonText(id), "");
-        EXPECT_FALSE(s.isEnabled(id));
-    }
-    // The book box is refilled with the version's own books.
+    EXPECT_EQ(messages.last().text,
+              "Weymouth New Testament does not have Genesis 1: it has only the book Matthew");
+    EXPECT_EQ(s.paneText(), pane);
+    EXPECT_EQ(s.labelText(mw::StatusText), "Matthew 1");
+    EXPECT_EQ(s.buttonText(mw::NextChapter), next);
     EXPECT_EQ(s.comboItems(mw::BookBox), (std::vector<std::string>{"Book", "Matthew"}));
-    EXPECT_EQ(s.comboText(mw::BookBox), "Book");
-    EXPECT_TRUE(s.window().isChecked(mw::RadioRange));
-    EXPECT_FALSE(s.isEnabled(mw::RadioFound));
+    EXPECT_EQ(s.comboText(mw::BookBox), "Matthew");
+    EXPECT_EQ(typedNumber(s.comboText(mw::VerseBox)), 2);
     Reference current;
-    EXPECT_FALSE(s.window().getCurrentReference(current));
+    ASSERT_TRUE(s.window().getCurrentReference(current));
+    EXPECT_EQ(current, (Reference{40, 1, 2}));
 }
 
 TEST(DamagedText, AnEmptiedTextFileIsNamedAndTheReaderGoesOn) {

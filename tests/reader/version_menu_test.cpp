@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -13,8 +14,10 @@
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "store/reference_checks.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,7 +39,21 @@ void chooseMenuItem(MainWindow& w, int id) {
     processEvents();
 }
 
-TEST_F(VersionMenu, WeymouthLacksGenesisAndOffersTheNewTestamentOnly) {
+// A key pressed where the keyboard focus is, as the user presses it.
+void press(ReaderSession& s, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : &s.window(), key, modifiers);
+    processEvents();
+}
+
+// The passage shown: the status text and the selected verse's number.
+std::string shown(ReaderSession& s) {
+    std::string verse = s.selectedText();
+    verse = verse.substr(0, verse.find(' '));
+    return s.labelText(mw::StatusText) + ":" + verse;
+}
+
+TEST_F(VersionMenu, WeymouthLacksGenesisAndShowsItsFirstChapterInstead) {
     ReaderSession s(dir_);
     s.goTo("Genesis", 1, 3);
     ASSERT_NE(s.paneText(), "");
@@ -47,22 +64,85 @@ TEST_F(VersionMenu, WeymouthLacksGenesisAndOffersTheNewTestamentOnly) {
     EXPECT_EQ(messages.last().text,
               "Weymouth New Testament in Modern Speech does not have Genesis 1: it has the New "
               "Testament only");
-    EXPECT_EQ(s.paneText(), "");
-    EXPECT_EQ(s.labelText(mw::StatusText), "");
+    // The nearest passage the version has: its first chapter, in the pane,
+    // the status, the chapter buttons and the reference row.
+    EXPECT_EQ(shown(s), "Matthew 1:1");
+    EXPECT_NE(s.paneText().find("Abraham"), std::string::npos);
     EXPECT_FALSE(s.isEnabled(mw::PreviousChapter));
-    EXPECT_FALSE(s.isEnabled(mw::NextChapter));
+    EXPECT_EQ(s.buttonText(mw::NextChapter), "Matthew 2");
     const std::vector<std::string> books = s.comboItems(mw::BookBox);
     ASSERT_EQ(books.size(), 28u);
     EXPECT_EQ(books[0], "Book");
     EXPECT_EQ(books[1], "Matthew");
     EXPECT_EQ(books.back(), "Revelation");
-    EXPECT_EQ(s.comboItems(mw::ChapterBox), std::vector<std::string>{"Chp"});
-    Reference none;
-    EXPECT_FALSE(s.window().getCurrentReference(none));
+    EXPECT_EQ(s.comboText(mw::BookBox), "Matthew");
+    EXPECT_EQ(s.comboItems(mw::ChapterBox).size(), 29u);
+    Reference current;
+    ASSERT_TRUE(s.window().getCurrentReference(current));
+    EXPECT_EQ(current, (Reference{40, 1, 1}));
 
     EXPECT_NE(fromQt(s.window().windowTitle()).find("Weymouth New Testament"), std::string::npos);
     EXPECT_EQ(checkedVersionItems(s.window()), std::vector<int>{mw::CmdWeymouth});
     EXPECT_EQ(s.focusWidget(), s.window().control(mw::FoundList));
+}
+
+TEST_F(VersionMenu, ASwitchToAVersionWithoutThePlaceAndBackShowsThePlaceAgain) {
+    ReaderSession s(dir_);
+    s.goTo("Psalms", 23, 4);
+    MessageRecorder messages;
+    press(s, Qt::Key_W, Qt::ControlModifier);  // Weymouth
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.last().text,
+              "Weymouth New Testament in Modern Speech does not have Psalms 23: it has the New "
+              "Testament only");
+    EXPECT_EQ(shown(s), "Matthew 1:1");
+    messages.clear();
+    chooseMenuItem(s.window(), mw::CmdKjv);
+    EXPECT_TRUE(messages.empty()) << messages.last().text;
+    EXPECT_EQ(shown(s), "Psalms 23:4");
+    EXPECT_EQ(s.comboText(mw::BookBox), "Psalms");
+    EXPECT_EQ(typedNumber(s.comboText(mw::VerseBox)), 4);
+}
+
+TEST_F(VersionMenu, ThePlaceMovesOnlyWhereTheUserGoes) {
+    ReaderSession s(dir_);
+    s.goTo("Psalms", 23, 4);
+    MessageRecorder messages;
+    chooseMenuItem(s.window(), mw::CmdWeymouth);
+    // Going somewhere in the New Testament makes that the place.
+    s.goTo("John", 3, 16);
+    chooseMenuItem(s.window(), mw::CmdKjv);
+    EXPECT_EQ(shown(s), "John 3:16");
+    EXPECT_EQ(messages.messages().size(), 1u);
+}
+
+TEST_F(VersionMenu, TheNextStartShowsThePassageLastShown) {
+    // Closing in the version that lacks the place saves what it showed;
+    // closing after the switch back saves the place.
+    struct Case {
+        std::vector<int> switches;
+        const char* version;
+        const char* passage;
+    };
+    for (const Case& c : {Case{{mw::CmdWeymouth}, "Weymouth", "Matthew 1:1"},
+                          Case{{mw::CmdWeymouth, mw::CmdKjv}, "Authorized", "Psalms 23:4"}}) {
+        SCOPED_TRACE(c.passage);
+        TempDir settings;
+        {
+            ReaderSession first(dir_, {}, settings.path());
+            first.goTo("Psalms", 23, 4);
+            MessageRecorder messages;
+            for (int id : c.switches) {
+                chooseMenuItem(first.window(), id);
+            }
+            first.window().close();
+        }
+        ReaderSession next(dir_, {}, settings.path());
+        EXPECT_NE(fromQt(next.window().windowTitle()).find(c.version), std::string::npos)
+            << fromQt(next.window().windowTitle());
+        EXPECT_EQ(shown(next), c.passage);
+        next.window().close();
+    }
 }
 
 TEST_F(VersionMenu, ASwitchShowsTheChapterAgainInTheNewVersion) {
