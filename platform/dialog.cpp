@@ -24,7 +24,8 @@ namespace {
 
 class PrivateEvent final : public QEvent {
   public:
-    PrivateEvent(int code, long arg) : QEvent(type()), code(code), arg(arg) {}
+    PrivateEvent(int messageCode, long argument)
+        : QEvent(type()), code(messageCode), arg(argument) {}
     static QEvent::Type type() {
         static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
         return registered;

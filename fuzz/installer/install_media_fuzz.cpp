@@ -87,7 +87,8 @@ void snapshot(const std::string& dir, const std::string& prefix,
         struct stat st {};
         ::lstat(path.c_str(), &st);
         if (S_ISDIR(st.st_mode)) {
-            out[prefix + name] = "/";
+            // Not from a literal: GCC 12 warns falsely of overlapping copies (-Wrestrict).
+            out[prefix + name] = std::string(1, '/');
             snapshot(path, prefix + name + "/", out);
         } else {
             out[prefix + name] = readFile(path);

@@ -17,10 +17,11 @@ const std::filesystem::path Added = VELUMI_ADDED_DATA_DIR;
 
 TEST(CliAddedVersion, AModuleAddedWithMkdataIsListedAndOpened) {
     TempDir dir, topics;
-    datawriter::Version kjv{"kjv",
-                            "Authorized Version",
-                            datawriter::standardBookNames(),
-                            {{1, 1, {"In the beginning God created the heaven and the earth."}}}};
+    datawriter::Version kjv{
+        "kjv",
+        "Authorized Version",
+        datawriter::standardBookNames(),
+        {{1, 1, {"In the beginning God created the heaven and the earth."}, {}}}};
     std::string error;
     ASSERT_TRUE(datawriter::writeVersion(dir.path(), kjv, nullptr, &error)) << error;
     ASSERT_TRUE(datawriter::writeTopics(dir.path(), {{"Creation", {{1, 1, 1}}}}, nullptr, &error))

@@ -60,8 +60,8 @@ class InstallDialogTest : public testing::Test {
         setProgressHook(nullptr);
     }
     // The media the next dialog shows: their rows are found afresh, as at a start.
-    void useMedia(const std::string& dir) {
-        setInstallerPath(dir + "/installer");
+    void useMedia(const std::string& media) {
+        setInstallerPath(media + "/installer");
         findModules();
     }
 

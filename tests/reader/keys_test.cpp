@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomKey{"KeypadPlus", Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 1},
         ZoomKey{"CtrlMinus", Qt::Key_Minus, Qt::ControlModifier, -1},
         ZoomKey{"KeypadMinus", Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // ---- Enter in the list ----
 

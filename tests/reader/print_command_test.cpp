@@ -424,9 +424,9 @@ TEST_P(PrintMargins, KeepFifteenMillimetresClearOnEverySide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PrintMargins, ::testing::Values(QPageSize::A4, QPageSize::Letter),
-                         [](const auto& info) {
-                             return info.param == QPageSize::A4 ? std::string("A4")
-                                                                : std::string("Letter");
+                         [](const auto& caseInfo) {
+                             return caseInfo.param == QPageSize::A4 ? std::string("A4")
+                                                                    : std::string("Letter");
                          });
 
 // The print routine in the page's own units, on a surface that records where

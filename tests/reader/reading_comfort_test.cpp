@@ -302,10 +302,10 @@ TEST_F(ReadingComfort, TheDictionarysDefinitionReadsAtThePanesZoom) {
         for (int i = 0; i < 3; ++i) {
             w.sendCommand(command);
         }
-        const double pane = w.textPane(mw::TextPane)->font().pointSizeF();
-        ASSERT_NE(pane, normal) << command;
+        const double zoomed = w.textPane(mw::TextPane)->font().pointSizeF();
+        ASSERT_NE(zoomed, normal) << command;
         runModalCommand(w, mw::CmdDictionary, [&](Dialog& d) {
-            EXPECT_DOUBLE_EQ(d.control(dd::Definition)->font().pointSizeF(), pane) << command;
+            EXPECT_DOUBLE_EQ(d.control(dd::Definition)->font().pointSizeF(), zoomed) << command;
             EXPECT_EQ(d.control(dd::Word)->font(), w.lineEdit(mw::PhraseField)->font());
         });
     }

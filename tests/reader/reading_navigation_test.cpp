@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GoToCase{"Jude 3", "Jude 1:3"}, GoToCase{"Song 2:1", "Song of Songs 2:1"},
                       GoToCase{"John.3.16", "John 3:16"}, GoToCase{"JOHN 3:16", "John 3:16"},
                       GoToCase{"jn 3", "John 3:1"}, GoToCase{"  genesis 50:26 ", "Genesis 50:26"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
 TEST_F(ReadingNavigation, TheGoToFieldOpensOnThePassageShownAndEscapeClosesIt) {
     ReaderSession s(dir_);

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CliCase{"love", mw::RadioOr, "charity", "search love or charity"},
                       // Only the second field filled: a one-word search on it.
                       CliCase{"", mw::RadioAnd, "charity", "search charity"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
 struct RefusalCase {
     const char* phrase;
@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "I'm sorry but no phrases were found containing \"plugh xyzzy\". Try "
                     "different phrases or try setting the search menu to \"All Books\". You "
                     "might also try setting the search radio button to \"All Books\""}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& caseInfo) { return "Case" + std::to_string(caseInfo.index); });
 
 TEST_F(SearchPanel, EachKindOfInputClearsTheOthers) {
     ReaderSession s(dir_);

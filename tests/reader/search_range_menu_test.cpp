@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{177, "New Testament H&istory", "New Testament History", 40, 44},
                       GroupCase{178, "Paul's &Letters", "Paul's Letters", 45, 57},
                       GroupCase{179, "&General Epistles", "General Epistles", 58, 65}),
-    [](const auto& info) { return "Command" + std::to_string(info.param.id); });
+    [](const auto& caseInfo) { return "Command" + std::to_string(caseInfo.param.id); });
 
 struct OutsideCase {
     int id;
@@ -259,7 +259,7 @@ TEST_P(OutsideTheGroup, AWordFoundOnlyThereFindsNothing) {
 INSTANTIATE_TEST_SUITE_P(Groups, OutsideTheGroup,
                          ::testing::Values(OutsideCase{178, "melchisedec"},
                                            OutsideCase{179, "apollyon"}),
-                         [](const auto& info) { return std::string(info.param.word); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.word); });
 
 TEST_F(SearchRange, ARangeWithNoneOfTheVersionsBooksFindsNothingAndSaysSo) {
     ReaderSession s(dir_, {"/bible=weymouth"});

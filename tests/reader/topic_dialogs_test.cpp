@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            chooseItem(d, td::References, "Genesis 1:3");
                                        },
                                        [](Dialog& d) { d.sendCommand(IdOk); }}),
-    [](const ::testing::TestParamInfo<StoreFailureCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<StoreFailureCase>& caseInfo) { return caseInfo.param.name; });
 
 TEST_F(TopicDialogs, TheTopicsCommandsAreGreyedWhileTheUserTopicsAreUnavailable) {
     setenv("VELUMI", "/dev/null/velumi-topics", 1);  // can never be made

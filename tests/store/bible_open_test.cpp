@@ -319,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: 148  "
                     "Error: No such file or directory"},
         MissingFile{"tiny.bnm", "WRITE THIS MESSAGE DOWN!\\|16\\|File: MISC\\\\UTIL"}),
-    [](const auto& info) {
-        std::string name = info.param.file;
+    [](const auto& caseInfo) {
+        std::string name = caseInfo.param.file;
         std::replace(name.begin(), name.end(), '.', '_');
         return name;
     });

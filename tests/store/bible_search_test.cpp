@@ -324,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedLists{"CountTooLarge", std::string(4096, '\x7F'),
                                    "nRefs<MaxReference"},
                       DamagedLists{"Unreachable", std::string(), "stat==0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 
