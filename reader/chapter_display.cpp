@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
-#include "reader/reader_app.h"
+#include "reader/reader_host.h"
 #include "reader/reader_settings.h"
 #include "store/bible.h"
 #include "store/damaged_files.h"

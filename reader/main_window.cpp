@@ -9,11 +9,12 @@
 #include "platform/subclass.h"
 #include "reader/main_window_ids.h"
 #include "reader/main_window_template.h"
-#include "reader/reader_app.h"
+#include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/user_topics.h"
 #include "store/version_choice.h"
+#include "winbits/controls.h"
 #include "winbits/window_helpers.h"
 
 namespace {
@@ -23,8 +24,8 @@ constexpr int TopicsRetryMs = 500;
 
 }  // namespace
 
-MainWindow::MainWindow(ReaderApp& app, WindowTemplate which)
-    : Dialog(mainWindowTemplate(which)), app_(app), which_(which) {
+MainWindow::MainWindow(ReaderHost& app, WindowTemplate which)
+    : Dialog(mainWindowTemplate(which)), app_(app) {
     for (const std::string& name : installedVersions()) {
         const bool standard = std::find(VersionProbeOrder.begin(), VersionProbeOrder.end(), name) !=
                               VersionProbeOrder.end();
@@ -190,6 +191,11 @@ void MainWindow::enableAppend(bool enable) {
     enableMenuItem(mw::CmdAppend, enable && isMenuItemEnabled(mw::CmdCopy));
 }
 
+// A copy makes Append usable at once (Copy is then usable too).
+void MainWindow::appendAfterCopy() {
+    enableMenuItem(mw::CmdAppend, true);
+}
+
 bool MainWindow::isCopyEnabled() const {
     return isMenuItemEnabled(mw::CmdCopy);
 }
@@ -200,6 +206,14 @@ bool MainWindow::isAppendEnabled() const {
 
 Bible& MainWindow::getBible() {
     return app_.getBible();
+}
+
+std::string MainWindow::paneSelection(std::size_t maxChars) const {
+    return getEditSelection(*this, mw::TextPane, maxChars);
+}
+
+std::string MainWindow::paneText(std::size_t maxChars) const {
+    return getItemText(*this, mw::TextPane, maxChars);
 }
 
 BibleDictionary& MainWindow::getDictionary() {

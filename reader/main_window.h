@@ -12,6 +12,7 @@
 #include "common/reference.h"
 #include "platform/dialog.h"
 #include "reader/passage_history.h"
+#include "reader/reader_window.h"
 #include "reader/template_choice.h"
 
 class BibleDictionary;
@@ -19,15 +20,13 @@ class QLineEdit;
 class QMenu;
 class Bible;
 struct SearchOutcome;
-class ReaderApp;
+class ReaderHost;
 
-class MainWindow final : public Dialog {
+class MainWindow final : public Dialog, public ReaderWindow {
     Q_OBJECT
   public:
-    MainWindow(ReaderApp& app, WindowTemplate which);
+    MainWindow(ReaderHost& app, WindowTemplate which);
     ~MainWindow() override;
-
-    WindowTemplate windowTemplate() const { return which_; }
 
     // ---- reference row and chapter display ----
     void bookChanged();
@@ -46,7 +45,7 @@ class MainWindow final : public Dialog {
     // versions. A chapter the version lacks is refused with a message, and the
     // passage shown stays.
     void showChapter(Reference ref);
-    bool getCurrentReference(Reference& ref) const;
+    bool getCurrentReference(Reference& ref) const override;
     bool getSelectedFoundReference(Reference& ref);
     void foundVerseSelected();
     void previousChapter();
@@ -77,10 +76,10 @@ class MainWindow final : public Dialog {
     // Runs the search the panel's inputs ask for and shows its outcome.
     void panelSearch();
     void searchSelectedWord();
-    void fillTopicBox();
+    void fillTopicBox() override;
     // Puts one topic the user has just made into the topic box, where the
     // whole list would hold it, without listing the topics again.
-    void addTopicName(const std::string& name);
+    void addTopicName(const std::string& name) override;
     // Fills the "Verses Found" list with one "Book C:V" entry per reference and
     // enables it and the "Verses Found" radio button. The list keeps refs as
     // its model: row i shows foundReferences()[i].
@@ -88,7 +87,7 @@ class MainWindow final : public Dialog {
     // The list's rows made again from the references it holds, in the book
     // names of the version open; the selection stays.
     void renameFoundList();
-    const RefList& foundReferences() const { return foundRefs_; }
+    const RefList& foundReferences() const override { return foundRefs_; }
     // What a search found: the list filled, its first verse shown and the
     // count; then, or instead, the outcome's message.
     void showOutcome(const SearchOutcome& outcome);
@@ -106,11 +105,15 @@ class MainWindow final : public Dialog {
     void enablePhrase(bool enable);
     void enableWords(bool enable);
     void enableCopy(bool enable);
-    void enableAppend(bool enable);
+    void enableAppend(bool enable) override;
+    void appendAfterCopy() override;
     bool isCopyEnabled() const;
-    bool isAppendEnabled() const;
+    bool isAppendEnabled() const override;
 
-    Bible& getBible();
+    QWidget* ownerWidget() override { return this; }
+    Bible& getBible() override;
+    std::string paneSelection(std::size_t maxChars) const override;
+    std::string paneText(std::size_t maxChars) const override;
     BibleDictionary& getDictionary();
     const std::string& programPath() const;
     std::string helpFilePath() const;
@@ -120,9 +123,6 @@ class MainWindow final : public Dialog {
     // The window's accessible name: the chapter shown, then the caption.
     void nameWindowForPassage();
     void checkVersionItem(int id);
-    // The base names of the versions the Version menu lists after the five,
-    // item CmdFirstAddedVersion + i for entry i.
-    const std::vector<std::string>& addedVersions() const { return addedVersions_; }
     void switchVersion(const std::string& name);
     // Version > Add a Translation...: builds a SWORD Bible of the computer into
     // the user's data directory and lists it in the Version menu at once.
@@ -141,7 +141,7 @@ class MainWindow final : public Dialog {
     int zoom() const { return zoom_; }
     // A text pane's font at the current zoom, from the pane's normal font:
     // the text pane and the dictionary's definition read at the same size.
-    QFont zoomedFont(QFont normal) const;
+    QFont zoomedFont(QFont normal) const override;
     // Scrolls the pane so that its selection starts a third of the way down.
     void placeSelectionInView();
     // The size the window takes when restored: the template's, within the
@@ -220,8 +220,7 @@ class MainWindow final : public Dialog {
     // The Version menu item of a version's base name; 0 when it has none.
     int versionItem(const std::string& name) const;
 
-    ReaderApp& app_;
-    WindowTemplate which_;
+    ReaderHost& app_;
     std::vector<std::string> addedVersions_;
     // The passage shown; none (book 0) when the pane is empty.
     Reference current_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/questions.h"
+#include "reader/reader_host.h"
 #include "reader/template_choice.h"
 
 class Bible;
@@ -16,7 +17,7 @@ class BibleDictionary;
 class MainWindow;
 class StudySession;
 
-class ReaderApp {
+class ReaderApp final : public ReaderHost {
   public:
     // args: the command line, the program's own name first. platform: the Qt
     // application to own, or null when one exists already (tests). Chooses and
@@ -31,14 +32,14 @@ class ReaderApp {
     // installed one in VersionProbeOrder; stops with the "no bibles" message.
     void chooseVersion();
     // Deletes the open version, opens name, and brings the main window up to date.
-    void switchVersion(const std::string& name);
-    Bible& getBible();
-    BibleDictionary& getDictionary();
+    void switchVersion(const std::string& name) override;
+    Bible& getBible() override;
+    BibleDictionary& getDictionary() override;
     // The user's study: the open version, its searches, what they keep.
-    StudySession& session() { return *session_; }
-    const std::string& moduleFileName() const { return moduleFileName_; }
+    StudySession& session() override { return *session_; }
+    const std::string& moduleFileName() const override { return moduleFileName_; }
     // Base name of the open version ("kjv").
-    const std::string& versionName() const { return versionName_; }
+    const std::string& versionName() const override { return versionName_; }
     const std::vector<std::string>& arguments() const { return args_; }
 
     // Creates the main window on the template the command line or screen calls for.

@@ -16,7 +16,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/main_window_template.h"
-#include "reader/reader_app.h"
+#include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
 #include "store/version_choice.h"

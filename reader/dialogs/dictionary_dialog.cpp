@@ -11,7 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/subclass.h"
 #include "reader/dialogs/export_dialog.h"
-#include "reader/main_window.h"
+#include "reader/reader_window.h"
 #include "store/bible_dictionary.h"
 #include "winbits/controls.h"
 #include "winbits/window_helpers.h"
@@ -51,9 +51,9 @@ void showNotInDictionary(QWidget* owner, std::string word) {
                 "\"%s\" was not found in the dictionary", word.c_str());
 }
 
-DictionaryDialog::DictionaryDialog(MainWindow& parent, BibleDictionary& dictionary,
+DictionaryDialog::DictionaryDialog(ReaderWindow& parent, BibleDictionary& dictionary,
                                    std::string entry)
-    : Dialog(dictionaryTemplate(), &parent),
+    : Dialog(dictionaryTemplate(), parent.ownerWidget()),
       parent_(parent),
       dictionary_(dictionary),
       entry_(std::move(entry)) {}

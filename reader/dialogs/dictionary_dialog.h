@@ -10,7 +10,7 @@
 #include "platform/dialog.h"
 
 class BibleDictionary;
-class MainWindow;
+class ReaderWindow;
 class QEvent;
 class QWidget;
 
@@ -31,7 +31,7 @@ inline constexpr int MaxHeadWord = 40;
 class DictionaryDialog final : public Dialog {
   public:
     // entry: the dictionary's text of the first entry shown (may be empty).
-    DictionaryDialog(MainWindow& parent, BibleDictionary& dictionary, std::string entry);
+    DictionaryDialog(ReaderWindow& parent, BibleDictionary& dictionary, std::string entry);
     ~DictionaryDialog() override;
 
   protected:
@@ -49,7 +49,7 @@ class DictionaryDialog final : public Dialog {
     void copyDefinition();
     void appendDefinition();
 
-    MainWindow& parent_;
+    ReaderWindow& parent_;
     BibleDictionary& dictionary_;
     std::string entry_;
     bool subclassed_ = false;

@@ -2,16 +2,15 @@
 
 #include "common/messages.h"
 #include "platform/message_box.h"
-#include "reader/main_window.h"
-#include "reader/main_window_ids.h"
+#include "reader/reader_window.h"
 #include "store/bible.h"
 #include "store/export_text.h"
 #include "store/reference_text.h"
 #include "winbits/controls.h"
 #include "winbits/window_helpers.h"
 
-ExportDialog::ExportDialog(MainWindow& parent, const DialogTemplate& dialogTemplate)
-    : Dialog(dialogTemplate, &parent), parent_(parent) {}
+ExportDialog::ExportDialog(ReaderWindow& parent, const DialogTemplate& dialogTemplate)
+    : Dialog(dialogTemplate, parent.ownerWidget()), parent_(parent) {}
 
 DialogTemplate ExportDialog::exportTemplate(const std::string& resource, const std::string& caption,
                                             const std::string& groupLabel, bool withClipboard) {
@@ -68,10 +67,10 @@ void ExportDialog::buildExportText() {
     input.whole = whole_;
     if (isChecked(ed::SourceSelection)) {
         input.source = ExportSource::Selection;
-        input.selection = getEditSelection(parent_, mw::TextPane, limit);
+        input.selection = parent_.paneSelection(limit);
     } else if (isChecked(ed::SourceChapter)) {
         input.source = ExportSource::Chapter;
-        input.paneText = getItemText(parent_, mw::TextPane, limit + 1);
+        input.paneText = parent_.paneText(limit + 1);
     } else if (isChecked(ed::SourceFound)) {
         input.source = ExportSource::Found;
         input.found = &parent_.foundReferences();
@@ -97,7 +96,7 @@ std::string versesUpTo(Bible& bible, Reference last) {
 
 }  // namespace
 
-CopyDialog::CopyDialog(MainWindow& parent)
+CopyDialog::CopyDialog(ReaderWindow& parent)
     : ExportDialog(parent, exportTemplate("copy", "Copy to Clipboard", " Copy:", false)) {}
 
 void CopyDialog::command(int id) {
@@ -107,7 +106,7 @@ void CopyDialog::command(int id) {
     }
     buildExportText();
     putClipboardText(exportText());
-    mainWindow().enableMenuItem(mw::CmdAppend, true);
+    mainWindow().appendAfterCopy();
     if (exportCut()) {
         // The clipboard keeps its limit; what did not go in is named.
         const std::string last = versesUpTo(mainWindow().getBible(), exportedVerses().last);
@@ -125,7 +124,7 @@ void CopyDialog::command(int id) {
     done(IdOk);
 }
 
-AppendDialog::AppendDialog(MainWindow& parent)
+AppendDialog::AppendDialog(ReaderWindow& parent)
     : ExportDialog(parent, exportTemplate("append", "Append to Clipboard", " Append:", false)) {}
 
 void AppendDialog::command(int id) {

@@ -12,7 +12,7 @@
 #include "platform/dialog.h"
 #include "store/export_text.h"
 
-class MainWindow;
+class ReaderWindow;
 class QWidget;
 
 namespace ed {
@@ -34,7 +34,7 @@ class ExportDialog : public Dialog {
 
   protected:
     // The dialog from template made by exportTemplate, owned by parent.
-    ExportDialog(MainWindow& parent, const DialogTemplate& dialogTemplate);
+    ExportDialog(ReaderWindow& parent, const DialogTemplate& dialogTemplate);
 
     // resource "copy", caption "Copy to Clipboard", group label " Copy:"; the
     // "C&lipboard" source is added with withClipboard.
@@ -50,12 +50,12 @@ class ExportDialog : public Dialog {
     // Fills exportText() from the controls and the main window.
     void buildExportText();
 
-    MainWindow& mainWindow() { return parent_; }
+    ReaderWindow& mainWindow() { return parent_; }
     // Printing takes everything chosen, however long.
     void takeWhole() { whole_ = true; }
 
   private:
-    MainWindow& parent_;
+    ReaderWindow& parent_;
     ExportText export_;
     bool whole_ = false;
 };
@@ -64,7 +64,7 @@ class ExportDialog : public Dialog {
 // available.
 class CopyDialog final : public ExportDialog {
   public:
-    explicit CopyDialog(MainWindow& parent);
+    explicit CopyDialog(ReaderWindow& parent);
 
   protected:
     void command(int id) override;
@@ -73,7 +73,7 @@ class CopyDialog final : public ExportDialog {
 // Append: the export text is added to the clipboard's text.
 class AppendDialog final : public ExportDialog {
   public:
-    explicit AppendDialog(MainWindow& parent);
+    explicit AppendDialog(ReaderWindow& parent);
 
   protected:
     void command(int id) override;

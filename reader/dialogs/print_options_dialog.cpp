@@ -3,7 +3,7 @@
 #include <QSize>
 
 #include "platform/print_device.h"
-#include "reader/main_window.h"
+#include "reader/reader_window.h"
 #include "winbits/print_engine.h"
 #include "winbits/print_text.h"
 
@@ -16,7 +16,7 @@ constexpr int kPoints = 12;
 
 }  // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(MainWindow& parent)
+PrintOptionsDialog::PrintOptionsDialog(ReaderWindow& parent)
     : ExportDialog(parent, exportTemplate("print", "Print", " Print:", true)) {
     // Paper has no limit: all the verses found, the whole chapter, all the
     // clipboard's text.
@@ -36,7 +36,7 @@ void PrintOptionsDialog::command(int id) {
     buildExportText();
     // The job runs while this dialog is open; nothing is said when it prints
     // nothing.
-    printJob(&mainWindow(),
+    printJob(mainWindow().ownerWidget(),
              [this](QWidget*, PrintDevice& dc) { printExportText(dc, exportText()); });
     done(IdOk);
 }

@@ -6,14 +6,14 @@
 
 #include "reader/dialogs/export_dialog.h"
 
-class MainWindow;
+class ReaderWindow;
 class PrintDevice;
 
 // OK builds the export text as Copy does and prints it on the printer the user
 // picks; "C&lipboard" is offered only once the reader has copied something.
 class PrintOptionsDialog final : public ExportDialog {
   public:
-    explicit PrintOptionsDialog(MainWindow& parent);
+    explicit PrintOptionsDialog(ReaderWindow& parent);
 
   protected:
     void setupWindow() override;

@@ -2,9 +2,11 @@
 
 #include "reader/dialogs/topic_dialogs.h"
 
+#include <utility>
+
 #include "common/messages.h"
 #include "platform/message_box.h"
-#include "reader/main_window.h"
+#include "reader/reader_window.h"
 #include "store/bible.h"
 #include "store/topic_edits.h"
 #include "store/user_topics.h"
@@ -56,17 +58,16 @@ DialogTemplate deleteTopicTemplate() {
 
 // ---- TopicDialog ----
 
-TopicDialog::TopicDialog(MainWindow& parent, const DialogTemplate& dialogTemplate)
-    : Dialog(dialogTemplate, &parent),
+TopicDialog::TopicDialog(ReaderWindow& parent, const DialogTemplate& dialogTemplate)
+    : Dialog(dialogTemplate, parent.ownerWidget()),
       parent_(parent),
       bible_(parent.getBible()),
       topics_(bible_.userTopics()) {}
 
 void TopicDialog::fillTopicNames(int id) {
-    StringList names;
+    NameList names;
     topics_.listTopics(names);
-    fillComboKeepSelection(*this, id, names);
-    UserTopics::freeTopics(names);
+    fillComboKeepSelection(*this, id, std::move(names));
 }
 
 int TopicDialog::controlOf(topic_edits::Field field) {
@@ -120,7 +121,7 @@ bool TopicDialog::report(const topic_edits::Outcome& outcome) {
 
 // ---- Insert Topic ----
 
-InsertTopicDialog::InsertTopicDialog(MainWindow& parent)
+InsertTopicDialog::InsertTopicDialog(ReaderWindow& parent)
     : TopicDialog(parent, insertTopicTemplate()) {}
 
 void InsertTopicDialog::setupWindow() {
@@ -145,7 +146,7 @@ void InsertTopicDialog::command(int id) {
 
 // ---- Rename Topic ----
 
-RenameTopicDialog::RenameTopicDialog(MainWindow& parent)
+RenameTopicDialog::RenameTopicDialog(ReaderWindow& parent)
     : TopicDialog(parent, renameTopicTemplate()) {}
 
 void RenameTopicDialog::setupWindow() {
@@ -172,7 +173,7 @@ void RenameTopicDialog::command(int id) {
 
 // ---- Delete Topic ----
 
-DeleteTopicDialog::DeleteTopicDialog(MainWindow& parent)
+DeleteTopicDialog::DeleteTopicDialog(ReaderWindow& parent)
     : TopicDialog(parent, deleteTopicTemplate()) {}
 
 void DeleteTopicDialog::setupWindow() {

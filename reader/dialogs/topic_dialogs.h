@@ -14,7 +14,7 @@
 #include "store/topic_edits.h"
 
 class Bible;
-class MainWindow;
+class ReaderWindow;
 class UserTopics;
 
 namespace td {
@@ -35,9 +35,9 @@ inline constexpr long ChangedVerse = 3;
 
 class TopicDialog : public Dialog {
   protected:
-    TopicDialog(MainWindow& parent, const DialogTemplate& dialogTemplate);
+    TopicDialog(ReaderWindow& parent, const DialogTemplate& dialogTemplate);
 
-    MainWindow& mainWindow() { return parent_; }
+    ReaderWindow& mainWindow() { return parent_; }
     Bible& bible() { return bible_; }
     UserTopics& topics() { return topics_; }
 
@@ -55,14 +55,14 @@ class TopicDialog : public Dialog {
   private:
     static int controlOf(topic_edits::Field field);
 
-    MainWindow& parent_;
+    ReaderWindow& parent_;
     Bible& bible_;
     UserTopics& topics_;
 };
 
 class InsertTopicDialog final : public TopicDialog {
   public:
-    explicit InsertTopicDialog(MainWindow& parent);
+    explicit InsertTopicDialog(ReaderWindow& parent);
 
   protected:
     void setupWindow() override;
@@ -71,7 +71,7 @@ class InsertTopicDialog final : public TopicDialog {
 
 class RenameTopicDialog final : public TopicDialog {
   public:
-    explicit RenameTopicDialog(MainWindow& parent);
+    explicit RenameTopicDialog(ReaderWindow& parent);
 
   protected:
     void setupWindow() override;
@@ -80,7 +80,7 @@ class RenameTopicDialog final : public TopicDialog {
 
 class DeleteTopicDialog final : public TopicDialog {
   public:
-    explicit DeleteTopicDialog(MainWindow& parent);
+    explicit DeleteTopicDialog(ReaderWindow& parent);
 
   protected:
     void setupWindow() override;

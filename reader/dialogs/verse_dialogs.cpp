@@ -6,7 +6,7 @@
 #include "common/messages.h"
 #include "platform/message_box.h"
 #include "reader/dialogs/verse_dialogs.h"
-#include "reader/main_window.h"
+#include "reader/reader_window.h"
 #include "reader/reference_boxes.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
@@ -67,7 +67,7 @@ DialogTemplate deleteVerseTemplate() {
 
 // ---- Insert Verse ----
 
-InsertVerseDialog::InsertVerseDialog(MainWindow& parent)
+InsertVerseDialog::InsertVerseDialog(ReaderWindow& parent)
     : TopicDialog(parent, insertVerseTemplate()) {}
 
 void InsertVerseDialog::setupWindow() {
@@ -214,7 +214,7 @@ void InsertVerseDialog::insertVerse() {
 
 // ---- Delete Verse ----
 
-DeleteVerseDialog::DeleteVerseDialog(MainWindow& parent)
+DeleteVerseDialog::DeleteVerseDialog(ReaderWindow& parent)
     : TopicDialog(parent, deleteVerseTemplate()) {}
 
 void DeleteVerseDialog::setupWindow() {

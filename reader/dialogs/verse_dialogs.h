@@ -10,7 +10,7 @@
 
 class InsertVerseDialog final : public TopicDialog {
   public:
-    explicit InsertVerseDialog(MainWindow& parent);
+    explicit InsertVerseDialog(ReaderWindow& parent);
 
     void bookChanged();
     void chapterChanged();
@@ -34,7 +34,7 @@ class InsertVerseDialog final : public TopicDialog {
 
 class DeleteVerseDialog final : public TopicDialog {
   public:
-    explicit DeleteVerseDialog(MainWindow& parent);
+    explicit DeleteVerseDialog(ReaderWindow& parent);
 
     void topicChanged();
     void referenceChanged();
