@@ -1,15 +1,18 @@
 #pragma once
 // Control, command and message numbers of the main window. Controls and
-// commands share the number space of the window's command dispatch.
+// commands share the number space of the window's command dispatch (a button
+// sends its own number), so no control has a command's number:
+// WindowIds.NoControlOfTheMainWindowHasTheNumberOfACommand checks the window's
+// tables and names any number that does.
 
 namespace mw {
 
 // ---- controls ----
-inline constexpr int BookBox = 102;
-inline constexpr int ChapterBox = 103;
-inline constexpr int VerseBox = 104;
-inline constexpr int TopicBox = 105;
-inline constexpr int FirstWord = 106;
+inline constexpr int BookBox = 133;
+inline constexpr int ChapterBox = 134;
+inline constexpr int VerseBox = 135;
+inline constexpr int TopicBox = 136;
+inline constexpr int FirstWord = 137;
 inline constexpr int RadioAnd = 107;
 inline constexpr int RadioOr = 108;
 inline constexpr int RadioAndNot = 109;
@@ -19,7 +22,7 @@ inline constexpr int SearchFrame = 115;
 inline constexpr int FoundCount = 116;
 inline constexpr int FoundList = 117;
 inline constexpr int TextPane = 118;
-inline constexpr int StatusFrame = 127;
+inline constexpr int StatusFrame = 138;
 inline constexpr int StatusText = 128;
 inline constexpr int PreviousChapter = 129;
 inline constexpr int NextChapter = 130;
@@ -28,8 +31,7 @@ inline constexpr int RadioFound = 132;
 inline constexpr int WordsLabel = 206;
 inline constexpr int PhraseLabel = 214;
 
-// ---- menu commands; some share a number with a control, but controls of
-// those numbers report notifications, never commands ----
+// ---- menu commands ----
 inline constexpr int CmdKjv = 101;
 inline constexpr int CmdDarby = 102;
 inline constexpr int CmdYoungs = 103;
