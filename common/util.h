@@ -60,8 +60,6 @@ int trimmedLength(std::string_view s);
 std::string& stripLeading(char c, std::string& s);
 std::string& stripTrailing(char c, std::string& s);
 std::string& squeezeSpaces(std::string& s);
-std::string& padTo(std::string& s, std::size_t n);
-std::string& rightJustify(std::string& s, char c);
 // Whether s holds ASCII punctuation other than the wildcard characters ? * [ ].
 bool hasPunctuation(std::string_view s);
 // Removes ASCII punctuation except '-' and '\''.
@@ -84,8 +82,6 @@ int compareNoCase(std::string_view a, std::string_view b);
 // True for the ASCII punctuation characters ('!' to '/', ':' to '@', '[' to '`',
 // '{' to '~').
 bool isAsciiPunctuation(char c);
-// Replaces the first occurrence of pattern (found in any letter case).
-std::string& replaceFirst(std::string& s, std::string_view pattern, std::string_view replacement);
 // Replaces every occurrence of pattern (any letter case); the result holds at most 31999
 // characters.
 std::string& replaceAll(std::string& s, std::string_view pattern, std::string_view replacement);
@@ -96,13 +92,10 @@ std::string& upperCase(std::string& s);
 
 // ---- lists ----
 
-// Merges two lists sorted without regard to ASCII case into pointers to their
-// strings; names equal without regard to case appear once, list1's kept.
-std::vector<const std::string*> mergeLists(const StringList& list1, const StringList& list2);
-// Sorts a list as mergeLists expects it: without regard to ASCII case, names
-// equal but for case kept in their order.
-void sortNoCase(StringList& list);
-// The same two for names kept in one buffer: the merge takes list1 over (its
-// names are not copied) and the sort only moves the list's entries.
+// Merges two lists sorted without regard to ASCII case (as sortNoCase sorts
+// them) into merged; names equal without regard to case appear once, list1's
+// kept. The merge takes list1 over: its names are not copied.
 void mergeLists(NameList list1, const NameList& list2, NameList& merged);
+// Sorts without regard to ASCII case, names equal but for case kept in their
+// order; only the list's entries move.
 void sortNoCase(NameList& list);

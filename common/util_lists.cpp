@@ -88,48 +88,6 @@ void freeList(StringList& items) {
     items.shrink_to_fit();
 }
 
-std::vector<const std::string*> mergeLists(const StringList& list1, const StringList& list2) {
-    std::vector<const std::string*> out;
-    out.reserve(list1.size() + list2.size());
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < list1.size() || j < list2.size()) {
-        const std::string* taken;
-        if (j >= list2.size() || (i < list1.size() && compareNoCase(list1[i], list2[j]) <= 0)) {
-            taken = &list1[i++];
-        } else {
-            taken = &list2[j++];
-        }
-        if (out.empty() || compareNoCase(*out.back(), *taken) != 0) {
-            out.push_back(taken);
-        }
-    }
-    return out;
-}
-
-void sortNoCase(StringList& list) {
-    // A list read from an index is in byte order, which differs from this order
-    // only here and there: the names already in order are kept as they come,
-    // the others sorted apart and merged in, so that a long list costs one pass.
-    const auto less = [](const std::string& a, const std::string& b) {
-        return compareNoCase(a, b) < 0;
-    };
-    StringList inOrder, others;
-    inOrder.reserve(list.size());
-    for (std::string& s : list) {
-        if (inOrder.empty() || !less(s, inOrder.back())) {
-            inOrder.push_back(std::move(s));
-        } else {
-            others.push_back(std::move(s));
-        }
-    }
-    std::stable_sort(others.begin(), others.end(), less);
-    list.clear();
-    std::merge(std::make_move_iterator(inOrder.begin()), std::make_move_iterator(inOrder.end()),
-               std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()),
-               std::back_inserter(list), less);
-}
-
 void mergeLists(NameList list1, const NameList& list2, NameList& merged) {
     // In place in list1's entries, from the back, so that neither a name nor
     // a second list of entries is made: list2's entries go behind list1's,
@@ -189,7 +147,8 @@ void mergeLists(NameList list1, const NameList& list2, NameList& merged) {
 }
 
 void sortNoCase(NameList& list) {
-    // As for a StringList: the names already in order stay as they come, the
+    // A list read from an index is in byte order, which differs from this order
+    // only here and there: the names already in order stay as they come, the
     // others are sorted apart and merged in. A list that is in order costs one
     // pass of comparisons and moves nothing.
     const auto less = [&list](std::uint32_t a, std::uint32_t b) {

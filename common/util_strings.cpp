@@ -50,17 +50,6 @@ std::string& squeezeSpaces(std::string& s) {
     return s;
 }
 
-std::string& padTo(std::string& s, std::size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
-
-std::string& rightJustify(std::string& s, char c) {
-    std::size_t text = static_cast<std::size_t>(trimmedLength(s));
-    s = std::string(s.size() - text, c) + s.substr(0, text);
-    return s;
-}
-
 bool hasPunctuation(std::string_view s) {
     for (char c : s) {
         if (isAsciiPunctuation(c) && c != '?' && c != '*' && c != '[' && c != ']') {
@@ -132,18 +121,6 @@ bool isAsciiPunctuation(char c) {
     unsigned char u = static_cast<unsigned char>(c);
     return (u >= 0x21 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
            (u >= 0x7B && u <= 0x7E);
-}
-
-std::string& replaceFirst(std::string& s, std::string_view pattern, std::string_view replacement) {
-    // An empty pattern matches nowhere: there is nothing to replace.
-    if (pattern.empty()) {
-        return s;
-    }
-    std::size_t at = findNoCase(s, pattern);
-    if (at != std::string::npos) {
-        s.replace(at, pattern.size(), replacement);
-    }
-    return s;
 }
 
 std::string& replaceAll(std::string& s, std::string_view pattern, std::string_view replacement) {

@@ -221,7 +221,7 @@ bool progmanOpen(QWidget*) {
 
 void progmanCreateGroup(const std::string& name) {
     if (!channel.open) {
-        failedCheck("theChannel != NULL", "PROGMAN", 87);
+        failedCheck("theChannel != NULL", progman_errors::Module, progman_errors::CreateGroupLine);
     }
     ddeExecute("[createGroup(" + name + ")]", CommandSeconds);
     ddeExecute("[ShowGroup(" + name + ",1)]", CommandSeconds);
@@ -229,7 +229,7 @@ void progmanCreateGroup(const std::string& name) {
 
 void progmanAddItem(const std::string& path, const std::string& title) {
     if (!channel.open) {
-        failedCheck("theChannel != NULL", "PROGMAN", 104);
+        failedCheck("theChannel != NULL", progman_errors::Module, progman_errors::AddItemLine);
     }
     ddeExecute("[addItem(" + path + ",\"" + title + "\",,0)]", CommandSeconds);
 }
@@ -256,7 +256,7 @@ bool ddeExecute(const std::string& command, int) {
 
 bool progmanClose() {
     if (!channel.open) {
-        failedCheck("theChannel > 0", "PROGMAN", 121);
+        failedCheck("theChannel > 0", progman_errors::Module, progman_errors::CloseLine);
     }
     channel.open = false;
     return !channel.group.empty() && installMenu();

@@ -21,6 +21,15 @@ void progmanAddItem(const std::string& path, const std::string& title);
 // true when the menu was written.
 bool progmanClose();
 
+// Where the failed checks of a command sent outside a conversation say they
+// are. Users write these down and report them, so they stay as they are.
+namespace progman_errors {
+inline constexpr const char* Module = "PROGMAN";
+inline constexpr int CreateGroupLine = 87;
+inline constexpr int AddItemLine = 104;
+inline constexpr int CloseLine = 121;
+}  // namespace progman_errors
+
 // Sends one command; true when it was understood in time.
 bool ddeExecute(const std::string& command, int seconds);
 // The commands of the last conversation, as sent.

@@ -125,10 +125,6 @@ void setInstallerPath(const std::string& path) {
     ownPath = path;
 }
 
-const std::string& installerPath() {
-    return ownPath;
-}
-
 std::string installerDir() {
     return parentOf(ownPath);
 }

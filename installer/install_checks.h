@@ -35,7 +35,6 @@ void findModules();
 // The installer's own path; its directory holds packing.lst, the archives and
 // the program file.
 void setInstallerPath(const std::string& path);
-const std::string& installerPath();
 std::string installerDir();
 
 // Marks the modules of packing.lst (each line that begins with a module's tag,

@@ -85,7 +85,6 @@ class Dialog : public QDialog {
     // button whose text names something else ("Genesis 2" on the next-chapter
     // button) is then called "name, text", whatever text it is given later.
     void setAccessibleName(int id, const std::string& name);
-    void showControl(int id, bool show);
     // The most characters an edit field (or combo box edit) takes.
     void setTextLimit(int id, int maxChars);
     // Radio button or check box.
@@ -149,8 +148,6 @@ class Dialog : public QDialog {
 
     // Dispatches a command as a button, menu item or key would.
     void sendCommand(int id) { command(id); }
-    // Dispatches a notification as the control would (for tests and forwarding).
-    void sendNotify(int id, Notify code) { notify(id, code); }
     // Queues a private message to this dialog; it is handled after the event now
     // being handled, in the order posted.
     void postPrivate(int code, long arg);

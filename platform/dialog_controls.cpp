@@ -140,12 +140,6 @@ void Dialog::enableControl(int id, bool enable) {
     }
 }
 
-void Dialog::showControl(int id, bool show) {
-    if (QWidget* w = control(id)) {
-        w->setVisible(show);
-    }
-}
-
 void Dialog::setTextLimit(int id, int maxChars) {
     QWidget* w = control(id);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {

@@ -9,11 +9,6 @@
 
 namespace {
 
-// Where the table's fatal paths say they are.
-constexpr const char* kModule = "VELUMI";
-constexpr int kOverflowLine = 0;
-constexpr int kFindEntryLine = 0;
-
 // The event filter that stands for an installed procedure.
 class ProcFilter final : public QObject {
   public:
@@ -73,7 +68,7 @@ void addEntry(QWidget* parent, QWidget* child, ControlProc previous) {
             return;
         }
     }
-    fatalMessage(kModule, kOverflowLine, "subclass table overflow");
+    fatalMessage(subclass_errors::Module, subclass_errors::OverflowLine, "subclass table overflow");
 }
 
 void removeEntry(const QWidget* parent, const QWidget* child) {
@@ -103,7 +98,7 @@ int subclassEntriesInUse() {
 void subclassControl(Dialog& parent, int id, ControlProc proc) {
     QWidget* child = parent.control(id);
     if (!child) {
-        failedCheck("theChild!=NULL", kModule, kFindEntryLine);
+        failedCheck("theChild!=NULL", subclass_errors::Module, subclass_errors::FindEntryLine);
     }
     // What the control has now: an earlier procedure, or its own handling.
     ControlProc previous;
@@ -127,7 +122,8 @@ void unsubclassControl(Dialog& parent, int id) {
     QWidget* child = parent.control(id);
     Slot* slot = child ? slotFor(child) : nullptr;
     if (!slot) {
-        failedCheck("findEntry(theChild,&theParent,&theOldProc)", kModule, kFindEntryLine);
+        failedCheck("findEntry(theChild,&theParent,&theOldProc)", subclass_errors::Module,
+                    subclass_errors::FindEntryLine);
     }
     // The latest procedure goes; the one before it is back in charge.
     Slot* latest = slot;

@@ -18,6 +18,15 @@ using ControlProc = std::function<bool(QWidget* control, QEvent* event)>;
 
 inline constexpr int SubclassTableSize = 5;
 
+// Where the table's fatal message and failed checks (here and in the
+// procedures that look themselves up in it) say they are. Users write these
+// down and report them, so they stay as they are.
+namespace subclass_errors {
+inline constexpr const char* Module = "VELUMI";
+inline constexpr int OverflowLine = 0;
+inline constexpr int FindEntryLine = 0;
+}  // namespace subclass_errors
+
 struct SubclassEntry {
     bool inUse = false;
     QPointer<QWidget> child;

@@ -181,7 +181,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 
 bool MainWindow::editProc(QWidget* pane, QEvent* event) {
     if (!findEntry(pane)) {
-        failedCheck("findEntry(theChild, theParent, theOldProc)", "VELUMI", 0);
+        failedCheck("findEntry(theChild, theParent, theOldProc)", subclass_errors::Module,
+                    subclass_errors::FindEntryLine);
     }
     switch (event->type()) {
         case QEvent::KeyPress: {

@@ -37,10 +37,6 @@ std::optional<BookGroup> findBookGroup(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view rangeNames() {
-    return "all|ot|nt|pentateuch|history|poetry|major|minor|gospels|paul|general";
-}
-
 int applyBookGroup(Bible& bible, const BookGroup& group) {
     bible.excludeAllBooks();
     int included = 0;

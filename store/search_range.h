@@ -23,9 +23,6 @@ std::span<const BookGroup> bookGroups();
 // The group named name (ASCII case ignored); none for "all" or an unknown name.
 std::optional<BookGroup> findBookGroup(std::string_view name);
 
-// Every name that velumi-cli's range accepts besides book names, for its usage text.
-std::string_view rangeNames();
-
 // Sets the range of a group as the menu command does: exclude every book, then
 // include the group's books in increasing order (those the version lacks stay
 // out). Returns the number of the version's books now included.

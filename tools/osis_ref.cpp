@@ -5,17 +5,12 @@
 #include <string>
 #include <tuple>
 
+#include "common/book_names.h"
+
 namespace swordtext {
 
 int osisBookNumber(std::string_view osisName) {
-    static const std::array<std::string_view, 66> names = {
-        "Gen",  "Exod",   "Lev",    "Num",   "Deut", "Josh",  "Judg", "Ruth", "1Sam", "2Sam",
-        "1Kgs", "2Kgs",   "1Chr",   "2Chr",  "Ezra", "Neh",   "Esth", "Job",  "Ps",   "Prov",
-        "Eccl", "Song",   "Isa",    "Jer",   "Lam",  "Ezek",  "Dan",  "Hos",  "Joel", "Amos",
-        "Obad", "Jonah",  "Mic",    "Nah",   "Hab",  "Zeph",  "Hag",  "Zech", "Mal",  "Matt",
-        "Mark", "Luke",   "John",   "Acts",  "Rom",  "1Cor",  "2Cor", "Gal",  "Eph",  "Phil",
-        "Col",  "1Thess", "2Thess", "1Tim",  "2Tim", "Titus", "Phlm", "Heb",  "Jas",  "1Pet",
-        "2Pet", "1John",  "2John",  "3John", "Jude", "Rev"};
+    const auto& names = osisBookIdTable();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == osisName) {
             return static_cast<int>(i) + 1;

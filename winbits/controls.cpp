@@ -115,10 +115,6 @@ void fillComboKeepSelection(Dialog& dialog, int control, NameList strings) {
     refill(dialog, control, std::move(strings));
 }
 
-int getListCount(const Dialog& dialog, int control) {
-    return dialog.itemCount(control);
-}
-
 std::string getListText(const Dialog& dialog, int control, int index) {
     return dialog.itemText(control, index);
 }

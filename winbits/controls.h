@@ -50,7 +50,6 @@ void fillComboKeepSelection(Dialog& dialog, int control, NameList strings);
 
 // ---- list boxes ----
 
-int getListCount(const Dialog& dialog, int control);
 std::string getListText(const Dialog& dialog, int control, int index);
 // The selected item's text; nothing when no item is selected.
 std::optional<std::string> getListSelection(const Dialog& dialog, int control);

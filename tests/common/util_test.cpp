@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"LongLineIsSplit", "abcdefgh\n", 3, {"abc", "def", "gh"}},
         ListCase{"RemainderBeginningWithSemicolonIsSkipped", "abc;de\nf\n", 3, {"abc", "f"}},
         ListCase{"LineOfExactlyTheLimit", "abc\ndef\n", 3, {"abc", "def"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(ReadList, ReplacesWhatTheListHeld) {
     TempDir dir;
@@ -279,14 +279,6 @@ TEST(Strings, InPlaceEdits) {
          "000", ""},
         {"strip trailing", [](std::string& s) -> std::string& { return stripTrailing(' ', s); },
          " a b  ", " a b"},
-        {"pad longer", [](std::string& s) -> std::string& { return padTo(s, 5); }, "ab", "ab   "},
-        {"pad cuts", [](std::string& s) -> std::string& { return padTo(s, 2); }, "abcd", "ab"},
-        {"justify", [](std::string& s) -> std::string& { return rightJustify(s, ' '); }, "7  ",
-         "  7"},
-        {"justify", [](std::string& s) -> std::string& { return rightJustify(s, '0'); }, "12 ",
-         "012"},
-        {"justify", [](std::string& s) -> std::string& { return rightJustify(s, '*'); }, " 1 ",
-         "* 1"},
         {"strip punctuation", stripPunctuation, "don't, re-read: (now)!", "don't re-read now"},
         {"strip punctuation keeps Latin-1", stripPunctuation, "caf\xE9.", "caf\xE9"},
         {"upper", upperCase, "Lord God \xE9", "LORD GOD \xC9"},
@@ -361,15 +353,6 @@ TEST(Strings, DictionaryKeyIsTheWordAsTheIndexHoldsIt) {
     EXPECT_EQ(dictionaryKey(std::string(28, 'a') + ".bcd"), std::string(28, 'A') + "B");
 }
 
-TEST(Strings, ReplaceFirst) {
-    std::string s = "a\nb\nc";
-    EXPECT_EQ(replaceFirst(s, "\n", "\r\n"), "a\r\nb\nc");
-    std::string t = "The Lord";
-    EXPECT_EQ(replaceFirst(t, "LORD", "God"), "The God");
-    EXPECT_EQ(replaceFirst(t, "none", "x"), "The God");
-    EXPECT_EQ(replaceFirst(t, "", "x"), "The God");
-}
-
 TEST(Strings, ReplaceAllSearchesOnAfterEachReplacement) {
     std::string s = "a\nb\n\nc\n";
     EXPECT_EQ(replaceAll(s, "\n", "\r\n"), "a\r\nb\r\n\r\nc\r\n");
@@ -405,14 +388,38 @@ TEST(Strings, ReplaceAllKeepsATextOfAnyLengthWhole) {
 
 // ---- lists ----
 
+// The merge and sort written plainly, over strings: what the lists in one
+// buffer must give.
+StringList plainSort(StringList list) {
+    std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+        return compareNoCase(a, b) < 0;
+    });
+    return list;
+}
+
+StringList plainMerge(const StringList& list1, const StringList& list2) {
+    StringList out;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < list1.size() || j < list2.size()) {
+        const bool first =
+            j >= list2.size() || (i < list1.size() && compareNoCase(list1[i], list2[j]) <= 0);
+        const std::string& taken = first ? list1[i++] : list2[j++];
+        if (out.empty() || compareNoCase(out.back(), taken) != 0) {
+            out.push_back(taken);
+        }
+    }
+    return out;
+}
+
+StringList merged(const StringList& list1, const StringList& list2) {
+    NameList out;
+    mergeLists(NameList(list1), NameList(list2), out);
+    return out.toStrings();
+}
+
 TEST(MergeLists, EqualNamesAppearOnceFromTheFirstList) {
-    StringList list1{"Abba", "Zion"};
-    StringList list2{"abba", "Grace"};
-    std::vector<const std::string*> out = mergeLists(list1, list2);
-    ASSERT_EQ(out.size(), 3u);
-    EXPECT_EQ(out[0], &list1[0]);
-    EXPECT_EQ(out[1], &list2[1]);
-    EXPECT_EQ(out[2], &list1[1]);
+    EXPECT_EQ(merged({"Abba", "Zion"}, {"abba", "Grace"}), (StringList{"Abba", "Grace", "Zion"}));
 }
 
 TEST(MergeLists, Table) {
@@ -428,11 +435,7 @@ TEST(MergeLists, Table) {
         {{"Love"}, {"love", "Love of God"}, {"Love", "Love of God"}},
     };
     for (const Case& c : cases) {
-        StringList merged;
-        for (const std::string* s : mergeLists(c.list1, c.list2)) {
-            merged.push_back(*s);
-        }
-        EXPECT_EQ(merged, c.expected);
+        EXPECT_EQ(merged(c.list1, c.list2), c.expected);
     }
 }
 
@@ -460,8 +463,8 @@ TEST(NameList, KeepsEachNameWhereItWasPut) {
     EXPECT_TRUE(names.empty());
 }
 
-// The same lists as StringLists and NameLists: the two forms sort and merge alike.
-TEST(NameList, SortsAndMergesAsAStringList) {
+// Lists in one buffer sort and merge as the plain forms over strings do.
+TEST(NameList, SortsAndMergesAsStringsDo) {
     struct Case {
         StringList list1, list2;
     };
@@ -478,24 +481,18 @@ TEST(NameList, SortsAndMergesAsAStringList) {
         {{"Zion", "Abba", "Mercy", "abba", "Grace", "Hope", "ZION"}, {"Mercy Seat", "Zeal"}},
     };
     for (const Case& c : cases) {
-        StringList sorted1 = c.list1;
-        StringList sorted2 = c.list2;
-        sortNoCase(sorted1);
-        sortNoCase(sorted2);
+        const StringList sorted1 = plainSort(c.list1);
+        const StringList sorted2 = plainSort(c.list2);
         NameList names1(c.list1);
         NameList names2(c.list2);
         sortNoCase(names1);
         sortNoCase(names2);
         EXPECT_EQ(names1.toStrings(), sorted1);
         EXPECT_EQ(names2.toStrings(), sorted2);
-        StringList merged;
-        for (const std::string* s : mergeLists(sorted1, sorted2)) {
-            merged.push_back(*s);
-        }
         NameList mergedNames;
         mergedNames.push_back("left from before");
         mergeLists(names1, names2, mergedNames);
-        EXPECT_EQ(mergedNames.toStrings(), merged);
+        EXPECT_EQ(mergedNames.toStrings(), plainMerge(sorted1, sorted2));
     }
 }
 
@@ -506,7 +503,7 @@ TEST(NameList, SortKeepsNamesEqualButForCaseInTheirOrder) {
               (StringList{"abba", "Abba", "ABBA", "Love", "LOVE", "love", "zeal"}));
 }
 
-TEST(NameList, SortsAndMergesAsAStringListLongListsWithShortOnes) {
+TEST(NameList, SortsAndMergesAsStringsDoLongListsWithShortOnes) {
     // Names from a few letters in both cases and a Latin-1 pair, so that runs,
     // ties and names equal but for case all come up.
     const char letters[] = {'a', 'A', 'b', 'B', '\xE9', '\xC9', ' '};
@@ -526,24 +523,17 @@ TEST(NameList, SortsAndMergesAsAStringListLongListsWithShortOnes) {
         std::sort(inBytes.begin(), inBytes.end());
         NameList fromIndex(inBytes);
         sortNoCase(fromIndex);
-        sortNoCase(inBytes);
-        EXPECT_EQ(fromIndex.toStrings(), inBytes);
+        EXPECT_EQ(fromIndex.toStrings(), plainSort(inBytes));
         NameList sorted(names);
-        sortNoCase(names);
         sortNoCase(sorted);
+        names = plainSort(names);
         EXPECT_EQ(sorted.toStrings(), names);
         return names;
     };
     for (int round = 0; round < 200; ++round) {
         const StringList list1 = someNames(random() % 2 ? random() % 300 : random() % 4);
         const StringList list2 = someNames(random() % 2 ? random() % 300 : random() % 4);
-        StringList merged;
-        for (const std::string* s : mergeLists(list1, list2)) {
-            merged.push_back(*s);
-        }
-        NameList mergedNames;
-        mergeLists(NameList(list1), NameList(list2), mergedNames);
-        ASSERT_EQ(mergedNames.toStrings(), merged) << "round " << round;
+        ASSERT_EQ(merged(list1, list2), plainMerge(list1, list2)) << "round " << round;
     }
 }
 

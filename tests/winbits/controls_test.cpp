@@ -115,7 +115,7 @@ TEST_F(ControlsTest, FillComboKeepSelectionKeepsAChosenItemThatIsStillThere) {
     setComboSelection(dialog, kTopics, 1);
     const std::vector<std::string> more{"Angels", "Faith", "Hope", "Love", "Prayer"};
     fillComboKeepSelection(dialog, kTopics, more);
-    EXPECT_EQ(getListCount(dialog, kTopics), 5);
+    EXPECT_EQ(dialog.comboBox(kTopics)->count(), 5);
     EXPECT_EQ(getComboSelection(dialog, kTopics), "Love");
     EXPECT_EQ(dialog.comboBox(kTopics)->currentIndex(), 3);
 
@@ -157,7 +157,7 @@ TEST_F(ControlsTest, FillComboKeepSelectionMatchesTheTypedTextOfADropDownBox) {
 
 TEST_F(ControlsTest, ListTextsAndSelection) {
     fill(kList, {"Genesis 1:1", "John 3:16"});
-    EXPECT_EQ(getListCount(dialog, kList), 2);
+    EXPECT_EQ(dialog.listBox(kList)->count(), 2);
     EXPECT_EQ(getListText(dialog, kList, 1), "John 3:16");
     EXPECT_EQ(getListSelection(dialog, kList), std::nullopt);
     dialog.setCurrentSelection(kList, 1);
