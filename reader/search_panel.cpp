@@ -12,7 +12,7 @@
 #include "platform/text_form.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
-#include "reader/reader_app.h"
+#include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/reference_text.h"
 #include "store/study_session.h"
