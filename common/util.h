@@ -33,8 +33,6 @@ bool readLine(std::string& line, std::size_t size, std::FILE* stream);
 // container. A file that cannot be opened gives a fatal status as readList.
 [[nodiscard]] Status readItems(StringSet& container, const std::string& path);
 
-void freeList(StringList& items);
-
 // ---- probes: they never fail, any failure is part of the answer ----
 
 // The probes make their scratch files beside path (a bare name: in the current

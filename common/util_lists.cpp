@@ -83,11 +83,6 @@ Status readItems(StringSet& container, const std::string& path) {
     return {};
 }
 
-void freeList(StringList& items) {
-    items.clear();
-    items.shrink_to_fit();
-}
-
 void mergeLists(NameList list1, const NameList& list2, NameList& merged) {
     // In place in list1's entries, from the back, so that neither a name nor
     // a second list of entries is made: list2's entries go behind list1's,

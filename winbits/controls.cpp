@@ -115,18 +115,6 @@ void fillComboKeepSelection(Dialog& dialog, int control, NameList strings) {
     refill(dialog, control, std::move(strings));
 }
 
-std::string getListText(const Dialog& dialog, int control, int index) {
-    return dialog.itemText(control, index);
-}
-
-std::optional<std::string> getListSelection(const Dialog& dialog, int control) {
-    const int index = dialog.currentSelection(control);
-    if (index < 0) {
-        return std::nullopt;
-    }
-    return dialog.itemText(control, index);
-}
-
 std::string getEditSelection(const Dialog& dialog, int control, std::size_t maxChars) {
     const Dialog::Selection selection = dialog.editSelection(control);
     if (selection.end <= selection.start) {

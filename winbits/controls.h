@@ -4,7 +4,6 @@
 // their dialog and id; texts are Latin-1. No state is kept between calls.
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,12 +46,6 @@ void fillComboKeepSelection(Dialog& dialog, int control,
                             std::span<const std::string* const> strings);
 // The same from names in one buffer, handed over whole.
 void fillComboKeepSelection(Dialog& dialog, int control, NameList strings);
-
-// ---- list boxes ----
-
-std::string getListText(const Dialog& dialog, int control, int index);
-// The selected item's text; nothing when no item is selected.
-std::optional<std::string> getListSelection(const Dialog& dialog, int control);
 
 // ---- edit controls ----
 

@@ -110,12 +110,6 @@ TEST(ReadItems, AddsLinesOfAtMost29Characters) {
     EXPECT_EQ(items, (StringSet{"OF", "THE", "AND", std::string(29, 'X'), "XXXXXX"}));
 }
 
-TEST(FreeList, EmptiesTheList) {
-    StringList items{"a", "b"};
-    freeList(items);
-    EXPECT_TRUE(items.empty());
-}
-
 TEST(ReadLine, SkipsCommentsAndEndsAtTheEnd) {
     TempDir dir;
     std::FILE* f = std::fopen(dir.write("l", ";x\nabc\n;y\n").c_str(), "r");

@@ -157,12 +157,13 @@ TEST_F(ControlsTest, FillComboKeepSelectionMatchesTheTypedTextOfADropDownBox) {
 
 TEST_F(ControlsTest, ListTextsAndSelection) {
     fill(kList, {"Genesis 1:1", "John 3:16"});
-    EXPECT_EQ(dialog.listBox(kList)->count(), 2);
-    EXPECT_EQ(getListText(dialog, kList, 1), "John 3:16");
-    EXPECT_EQ(getListSelection(dialog, kList), std::nullopt);
+    QListWidget* list = dialog.listBox(kList);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "John 3:16");
+    EXPECT_TRUE(list->selectedItems().isEmpty());
     dialog.setCurrentSelection(kList, 1);
-    EXPECT_EQ(getListSelection(dialog, kList), "John 3:16");
-    EXPECT_TRUE(dialog.listBox(kList)->item(1)->isSelected());
+    EXPECT_EQ(dialog.currentSelection(kList), 1);
+    EXPECT_TRUE(list->item(1)->isSelected());
 }
 
 TEST_F(ControlsTest, EditSelectionIsCutAtMaxChars) {
