@@ -128,7 +128,7 @@ void bindKey(sqlite3_stmt* s, int index, const std::string& key) {
 
 }  // namespace
 
-Result::Result(int status, std::string error) : status(status), error(std::move(error)) {
+Result::Result(int callStatus, std::string text) : status(callStatus), error(std::move(text)) {
     switch (status) {
         case 0:
         case KfNotFound:

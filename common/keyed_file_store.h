@@ -45,9 +45,9 @@ struct Result {
     Result() = default;
     // The code follows from the status (a failure of SQLite's own is given its
     // code by the file that met it).
-    Result(int status, std::string error);
-    Result(int status, std::string error, StatusCode code)
-        : status(status), error(std::move(error)), code(code) {}
+    Result(int callStatus, std::string text);
+    Result(int callStatus, std::string text, StatusCode failure)
+        : status(callStatus), error(std::move(text)), code(failure) {}
 
     int status = 0;
     std::string error;  // set when status is negative
