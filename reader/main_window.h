@@ -130,6 +130,9 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // Lists the version name (a new one) in the Version menu after the others;
     // false when the menu holds as many as it can.
     bool addVersionItem(const std::string& name);
+    // The base names of the versions the Version menu lists after the five,
+    // item CmdFirstAddedVersion + i for entry i.
+    const std::vector<std::string>& addedVersions() const { return addedVersions_; }
     // The window's part of a switch, run by the application once the new
     // version is open.
     void versionSwitched();

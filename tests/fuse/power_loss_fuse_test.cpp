@@ -142,7 +142,7 @@ bool fuseUsable(std::string& why) {
 void unmount(const fs::path& mountPoint) {
     if (::umount2(mountPoint.c_str(), MNT_DETACH) != 0) {
         const std::string command = "fusermount3 -u -z '" + mountPoint.string() + "' 2>/dev/null";
-        (void)std::system(command.c_str());
+        [[maybe_unused]] const int unmounted = std::system(command.c_str());
     }
 }
 

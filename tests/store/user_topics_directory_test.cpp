@@ -205,7 +205,7 @@ TEST_F(UserTopicsFaultsTest, TwelveProgramsStartingTogetherShareOneNewPair) {
         if (pid == 0) {
             ::close(ready[1]);
             char go = 0;
-            (void)::read(ready[0], &go, 1);  // all start at once
+            [[maybe_unused]] const ssize_t got = ::read(ready[0], &go, 1);  // all start at once
             UserTopics t;
             bool opened = t.open("velumi.unx") || (!UserTopics::topicsDirReadOnly() &&
                                                    t.create("velumi.unx") && t.open("velumi.unx"));

@@ -319,8 +319,9 @@ TEST(PackProgram, StoppedByASignalItLeavesNothingAndEndsByTheSignal) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::freopen("/dev/null", "w", stdout);
-            ::freopen("/dev/null", "w", stderr);
+            if (!::freopen("/dev/null", "w", stdout) || !::freopen("/dev/null", "w", stderr)) {
+                ::_exit(127);
+            }
             ::execl(VELUMI_PACK_PROGRAM, "velumi-pack", "--out", media.c_str(), Data.c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
