@@ -3,7 +3,7 @@
 // accounts fall short: a combo box named by its label with the item it shows as
 // its value (Qt on Linux gives the item as the name), and the role a widget
 // plays when its class says something else (the main window a frame, a frame
-// round controls a named group, the status text a status line).
+// round controls a named group, the status text a notification).
 
 #include <QAccessible>
 

@@ -223,7 +223,8 @@ void ControlFactory::finish() {
 QWidget* ControlFactory::makeLabel(const ControlItem& item) {
     auto* label = new QLabel(parent_);
     if (item.style & cs::Status) {
-        setAccessibleRole(label, QAccessible::StatusBar);
+        // What it shows is news: a screen reader says it when it is shown.
+        setAccessibleRole(label, QAccessible::Notification);
     }
     label->setTextFormat(Qt::PlainText);
     // One line unless the box holds two.

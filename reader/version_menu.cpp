@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 
 #include "common/data_dirs.h"
@@ -27,11 +28,34 @@ void MainWindow::setCaption() {
 }
 
 void MainWindow::nameWindowForPassage() {
-    // A screen reader says the window's new name once when it changes: a new
-    // chapter or version is heard wherever the focus is.
+    // The window's name says where the reader is; a new chapter or version is
+    // news, heard once wherever the focus is: the status is a notification,
+    // which a screen reader says when it is shown, so it is shown again.
     const std::string chapter = controlText(mw::StatusText);
-    QWidget::setAccessibleName(
-        chapter.empty() ? windowTitle() : toQt(chapter) + QStringLiteral(" - ") + windowTitle());
+    const QString name =
+        chapter.empty() ? windowTitle() : toQt(chapter) + QStringLiteral(" - ") + windowTitle();
+    if (name == accessibleName()) {
+        return;
+    }
+    QWidget::setAccessibleName(name);
+    // Shown a moment later, after the news of the boxes that follow the
+    // passage, and once for changes that come together (a version switch).
+    auto* announce =
+        findChild<QTimer*>(QStringLiteral("announcePassage"), Qt::FindDirectChildrenOnly);
+    if (!announce) {
+        announce = new QTimer(this);
+        announce->setObjectName(QStringLiteral("announcePassage"));
+        announce->setSingleShot(true);
+        announce->setInterval(150);
+        connect(announce, &QTimer::timeout, this, [this] {
+            QWidget* status = control(mw::StatusText);
+            if (status && status->isVisible() && !controlText(mw::StatusText).empty()) {
+                status->hide();
+                status->show();
+            }
+        });
+    }
+    announce->start();
 }
 
 MenuTemplate withAddedVersions(MenuTemplate menu, const std::vector<std::string>& versions) {

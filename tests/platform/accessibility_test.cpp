@@ -73,7 +73,7 @@ TEST_F(Accessibility, ALabelWithWordsLabelsTheNextControlWithOrWithoutAnAltLette
     EXPECT_EQ(labelWithText(dialog, ":")->buddy(), nullptr);
     // The status line shows what the window holds and labels nothing.
     EXPECT_EQ(dialog.label(kStatus)->buddy(), nullptr);
-    EXPECT_EQ(accessibleOf(dialog.control(kStatus))->role(), QAccessible::StatusBar);
+    EXPECT_EQ(accessibleOf(dialog.control(kStatus))->role(), QAccessible::Notification);
 }
 
 TEST_F(Accessibility, AComboBoxIsNamedByItsLabelAndHoldsTheItemShownAsItsValue) {
