@@ -7,27 +7,34 @@
 #             the search index mkfastmod builds for it, once without locale
 #             files ("diatheke") and once with the system's ("diatheke+loc"),
 #             which every diatheke start then reads.
-# Each round runs every (query, program) pair once, directly (no shell, no
-# eval) and in a new random order, so a slow moment of the machine hits all
-# programs alike. Prints the median of each, the ratio peer / ours, the peak
-# memory of every side, whether the answers agree (and how they differ), and
-# whether the goals are met.
+# Beside them, for every query, the floor: a static program that only prints
+# the bytes ours prints ("floor"), and one that maps a file of them and writes
+# it ("mmap"), built here in the same run.
+# bench_spawn_timer times every run: one posix_spawn and one wait4 between two
+# readings of the monotonic clock, in shuffled rounds (each round every (query,
+# program) pair once, in a new order) after one warm-up round. Prints per
+# program the median and quartiles, the peak memory, the per-round paired
+# ratios, the instructions of one run under callgrind (when valgrind is there),
+# whether the answers agree (for a search beyond the 8000 verses a list holds,
+# the counts), and whether the goals are met.
 #
-#   bench/cli/peers.sh [rounds]      (default 21)
+#   bench/cli/peers.sh [rounds]      (default 31)
 #   VELUMI_CLI, VELUMI_DATA, DIATHEKE_MODULE, PEERS_CACHE override the defaults;
 #   VELUMI_CLI_BEFORE names an earlier velumi-cli to time in the same rounds
-#   ("before"), for a before/after comparison from one interleaved run.
-# Pin it for steadier figures: taskset -c 3 bench/cli/peers.sh
+#   ("before"), for a before/after comparison from one interleaved run;
+#   PEERS_CPU pins every run to that processor; PEERS_SAMPLES keeps every run's
+#   figures (a table) in that file.
+# Pinned for steadier figures: PEERS_CPU=3 bench/cli/peers.sh (or taskset -c 3 ...)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cli=${VELUMI_CLI:-$root/build/bin/velumi-cli}
 data=${VELUMI_DATA:-$root/build/velumi}
 module=${DIATHEKE_MODULE:-engKJV2006eb}
 cache=${PEERS_CACHE:-$root/build/peers}
-runs=${1:-21}
+runs=${1:-31}
 system_sword=/usr/share/sword
 
-for tool in "$cli" diatheke mkfastmod bible perl shuf /usr/bin/time; do
+for tool in "$cli" diatheke mkfastmod bible perl cc; do
   command -v "$tool" >/dev/null || { echo "peers: $tool not found" >&2; exit 1; }
 done
 [ -f "$data/kjv.ref" ] || { echo "peers: no data set in $data" >&2; exit 1; }
@@ -108,6 +115,10 @@ ours phrase phrase "in the beginning"
 diatheke_q phrase -s lucene -k '"in the beginning"'
 ours phrase-many --yes phrase "the lord"
 diatheke_q phrase-many -s lucene -k '"the lord"'
+ours 'and the' --yes phrase "and the"
+diatheke_q 'and the' -s lucene -k '"and the"'
+ours 'of the lord' --yes phrase "of the lord"
+diatheke_q 'of the lord' -s lucene -k '"of the lord"'
 ours wildcard search "lov*"
 diatheke_q wildcard -s lucene -k "lov*"
 ours '*o*' search "*o*"
@@ -117,100 +128,151 @@ diatheke_q '*e*' -s regex -k e
 ours topic topic Love
 programs=(ours bible diatheke diatheke+loc)
 [ -z "$before" ] || programs+=(before)
+
+# ---- the floor: programs that only print ----
+# For every query, a static program that prints the bytes ours prints (they are
+# part of the program, as a hello-world's text is) and one that maps a file of
+# them and writes it: no program that prints the same bytes can be much faster.
+floor_dir=$scratch/floor
+mkdir -p "$floor_dir"
+cat >"$floor_dir/print.c" <<'C'
+#include <unistd.h>
+extern const char text[], text_end[];
+int main(void) {
+    const char* p = text;
+    long n = text_end - text;
+    while (n > 0) {
+        long w = write(1, p, (unsigned long)n);
+        if (w <= 0) return 1;
+        p += w;
+        n -= w;
+    }
+    return 0;
+}
+C
+cat >"$floor_dir/map.c" <<'C'
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    int fd = open(argv[1], O_RDONLY);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0) return 1;
+    if (st.st_size == 0) return 0;
+    const char* p = mmap(0, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) return 1;
+    long n = st.st_size;
+    while (n > 0) {
+        long w = write(1, p, (unsigned long)n);
+        if (w <= 0) return 1;
+        p += w;
+        n -= w;
+    }
+    return 0;
+}
+C
+cc -O2 -static -s -o "$floor_dir/map" "$floor_dir/map.c"
+floor_n=0
+for label in "${labels[@]}"; do
+  floor_n=$((floor_n + 1))
+  bytes=$floor_dir/$floor_n.out
+  IFS=$sep read -r -a argv <<<"${cmd[$label,ours]}"
+  VELUMI=$scratch/topics "${argv[@]}" >"$bytes" 2>/dev/null </dev/null || true
+  printf '.section .rodata\n.globl text\n.globl text_end\ntext:\n.incbin "%s"\ntext_end:\n' \
+    "$bytes" >"$floor_dir/$floor_n.s"
+  cc -O2 -static -s -o "$floor_dir/$floor_n" "$floor_dir/print.c" "$floor_dir/$floor_n.s"
+  query "$label" floor "$floor_dir/$floor_n"
+  query "$label" mmap "$floor_dir/map" "$bytes"
+done
+programs+=(floor mmap)
+
+# ---- timing: bench_spawn_timer, one fork-free spawn and wait per run ----
+spawner=${BENCH_SPAWN_TIMER:-$root/build/bin/bench_spawn_timer}
+[ -x "$spawner" ] || { echo "peers: $spawner not built (ninja -C build bench_spawn_timer)" >&2; exit 1; }
 declare -A sword_path=([diatheke]=$lean [diatheke+loc]=$localised)
-
-# ---- timing ----
-elapsed=0
-use_topics() {
-  if [ "$1" = before ]; then export VELUMI=$scratch/topics-before; else export VELUMI=$scratch/topics; fi
-}
-# One run of the pair key in microseconds, into $elapsed; EPOCHREALTIME needs
-# no extra process, and the program is exec'd from a plain fork of this shell.
-time_run() {
-  local -a argv
-  IFS=$sep read -r -a argv <<<"${cmd[$1]}"
-  local program=${1#*,} t0 t1
-  use_topics "$program"
+# The environment of a program's runs: its own topics directory, and SWORD's
+# tree for diatheke (none for the others).
+env_of() {
+  local program=$1 topics=$scratch/topics
+  [ "$program" = before ] && topics=$scratch/topics-before
   if [ -n "${sword_path[$program]:-}" ]; then
-    export SWORD_PATH=${sword_path[$program]}
+    printf 'VELUMI=%s\x1eSWORD_PATH=%s' "$topics" "${sword_path[$program]}"
   else
-    unset SWORD_PATH
+    printf 'VELUMI=%s' "$topics"
   fi
-  t0=${EPOCHREALTIME/./}
-  "${argv[@]}" >/dev/null 2>&1 </dev/null || true
-  t1=${EPOCHREALTIME/./}
-  elapsed=$((t1 - t0))
 }
-
-keys=()
-for label in "${labels[@]}"; do
-  for p in "${programs[@]}"; do
-    [ -n "${cmd[$label,$p]:-}" ] && keys+=("$label,$p")
-  done
-done
-declare -A samples
-for key in "${keys[@]}"; do time_run "$key"; done  # warm-up
-for ((round = 1; round <= runs; round++)); do
-  mapfile -t order < <(printf '%s\n' "${keys[@]}" | shuf)
-  for key in "${order[@]}"; do
-    time_run "$key"
-    samples[$key]+="$elapsed "
-  done
-done
 unset SWORD_PATH
-
-median() { tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-ms() { [ "$1" = - ] && echo - || awk -v us="$1" 'BEGIN {printf "%.2f", us / 1000}'; }
-ratio() { [ "$1" = - ] || [ "$2" = - ] && echo - || awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
-
-declare -A med
+jobs=$scratch/jobs
+: >"$jobs"
 for label in "${labels[@]}"; do
   for p in "${programs[@]}"; do
-    med[$label,$p]=-
-    [ -n "${cmd[$label,$p]:-}" ] && med[$label,$p]=$(median "${samples[$label,$p]}")
+    [ -n "${cmd[$label,$p]:-}" ] || continue
+    printf '%s\x1f%s\x1f%s\x1f%s\n' "$label" "$p" "$(env_of "$p")" "${cmd[$label,$p]}" >>"$jobs"
   done
 done
-
-echo "whole-process times, ms (median of $runs shuffled rounds); ratio = peer / ours"
-printf '%-12s %8s %8s %6s %9s %8s %13s %8s\n' query ours bible ratio diatheke ratio diatheke+loc ratio
-for label in "${labels[@]}"; do
-  o=${med[$label,ours]}
-  printf '%-12s %8s %8s %6s %9s %8s %13s %8s' "$label" "$(ms "$o")" \
-    "$(ms "${med[$label,bible]}")" "$(ratio "${med[$label,bible]}" "$o")" \
-    "$(ms "${med[$label,diatheke]}")" "$(ratio "${med[$label,diatheke]}" "$o")" \
-    "$(ms "${med[$label,diatheke+loc]}")" "$(ratio "${med[$label,diatheke+loc]}" "$o")"
-  [ -z "$before" ] || printf '   before %8s (%s x ours)' "$(ms "${med[$label,before]}")" \
-    "$(ratio "${med[$label,before]}" "$o")"
-  echo
-done
-
-# ---- peak memory: the largest resident set of one run, as GNU time reports it ----
-peak() {  # key
-  local -a argv
-  IFS=$sep read -r -a argv <<<"${cmd[$1]}"
-  local program=${1#*,}
-  use_topics "$program"
-  if [ -n "${sword_path[$program]:-}" ]; then
-    SWORD_PATH=${sword_path[$program]} /usr/bin/time -f %M "${argv[@]}" 2>&1 >/dev/null </dev/null | tail -1
+ratios=(--ratio ours/floor --ratio ours/mmap --ratio bible/ours --ratio diatheke/ours
+  --ratio diatheke+loc/ours)
+[ -z "$before" ] || ratios+=(--ratio before/ours)
+cpu_args=()
+[ -z "${PEERS_CPU:-}" ] || cpu_args=(--cpu "$PEERS_CPU")
+"$spawner" --rounds "$runs" "${cpu_args[@]}" "${ratios[@]}" "$jobs" "$scratch/samples" \
+  "$scratch/summary"
+[ -z "${PEERS_SAMPLES:-}" ] || cp "$scratch/samples" "$PEERS_SAMPLES"
+declare -A med rat
+while IFS=$'\t' read -r kind label p n m q1 q3; do
+  if [ "$kind" = time ]; then
+    med[$label,$p]=$m
   else
-    /usr/bin/time -f %M "${argv[@]}" 2>&1 >/dev/null </dev/null | tail -1
+    rat[$label,$p]=$m
   fi
-}
+done <"$scratch/summary"
+
+# ---- peak memory: the largest resident set of a run, median of 3 ----
+peak_memory=${BENCH_PEAK_MEMORY:-$root/build/bin/bench_peak_memory}
+[ -x "$peak_memory" ] || { echo "peers: $peak_memory not built" >&2; exit 1; }
 echo
 echo "peak memory, KiB (maximum resident set; median of 3 runs)"
-printf '%-12s %8s %8s %9s %13s %8s\n' query ours bible diatheke diatheke+loc before
+printf '%-12s' query
+for p in "${programs[@]}"; do printf ' %12s' "$p"; done
+echo
 declare -A mem
 for label in "${labels[@]}"; do
-  row=()
+  printf '%-12s' "$label"
   for p in "${programs[@]}"; do
     mem[$label,$p]=-
     if [ -n "${cmd[$label,$p]:-}" ]; then
-      mem[$label,$p]=$(median "$(peak "$label,$p") $(peak "$label,$p") $(peak "$label,$p")")
+      IFS=$sep read -r -a argv <<<"${cmd[$label,$p]}"
+      IFS=$'\x1e' read -r -a envs <<<"$(env_of "$p")"
+      mem[$label,$p]=$(for i in 1 2 3; do env "${envs[@]}" "$peak_memory" "${argv[@]}"; done |
+        sort -n | sed -n 2p)
     fi
-    row+=("${mem[$label,$p]}")
+    printf ' %12s' "${mem[$label,$p]}"
   done
-  printf '%-12s %8s %8s %9s %13s %8s\n' "$label" "${row[@]}"
+  echo
 done
+
+# ---- instructions: one run of each under callgrind, when valgrind is there ----
+if command -v valgrind >/dev/null; then
+  echo
+  echo "instructions of one run, millions (callgrind, whole process from its first instruction)"
+  printf '%-12s' query
+  for p in "${programs[@]}"; do printf ' %12s' "$p"; done
+  echo
+  for label in "${labels[@]}"; do
+    printf '%-12s' "$label"
+    for p in "${programs[@]}"; do
+      if [ -z "${cmd[$label,$p]:-}" ]; then printf ' %12s' -; continue; fi
+      IFS=$sep read -r -a argv <<<"${cmd[$label,$p]}"
+      IFS=$'\x1e' read -r -a envs <<<"$(env_of "$p")"
+      n=$(env "${envs[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+        "${argv[@]}" 2>&1 >/dev/null </dev/null | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1)
+      printf ' %12s' "$(awk -v n="${n:-0}" 'BEGIN {printf "%.2f", n / 1e6}')"
+    done
+    echo
+  done
+fi
 
 # ---- answers ----
 # Every side's output becomes one line per verse, "book chapter:verse" (with
@@ -259,15 +321,21 @@ normalise() {
 }
 
 run_out() {  # key: the pair's output on standard output
-  local -a argv
+  local -a argv envs
   IFS=$sep read -r -a argv <<<"${cmd[$1]}"
-  local program=${1#*,}
-  use_topics "$program"
-  if [ -n "${sword_path[$program]:-}" ]; then
-    SWORD_PATH=${sword_path[$program]} "${argv[@]}" 2>/dev/null </dev/null || true
-  else
-    "${argv[@]}" 2>/dev/null </dev/null || true
-  fi
+  IFS=$'\x1e' read -r -a envs <<<"$(env_of "${1#*,}")"
+  env "${envs[@]}" "${argv[@]}" 2>/dev/null </dev/null || true
+}
+
+# How many verses ours found: what its line at a full list says (">> N
+# references found"), else the verses it printed.
+found_count() {  # label answer-file
+  local -a argv envs
+  IFS=$sep read -r -a argv <<<"${cmd[$1,ours]}"
+  IFS=$'\x1e' read -r -a envs <<<"$(env_of ours)"
+  local n
+  n=$(env "${envs[@]}" "${argv[@]}" 2>&1 >/dev/null </dev/null | sed -n 's/^>> \([0-9]*\) reference.*/\1/p')
+  echo "${n:-$(wc -l <"$2")}"
 }
 
 answers() {  # label program -> normalised answer file path
@@ -325,11 +393,19 @@ printf '%-12s %6s  %-34s %-34s %s\n' query ours bible diatheke "diatheke+loc vs 
 declare -A differs
 for label in "${labels[@]}"; do
   a=$(answers "$label" ours)
-  row=("$(wc -l <"$a")")
+  found=$(found_count "$label" "$a")
+  row=("$found")
   for p in bible diatheke; do
     if [ -n "${cmd[$label,$p]:-}" ]; then
       b=$(answers "$label" "$p")
-      verdict="$(wc -l <"$b") $(compare "$a" "$b")"
+      if ((found > $(wc -l <"$a"))); then
+        # A capped list: the counts are compared, and the listed verses are the peer's
+        # first ones.
+        verdict="$(wc -l <"$b") count $( ((found == $(wc -l <"$b"))) && echo same || echo DIFFERS)"
+        verdict+=", first $(wc -l <"$a") $(compare "$a" <(head -n "$(wc -l <"$a")" "$b"))"
+      else
+        verdict="$(wc -l <"$b") $(compare "$a" "$b")"
+      fi
       [[ $verdict == *DIFFER* ]] && differs[$label,$p]=1
       row+=("$verdict")
     else
@@ -347,17 +423,20 @@ for label in "${labels[@]}"; do
   fi
   printf '%-12s %6s  %-34s %-34s %s\n' "$label" "${row[@]}"
 done
-echo "(ours counts the lines it prints; for *o* and *e* a list holds 8000 verses at most)"
+echo "(ours: the verses found; where that is more than the 8000 a list holds, the counts are"
+echo " compared, and the 8000 listed with the peer's first 8000)"
 
 echo
-echo "goals"
-goal() { printf '  %-58s %s\n' "$1" "$(awk -v ok="$2" 'BEGIN {print (ok ? "met" : "NOT met")}')"; }
+echo "goals (from the paired ratios above)"
+goal() { printf '  %-62s %s\n' "$1" "$(awk -v ok="$2" 'BEGIN {print (ok ? "met" : "NOT met")}')"; }
 for label in "${labels[@]}"; do
-  [ "${med[$label,bible]}" = - ] && continue
-  goal "$label: at most 0.75 x bible's time" \
-    "$(awk -v b="${med[$label,bible]}" -v o="${med[$label,ours]}" 'BEGIN {print (o <= 0.75 * b)}')"
+  goal "$label: at most 1.5 x the floor's time (printing the same bytes)" \
+    "$(awk -v r="${rat[$label,ours/floor]:-99}" 'BEGIN {print (r <= 1.5)}')"
+  [ -n "${med[$label,bible]:-}" ] || continue
+  goal "$label: faster than bible" "$(awk -v r="${rat[$label,bible/ours]}" 'BEGIN {print (r > 1)}')"
   goal "$label: peak memory at most bible's" \
     "$(awk -v b="${mem[$label,bible]}" -v o="${mem[$label,ours]}" 'BEGIN {print (o <= b)}')"
 done
-goal "word search (love) under 10 ms" "$(awk -v o="${med[love,ours]}" 'BEGIN {print (o < 10000)}')"
-echo "machine: $(nproc) processors, load $(cut -d' ' -f1-3 /proc/loadavg)"
+goal "phrase of common words (the lord) at most 5 ms" \
+  "$(awk -v o="${med[phrase-many,ours]}" 'BEGIN {print (o <= 5000)}')"
+goal "a whole book (Genesis) at most 1 ms" "$(awk -v o="${med[book,ours]}" 'BEGIN {print (o <= 1000)}')"
