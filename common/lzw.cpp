@@ -1,6 +1,7 @@
 #include "common/lzw.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,13 @@ struct Tables {
 };
 
 Tables tables;
+// The expander's output since the last clear (see Expander).
+struct Window {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t capacity = 0;
+    std::unique_ptr<std::uint32_t[]> place;  // code -> where its string begins
+};
+Window window;
 int errorFlag = 0;
 std::function<void()> overflowHook;
 bool chainWasTooLong = false;
@@ -40,6 +48,9 @@ void allocateTables() {
         tables.prefix = std::make_unique_for_overwrite<std::uint16_t[]>(TableSize);
         tables.append = std::make_unique_for_overwrite<std::uint8_t[]>(TableSize);
         tables.length = std::make_unique_for_overwrite<std::uint16_t[]>(TableSize);
+    }
+    if (!window.place) {
+        window.place = std::make_unique_for_overwrite<std::uint32_t[]>(TableSize);
     }
 }
 
@@ -59,134 +70,241 @@ void chainTooLong() {
 
 // ---- expanding ----
 
+// Every string a code stands for lies in the output already, once: where the
+// string defined with it began, followed by the first byte of the string after.
+// So the expander keeps the output since the last clear in one window, behind
+// the 256 one-byte strings, and copies a code's string from where it stands
+// instead of walking its chain of prefixes byte by byte. Once the table is
+// full (or the window reaches WindowLimit) no string is defined any more until
+// a clear; the window is then frozen: it keeps what the defined strings need,
+// and the bytes after it are dropped as soon as the sink has them. A string
+// defined beyond the limit has no place and is walked through its prefixes.
+constexpr std::size_t WindowLimit = std::size_t{4} << 20;
+constexpr std::uint32_t NoPlace = UINT32_MAX;
+constexpr std::size_t CopySlack = 16;     // strings are copied 16 bytes at a time
+constexpr std::size_t OutputStart = 256;  // the window's bytes before are 0 ... 255
+constexpr std::size_t OutSize = 16384;
+
 class Expander {
   public:
     Expander(ByteSource& source, ByteSink& sink) : source_(source), sink_(sink) {}
     int run();
 
   private:
+    // Hands the bytes after flushed_ to the sink.
     bool flush(std::size_t& used) {
-        bool stored = used == 0 || sink_.put(out_, used);
-        used = 0;
+        bool stored = used == flushed_ || sink_.put(window.bytes.get() + flushed_, used - flushed_);
+        flushed_ = used;
+        if (frozen_) {
+            used = flushed_ = keep_;
+        }
         if (!stored) {
             errorFlag = 1;
         }
         return stored;
     }
+    // Makes room for n more bytes after used (and the copies' slack).
+    static void reserve(std::size_t used, std::size_t n) {
+        const std::size_t need = used + n + CopySlack;
+        if (need <= window.capacity) {
+            return;
+        }
+        const std::size_t capacity = std::max({need, window.capacity * 2, std::size_t{1} << 16});
+        auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        std::copy(window.bytes.get(), window.bytes.get() + used, bytes.get());
+        window.bytes = std::move(bytes);
+        window.capacity = capacity;
+    }
 
     ByteSource& source_;
     ByteSink& sink_;
-    // Decoded strings gather here and go to the sink a block at a time.
-    static constexpr std::size_t OutSize = 16384;
-    std::uint8_t out_[OutSize];
+    std::size_t flushed_ = OutputStart;  // the window's bytes before this are with the sink
+    bool frozen_ = false;                // no string defined from here on has a place
+    std::size_t keep_ = OutputStart;     // the bytes of a frozen window that stay
 };
 
-// The hot loop keeps its state in locals, as stores into the byte buffer could
-// otherwise alias members and tables and force reloads. Each string is written
-// straight into place from its last byte back, its length known from the
-// length table.
+// The hot loop keeps its state in locals, as stores into the window could
+// otherwise alias members and tables and force reloads.
 int Expander::run() {
     std::uint16_t* const prefix = tables.prefix.get();
     std::uint8_t* const append = tables.append.get();
     std::uint16_t* const length = tables.length.get();
-    std::uint8_t* const out = out_;
+    std::uint32_t* const place = window.place.get();
+    // Decoded strings go to the sink a block at a time.
     const std::size_t block = std::min(OutSize, std::max<std::size_t>(sink_.blockSize(), 1));
-    std::size_t used = 0;
+    reserve(0, OutputStart);
+    for (int c = 0; c < 256; ++c) {
+        window.bytes[c] = static_cast<std::uint8_t>(c);
+        place[c] = static_cast<std::uint32_t>(c);
+        length[c] = 1;
+    }
+    std::size_t used = OutputStart;
     int width = MinWidth;
     int maxCode = maxCodeOf(width);
     int nextCode = FirstFreeCode;
-    std::uint32_t bits = 0;
+    // The bits not decoded yet, from the top; at least 25 of them stand ready
+    // before a code is taken, as the stream's end codes allow for.
+    std::uint64_t bits = 0;
     int bitCount = 0;
-    bool firstCode = true;
-    int oldCode = 0;
-    std::uint8_t lastFirstByte = 0;
-    for (;;) {
-        while (bitCount <= 24) {
-            int byte = source_.next();
-            if (byte < 0 || byte > 255) {
-                flush(used);
-                errorFlag = 1;
-                return EndCode;  // a failing source ends the stream
+    const std::uint8_t* in = nullptr;
+    const std::uint8_t* inEnd = nullptr;
+    // Reads one code; false when the source ended first.
+    auto readCode = [&](int& code) {
+        if (bitCount <= 24) {
+            if (inEnd - in >= 8) {
+                std::uint64_t ahead;
+                std::memcpy(&ahead, in, 8);
+                bits |= __builtin_bswap64(ahead) >> bitCount;
+                in += (63 - bitCount) >> 3;
+                bitCount |= 56;
+            } else {
+                do {
+                    if (in == inEnd) {
+                        const std::size_t n = source_.take(in);
+                        if (n == 0) {
+                            return false;
+                        }
+                        inEnd = in + n;
+                    }
+                    bits |= static_cast<std::uint64_t>(*in++) << (56 - bitCount);
+                    bitCount += 8;
+                } while (bitCount <= 24);
             }
-            bits |= static_cast<std::uint32_t>(byte) << (24 - bitCount);
-            bitCount += 8;
         }
-        int code = static_cast<int>(bits >> (32 - width));
+        code = static_cast<int>(bits >> (64 - width));
         bits <<= width;
         bitCount -= width;
+        return true;
+    };
+    auto sourceEnded = [&] {
+        flush(used);
+        errorFlag = 1;
+        return EndCode;  // a failing source ends the stream
+    };
 
+    int oldCode = 0;
+    std::size_t lastStart = 0;  // where the string of oldCode begins
+    // The first code of the stream, and after a clear: a byte.
+    auto firstCode = [&](int code) {
+        if (code > 255) {
+            flush(used);
+            errorFlag = 1;  // a damaged stream: a string before any was defined
+            return false;
+        }
+        if (used - flushed_ >= block && !flush(used)) {
+            return false;
+        }
+        reserve(used, 1);
+        lastStart = used;
+        window.bytes[used++] = static_cast<std::uint8_t>(code);
+        oldCode = code;
+        return true;
+    };
+    int code = 0;
+    if (!readCode(code)) {
+        return sourceEnded();
+    }
+    if (code == EndCode) {
+        return flush(used) ? EndCode : 0;
+    }
+    if (!firstCode(code)) {
+        return 0;
+    }
+    for (;;) {
+        if (!readCode(code)) {
+            return sourceEnded();
+        }
         if (code == EndCode) {
             return flush(used) ? EndCode : 0;
         }
-        if (firstCode) {
-            if (code > 255) {
-                flush(used);
-                errorFlag = 1;  // a damaged stream: a string before any was defined
-                return 0;
-            }
-            if (used >= block && !flush(used)) {
-                return 0;
-            }
-            lastFirstByte = static_cast<std::uint8_t>(code);
-            out[used++] = lastFirstByte;
-            oldCode = code;
-            firstCode = false;
-            continue;
-        }
         if (code == ClearCode) {
+            // No string refers to the window any more: only what the sink has
+            // not had yet stays, moved to the window's start.
+            std::uint8_t* bytes = window.bytes.get();
+            std::copy(bytes + flushed_, bytes + used, bytes + OutputStart);
+            used -= flushed_ - OutputStart;
+            flushed_ = OutputStart;
+            frozen_ = false;
+            keep_ = OutputStart;
             width = MinWidth;
             maxCode = maxCodeOf(width);
             nextCode = FirstFreeCode;
-            firstCode = true;
-            continue;
-        }
-        int walk = code;
-        std::size_t size;
-        bool beingDefined = code >= nextCode;
-        if (beingDefined) {
-            if (code > nextCode) {
-                flush(used);
-                errorFlag = 1;  // a damaged stream: a code that is not defined yet
+            if (!readCode(code)) {
+                return sourceEnded();
+            }
+            if (code == EndCode) {
+                return flush(used) ? EndCode : 0;
+            }
+            if (!firstCode(code)) {
                 return 0;
             }
-            // The code being defined right now: the old string and its own first byte.
-            walk = oldCode;
-            size = static_cast<std::size_t>(oldCode > 255 ? length[oldCode] : 1) + 1;
-        } else {
-            size = code > 255 ? length[code] : 1;
+            continue;
         }
+        // The code being defined right now stands for the old string and its
+        // own first byte.
+        const bool beingDefined = code >= nextCode;
+        if (beingDefined && code > nextCode) {
+            flush(used);
+            errorFlag = 1;  // a damaged stream: a code that is not defined yet
+            return 0;
+        }
+        const int whole = beingDefined ? oldCode : code;  // its string is copied
+        const std::size_t wholeSize = length[whole];
+        const std::size_t size = wholeSize + (beingDefined ? 1 : 0);
         // A string of n bytes takes n - 1 prefix steps from its own code, one
         // fewer when it is the code being defined.
-        if (static_cast<int>(size) - (beingDefined ? 2 : 1) > MaxChain) {
+        if (wholeSize - 1 > static_cast<std::size_t>(MaxChain)) {
             chainTooLong();
             return 0;
         }
-        if (used + size > block && used > 0 && !flush(used)) {
+        if (used - flushed_ + size > block && used > flushed_ && !flush(used)) {
             return 0;
         }
-        std::uint8_t* p = out + used + size;
+        if (used + size + CopySlack > window.capacity) {
+            reserve(used, size);
+        }
+        std::uint8_t* const bytes = window.bytes.get();
+        std::uint8_t* const to = bytes + used;
+        if (const std::uint32_t from = place[whole]; from != NoPlace) {
+            const std::uint8_t* src = bytes + from;
+            std::size_t k = 0;
+            do {
+                std::uint8_t chunk[16];
+                std::memcpy(chunk, src + k, 16);
+                std::memcpy(to + k, chunk, 16);
+                k += 16;
+            } while (k < wholeSize);
+        } else {
+            std::uint8_t* p = to + wholeSize;
+            int walk = whole;
+            for (; walk > 255; walk = prefix[walk]) {
+                *--p = append[walk];
+            }
+            *--p = static_cast<std::uint8_t>(walk);
+        }
+        const std::uint8_t firstByte = to[0];
         if (beingDefined) {
-            *--p = lastFirstByte;
+            to[wholeSize] = firstByte;
         }
-        for (; walk > 255; walk = prefix[walk]) {
-            *--p = append[walk];
-        }
-        std::uint8_t firstByte = static_cast<std::uint8_t>(walk);
-        *--p = firstByte;
+        const std::size_t start = used;
         used += size;
         if (nextCode <= maxCode) {
             prefix[nextCode] = static_cast<std::uint16_t>(oldCode);
             append[nextCode] = firstByte;
-            length[nextCode] =
-                static_cast<std::uint16_t>((oldCode > 255 ? length[oldCode] : 1) + 1);
+            length[nextCode] = static_cast<std::uint16_t>(length[oldCode] + 1);
+            place[nextCode] = frozen_ ? NoPlace : static_cast<std::uint32_t>(lastStart);
             ++nextCode;
             if (nextCode == maxCode && width < MaxWidth) {
                 ++width;
                 maxCode = maxCodeOf(width);
             }
+            if (!frozen_ && (nextCode > maxCode || used >= WindowLimit)) {
+                frozen_ = true;  // the strings defined so far lie before used
+                keep_ = used;
+            }
         }
         oldCode = code;
-        lastFirstByte = firstByte;
+        lastStart = start;
     }
 }
 
@@ -349,6 +467,7 @@ bool lzwChainWasTooLong() {
 
 void lzwRelease() {
     tables = Tables{};
+    window = Window{};
 }
 
 void setLzwChainHook(std::function<void()> hook) {

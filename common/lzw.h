@@ -14,6 +14,14 @@ class ByteSource {
   public:
     virtual ~ByteSource() = default;
     virtual int next() = 0;
+    // The next bytes at once: points data at them and returns how many, 0 when
+    // none can be had. The expander takes its input this way. By default one
+    // byte a call, through next(), so that a stream is taken exactly as far as
+    // it is read; a source with its bytes in memory hands them all over.
+    virtual std::size_t take(const std::uint8_t*& data);
+
+  private:
+    std::uint8_t one_ = 0;
 };
 
 // Takes bytes; returns false when it cannot store them.
@@ -51,6 +59,12 @@ class MemorySource final : public ByteSource {
     MemorySource(const void* data, std::size_t size)
         : p_(static_cast<const std::uint8_t*>(data)), end_(p_ + size) {}
     int next() override { return p_ < end_ ? *p_++ : LzwEndOfInput; }
+    std::size_t take(const std::uint8_t*& data) override {
+        data = p_;
+        std::size_t n = static_cast<std::size_t>(end_ - p_);
+        p_ = end_;
+        return n;
+    }
 
   private:
     const std::uint8_t* p_;
@@ -63,8 +77,11 @@ class FileSource final : public ByteSource {
   public:
     explicit FileSource(std::FILE* file) : file_(file) {}
     int next() override;
+    std::size_t take(const std::uint8_t*& data) override;
 
   private:
+    bool refill();  // false when the file has no more bytes
+
     std::FILE* file_;
     std::uint8_t buffer_[4096];
     std::size_t pos_ = 0;

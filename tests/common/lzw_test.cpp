@@ -164,6 +164,9 @@ TEST(LzwStream, RoundTrips) {
         {"text with NUL", wordText(70000, 4) + std::string(1, '\0')},
         {"random bytes", randomBytes(200000, 5)},
         {"long run", std::string(300000, 'x')},
+        // Its strings fill more than the 4 MiB the expander keeps of its output
+        // before the table is full: the later ones are found through their prefixes.
+        {"run of 5 MiB", std::string(5 << 20, 'x')},
         {"distinct pairs", distinctPairs(20000)},
     };
     for (const auto& [what, input] : cases) {
