@@ -87,58 +87,111 @@ constexpr std::size_t OutSize = 16384;
 
 class Expander {
   public:
-    Expander(ByteSource& source, ByteSink& sink) : source_(source), sink_(sink) {}
+    Expander(ByteSource& source, ByteSink& sink)
+        : source_(source),
+          sink_(sink),
+          block_(std::min(OutSize, std::max<std::size_t>(sink.blockSize(), 1))) {}
     int run();
 
   private:
-    // Hands the bytes after flushed_ to the sink.
-    bool flush(std::size_t& used) {
-        bool stored = used == flushed_ || sink_.put(window.bytes.get() + flushed_, used - flushed_);
-        flushed_ = used;
-        if (frozen_) {
-            used = flushed_ = keep_;
-        }
-        if (!stored) {
-            errorFlag = 1;
-        }
-        return stored;
+    // The hot loop's state stays in locals whose address is never taken: a
+    // store of bytes into the window could alias anything else and force it
+    // to be read again. What is rarely needed lives here and is handed over.
+    struct Room {
+        std::size_t used;
+        std::size_t room;  // below it a string is written without a look at anything else
+        bool ok;           // false: the sink refused its bytes
+    };
+    // Hands the bytes between flushed_ and used to the sink.
+    bool flush(std::size_t used);
+    // Room for n more bytes after used: hands a block to the sink, grows the
+    // window or freezes it.
+    Room makeRoom(std::size_t used, std::size_t n);
+    std::size_t roomAfter() const {
+        std::size_t room = std::min(flushed_ + block_, window.capacity - CopySlack);
+        return frozen_ ? room : std::min(room, WindowLimit);
     }
-    // Makes room for n more bytes after used (and the copies' slack).
-    static void reserve(std::size_t used, std::size_t n) {
-        const std::size_t need = used + n + CopySlack;
-        if (need <= window.capacity) {
-            return;
+    void reserve(std::size_t used, std::size_t n);
+    // A clear: no string refers to the window any more. Only what the sink
+    // has not had yet stays, moved to the window's start; the new used.
+    std::size_t clearWindow(std::size_t used);
+    // A table just filled: the strings defined lie before used.
+    void freeze(std::size_t used) {
+        if (!frozen_) {
+            frozen_ = true;
+            keep_ = used;
         }
-        const std::size_t capacity = std::max({need, window.capacity * 2, std::size_t{1} << 16});
-        auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
-        std::copy(window.bytes.get(), window.bytes.get() + used, bytes.get());
-        window.bytes = std::move(bytes);
-        window.capacity = capacity;
     }
 
     ByteSource& source_;
     ByteSink& sink_;
+    const std::size_t block_;            // decoded bytes go to the sink a block at a time
     std::size_t flushed_ = OutputStart;  // the window's bytes before this are with the sink
     bool frozen_ = false;                // no string defined from here on has a place
     std::size_t keep_ = OutputStart;     // the bytes of a frozen window that stay
 };
 
-// The hot loop keeps its state in locals, as stores into the window could
-// otherwise alias members and tables and force reloads.
+bool Expander::flush(std::size_t used) {
+    const bool stored =
+        used == flushed_ || sink_.put(window.bytes.get() + flushed_, used - flushed_);
+    flushed_ = used;
+    if (!stored) {
+        errorFlag = 1;
+    }
+    return stored;
+}
+
+void Expander::reserve(std::size_t used, std::size_t n) {
+    const std::size_t need = used + n + CopySlack;
+    if (need > window.capacity) {
+        const std::size_t capacity = std::max({need, window.capacity * 2, std::size_t{1} << 16});
+        auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        std::copy(window.bytes.get(), window.bytes.get() + used, grown.get());
+        window.bytes = std::move(grown);
+        window.capacity = capacity;
+    }
+}
+
+Expander::Room Expander::makeRoom(std::size_t used, std::size_t n) {
+    if (!frozen_ && used + n > WindowLimit) {
+        freeze(used);
+    }
+    if (used - flushed_ + n > block_ && used > flushed_) {
+        if (!flush(used)) {
+            return {used, 0, false};
+        }
+        if (frozen_) {
+            used = flushed_ = keep_;
+        }
+    }
+    reserve(used, n);
+    return {used, roomAfter(), true};
+}
+
+std::size_t Expander::clearWindow(std::size_t used) {
+    std::uint8_t* bytes = window.bytes.get();
+    std::copy(bytes + flushed_, bytes + used, bytes + OutputStart);
+    used -= flushed_ - OutputStart;
+    flushed_ = OutputStart;
+    frozen_ = false;
+    keep_ = OutputStart;
+    return used;
+}
+
 int Expander::run() {
-    std::uint16_t* const prefix = tables.prefix.get();
-    std::uint8_t* const append = tables.append.get();
     std::uint16_t* const length = tables.length.get();
     std::uint32_t* const place = window.place.get();
-    // Decoded strings go to the sink a block at a time.
-    const std::size_t block = std::min(OutSize, std::max<std::size_t>(sink_.blockSize(), 1));
     reserve(0, OutputStart);
+    std::uint8_t* bytes = window.bytes.get();
     for (int c = 0; c < 256; ++c) {
-        window.bytes[c] = static_cast<std::uint8_t>(c);
+        bytes[c] = static_cast<std::uint8_t>(c);
         place[c] = static_cast<std::uint32_t>(c);
         length[c] = 1;
     }
     std::size_t used = OutputStart;
+    std::size_t room = roomAfter();
+    bool frozen = false;  // frozen_, in a register
+
     int width = MinWidth;
     int maxCode = maxCodeOf(width);
     int nextCode = FirstFreeCode;
@@ -148,8 +201,10 @@ int Expander::run() {
     int bitCount = 0;
     const std::uint8_t* in = nullptr;
     const std::uint8_t* inEnd = nullptr;
-    // Reads one code; false when the source ended first.
-    auto readCode = [&](int& code) {
+    bool firstCode = true;  // the first code of the stream, and after a clear: a byte
+    int oldCode = 0;
+    std::size_t lastStart = 0;  // where the string of oldCode begins
+    for (;;) {
         if (bitCount <= 24) {
             if (inEnd - in >= 8) {
                 std::uint64_t ahead;
@@ -160,110 +215,94 @@ int Expander::run() {
             } else {
                 do {
                     if (in == inEnd) {
-                        const std::size_t n = source_.take(in);
+                        const std::uint8_t* chunk = nullptr;
+                        const std::size_t n = source_.take(chunk);
                         if (n == 0) {
-                            return false;
+                            flush(used);
+                            errorFlag = 1;
+                            return EndCode;  // a failing source ends the stream
                         }
-                        inEnd = in + n;
+                        in = chunk;
+                        inEnd = chunk + n;
                     }
                     bits |= static_cast<std::uint64_t>(*in++) << (56 - bitCount);
                     bitCount += 8;
                 } while (bitCount <= 24);
             }
         }
-        code = static_cast<int>(bits >> (64 - width));
+        const int code = static_cast<int>(bits >> (64 - width));
         bits <<= width;
         bitCount -= width;
-        return true;
-    };
-    auto sourceEnded = [&] {
-        flush(used);
-        errorFlag = 1;
-        return EndCode;  // a failing source ends the stream
-    };
 
-    int oldCode = 0;
-    std::size_t lastStart = 0;  // where the string of oldCode begins
-    // The first code of the stream, and after a clear: a byte.
-    auto firstCode = [&](int code) {
-        if (code > 255) {
-            flush(used);
-            errorFlag = 1;  // a damaged stream: a string before any was defined
-            return false;
-        }
-        if (used - flushed_ >= block && !flush(used)) {
-            return false;
-        }
-        reserve(used, 1);
-        lastStart = used;
-        window.bytes[used++] = static_cast<std::uint8_t>(code);
-        oldCode = code;
-        return true;
-    };
-    int code = 0;
-    if (!readCode(code)) {
-        return sourceEnded();
-    }
-    if (code == EndCode) {
-        return flush(used) ? EndCode : 0;
-    }
-    if (!firstCode(code)) {
-        return 0;
-    }
-    for (;;) {
-        if (!readCode(code)) {
-            return sourceEnded();
-        }
-        if (code == EndCode) {
-            return flush(used) ? EndCode : 0;
-        }
-        if (code == ClearCode) {
-            // No string refers to the window any more: only what the sink has
-            // not had yet stays, moved to the window's start.
-            std::uint8_t* bytes = window.bytes.get();
-            std::copy(bytes + flushed_, bytes + used, bytes + OutputStart);
-            used -= flushed_ - OutputStart;
-            flushed_ = OutputStart;
-            frozen_ = false;
-            keep_ = OutputStart;
-            width = MinWidth;
-            maxCode = maxCodeOf(width);
-            nextCode = FirstFreeCode;
-            if (!readCode(code)) {
-                return sourceEnded();
-            }
+        if (firstCode) {
             if (code == EndCode) {
                 return flush(used) ? EndCode : 0;
             }
-            if (!firstCode(code)) {
+            if (code > 255) {
+                flush(used);
+                errorFlag = 1;  // a damaged stream: a string before any was defined
                 return 0;
             }
+            if (used + 1 > room) {
+                const Room r = makeRoom(used, 1);
+                if (!r.ok) {
+                    return 0;
+                }
+                used = r.used;
+                room = r.room;
+                bytes = window.bytes.get();
+                frozen = frozen_;
+            }
+            lastStart = used;
+            bytes[used++] = static_cast<std::uint8_t>(code);
+            oldCode = code;
+            firstCode = false;
+            continue;
+        }
+        if (static_cast<unsigned>(code - ClearCode) <= 1) {
+            if (code == EndCode) {
+                return flush(used) ? EndCode : 0;
+            }
+            used = clearWindow(used);
+            room = roomAfter();
+            frozen = false;
+            width = MinWidth;
+            maxCode = maxCodeOf(width);
+            nextCode = FirstFreeCode;
+            firstCode = true;
             continue;
         }
         // The code being defined right now stands for the old string and its
         // own first byte.
-        const bool beingDefined = code >= nextCode;
-        if (beingDefined && code > nextCode) {
-            flush(used);
-            errorFlag = 1;  // a damaged stream: a code that is not defined yet
-            return 0;
+        int whole = code;  // the code whose string is copied
+        std::size_t extra = 0;
+        if (code >= nextCode) {
+            if (code > nextCode) {
+                flush(used);
+                errorFlag = 1;  // a damaged stream: a code that is not defined yet
+                return 0;
+            }
+            whole = oldCode;
+            extra = 1;
         }
-        const int whole = beingDefined ? oldCode : code;  // its string is copied
         const std::size_t wholeSize = length[whole];
-        const std::size_t size = wholeSize + (beingDefined ? 1 : 0);
+        const std::size_t size = wholeSize + extra;
         // A string of n bytes takes n - 1 prefix steps from its own code, one
         // fewer when it is the code being defined.
-        if (wholeSize - 1 > static_cast<std::size_t>(MaxChain)) {
+        if (wholeSize > static_cast<std::size_t>(MaxChain) + 1) {
             chainTooLong();
             return 0;
         }
-        if (used - flushed_ + size > block && used > flushed_ && !flush(used)) {
-            return 0;
+        if (used + size > room) {
+            const Room r = makeRoom(used, size);
+            if (!r.ok) {
+                return 0;
+            }
+            used = r.used;
+            room = r.room;
+            bytes = window.bytes.get();
+            frozen = frozen_;
         }
-        if (used + size + CopySlack > window.capacity) {
-            reserve(used, size);
-        }
-        std::uint8_t* const bytes = window.bytes.get();
         std::uint8_t* const to = bytes + used;
         if (const std::uint32_t from = place[whole]; from != NoPlace) {
             const std::uint8_t* src = bytes + from;
@@ -275,32 +314,44 @@ int Expander::run() {
                 k += 16;
             } while (k < wholeSize);
         } else {
+            // Defined without a place: its last bytes come from its chain, up
+            // to the first string in it that has one.
+            const std::uint16_t* prefix = tables.prefix.get();
+            const std::uint8_t* append = tables.append.get();
+            int anchor = whole;
+            while (place[anchor] == NoPlace) {
+                anchor = prefix[anchor];
+            }
+            const std::uint8_t* src = bytes + place[anchor];
+            std::copy(src, src + length[anchor], to);
             std::uint8_t* p = to + wholeSize;
-            int walk = whole;
-            for (; walk > 255; walk = prefix[walk]) {
+            for (int walk = whole; walk != anchor; walk = prefix[walk]) {
                 *--p = append[walk];
             }
-            *--p = static_cast<std::uint8_t>(walk);
         }
         const std::uint8_t firstByte = to[0];
-        if (beingDefined) {
-            to[wholeSize] = firstByte;
-        }
+        to[wholeSize] = firstByte;  // the code being defined ends so; else written over later
         const std::size_t start = used;
         used += size;
         if (nextCode <= maxCode) {
-            prefix[nextCode] = static_cast<std::uint16_t>(oldCode);
-            append[nextCode] = firstByte;
             length[nextCode] = static_cast<std::uint16_t>(length[oldCode] + 1);
-            place[nextCode] = frozen_ ? NoPlace : static_cast<std::uint32_t>(lastStart);
-            ++nextCode;
-            if (nextCode == maxCode && width < MaxWidth) {
-                ++width;
-                maxCode = maxCodeOf(width);
+            if (frozen) {
+                place[nextCode] = NoPlace;
+                tables.prefix[nextCode] = static_cast<std::uint16_t>(oldCode);
+                tables.append[nextCode] = firstByte;
+            } else {
+                place[nextCode] = static_cast<std::uint32_t>(lastStart);
             }
-            if (!frozen_ && (nextCode > maxCode || used >= WindowLimit)) {
-                frozen_ = true;  // the strings defined so far lie before used
-                keep_ = used;
+            ++nextCode;
+            if (nextCode >= maxCode) {
+                if (width < MaxWidth) {
+                    ++width;
+                    maxCode = maxCodeOf(width);
+                } else if (nextCode > maxCode && !frozen) {
+                    freeze(used);
+                    frozen = true;
+                    room = std::min(room, roomAfter());
+                }
             }
         }
         oldCode = code;
