@@ -3,6 +3,8 @@
 // candidate verse's text.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "common/data_format.h"
 #include "common/keyed_file.h"
@@ -28,21 +30,56 @@ bool isWordCharacter(char c) {
            (u >= 0xC0 && u != 0xD7 && u != 0xF7);
 }
 
-// True when text holds phrase (ASCII case ignored); with wholeWords only where
-// no letter or digit touches it on either side.
-bool holdsPhrase(std::string_view text, std::string_view phrase, bool wholeWords) {
-    for (std::size_t from = 0; from + phrase.size() <= text.size(); ++from) {
-        const std::size_t at = findNoCase(text.substr(from), phrase);
-        if (at == std::string::npos) {
-            return false;
+// How each byte of a verse's text is compared: punctuation but '-' and '\'' is
+// left out (as stripPunctuation leaves it), every other byte upper-cased (as
+// upperCase does); -1 marks a byte left out.
+using Folding = std::array<std::int16_t, 256>;
+
+const Folding& folding() {
+    static const Folding table = [] {
+        Folding t{};
+        for (int b = 0; b < 256; ++b) {
+            std::string one(1, static_cast<char>(b));
+            stripPunctuation(one);
+            upperCase(one);
+            t[static_cast<std::size_t>(b)] =
+                one.empty() ? std::int16_t{-1} : static_cast<std::uint8_t>(one[0]);
         }
-        const std::size_t start = from + at;
-        const std::size_t end = start + phrase.size();
-        if (!wholeWords || ((start == 0 || !isWordCharacter(text[start - 1])) &&
+        return t;
+    }();
+    return table;
+}
+
+// Into folded, text as the phrase is looked for in it: its first limit bytes,
+// punctuation left out, upper-cased.
+void foldText(std::string& folded, std::string_view head, std::string_view line,
+              std::size_t limit) {
+    const Folding& fold = folding();
+    folded.resize(std::min(limit, head.size() + line.size()));
+    char* out = folded.data();
+    auto add = [&](std::string_view part, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int16_t f = fold[static_cast<unsigned char>(part[i])];
+            *out = static_cast<char>(f);
+            out += f >= 0;
+        }
+    };
+    const std::size_t fromHead = std::min(head.size(), folded.size());
+    add(head, fromHead);
+    add(line, folded.size() - fromHead);
+    folded.resize(static_cast<std::size_t>(out - folded.data()));
+}
+
+// True when folded text holds the folded phrase; with wholeWords only where no
+// letter or digit touches it on either side.
+bool holdsPhrase(std::string_view text, std::string_view phrase, bool wholeWords) {
+    for (std::size_t at = text.find(phrase); at != std::string_view::npos;
+         at = text.find(phrase, at + 1)) {
+        const std::size_t end = at + phrase.size();
+        if (!wholeWords || ((at == 0 || !isWordCharacter(text[at - 1])) &&
                             (end == text.size() || !isWordCharacter(text[end])))) {
             return true;
         }
-        from = start;
     }
     return false;
 }
@@ -71,11 +108,16 @@ void Bible::versesInRange(RefList& refs) {
 std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCopy,
                                      bool wholeWords) {
     // The candidates come in reference order: each chapter is expanded once,
-    // as far as its last candidate verse, and its verses are tested from it.
+    // as far as its last candidate verse, its lines found in one pass, and its
+    // verses tested from it. Case is ignored by upper-casing both sides.
+    std::string phrase = phraseCopy;
+    upperCase(phrase);
     std::size_t count = 0;
     std::string chapter;
+    VerseLines lines;
     std::vector<std::uint8_t> verses;
     std::string theVerse;
+    theVerse.reserve(MaxVerseText);
     for (std::size_t first = 0; first < refs.size();) {
         const Reference at = refs[first];
         std::size_t end = first;
@@ -94,18 +136,15 @@ std::size_t Bible::keepVersesHolding(RefList& refs, const std::string& phraseCop
             first = end;
             continue;
         }
+        indexVerseLines(chapter, lines);
         const std::string head = bookName(at) + " " + std::to_string(at.chapter) + ":";
         for (std::size_t k = first; k < end; ++k) {
-            std::optional<std::string_view> line = verseLine(chapter, refs[k].verse);
+            const std::optional<std::string_view>& line = lines[refs[k].verse];
             if (!line) {
                 continue;
             }
-            theVerse.assign(head).append(*line);
-            if (theVerse.size() > MaxVerseText) {
-                theVerse.resize(MaxVerseText);
-            }
-            stripPunctuation(theVerse);
-            if (holdsPhrase(theVerse, phraseCopy, wholeWords)) {
+            foldText(theVerse, head, *line, MaxVerseText);
+            if (holdsPhrase(theVerse, phrase, wholeWords)) {
                 refs[count++] = refs[k];
             }
         }

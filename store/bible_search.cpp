@@ -39,7 +39,7 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
         }
         if (rc == 0 && static_cast<std::size_t>(trimmedLength(key)) == upper.size() &&
             startsWithNoCase(key, upper)) {
-            readRefList(wordRefsFile_.get(), value, refs, versionPath_ + ".wlc");
+            RefListReader(wordRefsFile_.get(), versionPath_ + ".wlc").read(value, refs);
             foundWords_.push_back(key);
         }
         stepWait();
@@ -57,7 +57,9 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
     // The first matching word's list is the result as it stands; from the
     // second on, every list goes into one set, read back once at the end, so a
     // pattern matching thousands of words costs no more than reading them.
-    RefList scratch;
+    // The lists of neighbouring words lie side by side in the file: one
+    // reader's block holds many of them.
+    RefListReader lists(wordRefsFile_.get(), versionPath_ + ".wlc");
     std::size_t matched = 0;
     while (rc == 0) {
         if (!prefix.empty() && !startsWithNoCase(key, prefix)) {
@@ -65,13 +67,12 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
         }
         if (wildMatch(upper, key)) {
             if (matched == 0) {
-                readRefList(wordRefsFile_.get(), value, refs, versionPath_ + ".wlc");
+                lists.read(value, refs);
             } else {
                 if (matched == 1) {
                     wordUnion_.add(refs);
                 }
-                readRefList(wordRefsFile_.get(), value, scratch, versionPath_ + ".wlc");
-                wordUnion_.add(scratch);
+                wordUnion_.addRecords(lists.records(value));
             }
             ++matched;
             foundWords_.push_back(key);

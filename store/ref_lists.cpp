@@ -1,6 +1,11 @@
 #include "store/ref_lists.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
+#include <utility>
 
 #include "common/messages.h"
 #include "store/store_errors.h"
@@ -80,29 +85,70 @@ namespace {
 
 void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
                  const std::string& fileName) {
-    refs.clear();
-    int stat = std::fseek(stream, static_cast<long>(offset), SEEK_SET);
-    unsigned char head[2] = {0, 0};
-    if (stat == 0 && std::fread(head, 1, 2, stream) != 2) {
-        stat = -1;
+    RefListReader(stream, fileName).read(offset, refs);
+}
+
+namespace {
+
+// What one read takes when a list is not in the buffer: most lists, and the
+// few after them in the file.
+constexpr std::size_t BlockBytes = 16384;
+
+}  // namespace
+
+RefListReader::RefListReader(std::FILE* stream, std::string fileName)
+    : fd_(stream ? fileno(stream) : -1), fileName_(std::move(fileName)) {}
+
+std::span<const std::uint8_t> RefListReader::bytesAt(std::uint64_t offset, std::size_t n) {
+    if (offset < start_ || offset + n > start_ + size_) {
+        const std::size_t want = std::max(n, BlockBytes);
+        if (block_.size() < want) {
+            block_.resize(want);
+        }
+        start_ = offset;
+        size_ = 0;
+        while (fd_ >= 0 && size_ < want) {
+            const ssize_t got = ::pread(fd_, block_.data() + size_, want - size_,
+                                        static_cast<off_t>(offset + size_));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            size_ += static_cast<std::size_t>(got);
+        }
     }
-    if (stat != 0) {
-        damagedList(fileName, "stat==0", 578);
+    const std::size_t from = static_cast<std::size_t>(offset - start_);
+    return {block_.data() + from, std::min(n, size_ - from)};
+}
+
+std::span<const std::uint8_t> RefListReader::records(std::uint32_t offset) {
+    std::span<const std::uint8_t> head = bytesAt(offset, 2);
+    if (head.size() != 2) {
+        damagedList(fileName_, "stat==0", 578);
     }
     int nRefs = static_cast<std::int16_t>(head[0] | (head[1] << 8));
     if (nRefs >= MaxReference) {
-        damagedList(fileName, "nRefs<MaxReference", 580);
+        damagedList(fileName_, "nRefs<MaxReference", 580);
     }
     if (nRefs <= 0) {
-        damagedList(fileName, "nRefs>0", 581);
+        damagedList(fileName_, "nRefs>0", 581);
     }
-    unsigned char bytes[3 * MaxReference];
-    std::size_t want = static_cast<std::size_t>(nRefs) * 3;
-    if (std::fread(bytes, 1, want, stream) != want) {
-        damagedList(fileName, "stat==0", 583);
+    const std::size_t want = static_cast<std::size_t>(nRefs) * 3;
+    std::span<const std::uint8_t> list = bytesAt(offset, 2 + want);
+    if (list.size() != 2 + want) {
+        damagedList(fileName_, "stat==0", 583);
     }
-    refs.resize(static_cast<std::size_t>(nRefs));
-    for (int k = 0; k < nRefs; ++k) {
+    return list.subspan(2);
+}
+
+void RefListReader::read(std::uint32_t offset, RefList& refs) {
+    refs.clear();
+    std::span<const std::uint8_t> bytes = records(offset);
+    const std::size_t n = bytes.size() / 3;
+    refs.resize(n);
+    for (std::size_t k = 0; k < n; ++k) {
         refs[k] = Reference{bytes[3 * k], bytes[3 * k + 1], bytes[3 * k + 2]};
     }
 }

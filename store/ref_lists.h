@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "common/reference.h"
 
@@ -24,3 +26,27 @@ void refsAndNot(RefList& list, const RefList& other);
 // module BIBLE), after a message that names fileName as damaged.
 void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
                  const std::string& fileName);
+
+// Reads the word reference lists of one open file (as readRefList does, with
+// the same checks) through one buffer: a list not in it is read with one pread
+// of the block that begins at the list, and the lists after it in that block
+// come without another read, as a walk of the word index in its order meets
+// them. Neither uses nor moves the stream's position.
+class RefListReader {
+  public:
+    RefListReader(std::FILE* stream, std::string fileName);
+    void read(std::uint32_t offset, RefList& refs);
+    // The list's references as the file holds them, three bytes each (book,
+    // chapter, verse); valid until the next call.
+    std::span<const std::uint8_t> records(std::uint32_t offset);
+
+  private:
+    // The bytes at offset, at least n of them when the file holds them.
+    std::span<const std::uint8_t> bytesAt(std::uint64_t offset, std::size_t n);
+
+    int fd_;
+    std::string fileName_;
+    std::vector<std::uint8_t> block_;
+    std::uint64_t start_ = 0;  // where block_ begins in the file
+    std::size_t size_ = 0;     // the bytes of block_ read
+};

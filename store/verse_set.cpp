@@ -4,18 +4,14 @@
 #include <bit>
 
 void VerseSet::add(const RefList& refs) {
-    if (slotOf_.empty()) {
-        slotOf_.assign(1 << 16, 0);
-    }
     for (Reference r : refs) {
-        std::uint16_t key = static_cast<std::uint16_t>(r.book << 8 | r.chapter);
-        std::uint16_t& slot = slotOf_[key];
-        if (slot == 0) {
-            chapters_.push_back(key);
-            verses_.push_back({});
-            slot = static_cast<std::uint16_t>(verses_.size());
-        }
-        verses_[slot - 1][r.verse >> 6] |= std::uint64_t{1} << (r.verse & 63);
+        set(r.book, r.chapter, r.verse);
+    }
+}
+
+void VerseSet::addRecords(std::span<const std::uint8_t> records) {
+    for (std::size_t k = 0; k + 3 <= records.size(); k += 3) {
+        set(records[k], records[k + 1], records[k + 2]);
     }
 }
 
