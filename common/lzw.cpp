@@ -205,30 +205,30 @@ int Expander::run() {
     int oldCode = 0;
     std::size_t lastStart = 0;  // where the string of oldCode begins
     for (;;) {
-        if (bitCount <= 24) {
-            if (inEnd - in >= 8) {
-                std::uint64_t ahead;
-                std::memcpy(&ahead, in, 8);
-                bits |= __builtin_bswap64(ahead) >> bitCount;
-                in += (63 - bitCount) >> 3;
-                bitCount |= 56;
-            } else {
-                do {
-                    if (in == inEnd) {
-                        const std::uint8_t* chunk = nullptr;
-                        const std::size_t n = source_.take(chunk);
-                        if (n == 0) {
-                            flush(used);
-                            errorFlag = 1;
-                            return EndCode;  // a failing source ends the stream
-                        }
-                        in = chunk;
-                        inEnd = chunk + n;
+        // Eight bytes ahead at hand, the bit buffer is topped up at every code,
+        // without a branch on how full it is; near the input's end byte by byte.
+        if (inEnd - in >= 8) {
+            std::uint64_t ahead;
+            std::memcpy(&ahead, in, 8);
+            bits |= __builtin_bswap64(ahead) >> bitCount;
+            in += (63 - bitCount) >> 3;
+            bitCount |= 56;
+        } else if (bitCount <= 24) {
+            do {
+                if (in == inEnd) {
+                    const std::uint8_t* chunk = nullptr;
+                    const std::size_t n = source_.take(chunk);
+                    if (n == 0) {
+                        flush(used);
+                        errorFlag = 1;
+                        return EndCode;  // a failing source ends the stream
                     }
-                    bits |= static_cast<std::uint64_t>(*in++) << (56 - bitCount);
-                    bitCount += 8;
-                } while (bitCount <= 24);
-            }
+                    in = chunk;
+                    inEnd = chunk + n;
+                }
+                bits |= static_cast<std::uint64_t>(*in++) << (56 - bitCount);
+                bitCount += 8;
+            } while (bitCount <= 24);
         }
         const int code = static_cast<int>(bits >> (64 - width));
         bits <<= width;

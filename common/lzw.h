@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 
 // Yields the next byte (0..255), or a value of 256 or more when none can be had.
@@ -86,6 +88,36 @@ class FileSource final : public ByteSource {
     std::uint8_t buffer_[4096];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+};
+
+// An open file read with pread a block at a time, the last block kept, so
+// that streams read in the file's order come many to a read. Neither uses nor
+// moves the file's position.
+class FileBlocks {
+  public:
+    explicit FileBlocks(int fd = -1) : fd_(fd) {}
+    // The bytes from offset on, as many as the block holds; none when the file
+    // ends there or cannot be read.
+    std::span<const std::uint8_t> at(std::uint64_t offset);
+
+  private:
+    static constexpr std::size_t BlockSize = 32768;
+    int fd_;
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::uint64_t start_ = 0;  // where the block begins in the file
+    std::size_t size_ = 0;     // the bytes read into it
+};
+
+// The bytes of a file from an offset on, through its FileBlocks.
+class BlockSource final : public ByteSource {
+  public:
+    BlockSource(FileBlocks& blocks, std::uint64_t offset) : blocks_(blocks), offset_(offset) {}
+    int next() override;
+    std::size_t take(const std::uint8_t*& data) override;
+
+  private:
+    FileBlocks& blocks_;
+    std::uint64_t offset_;
 };
 
 // Appends to a string, refusing to grow it beyond limit bytes.

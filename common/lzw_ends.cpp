@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "common/lzw.h"
 
@@ -36,6 +39,45 @@ std::size_t FileSource::take(const std::uint8_t*& data) {
 
 int FileSource::next() {
     return refill() ? buffer_[pos_++] : LzwEndOfInput;
+}
+
+std::span<const std::uint8_t> FileBlocks::at(std::uint64_t offset) {
+    if (offset < start_ || offset >= start_ + size_) {
+        if (!block_) {
+            block_ = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
+        }
+        start_ = offset;
+        size_ = 0;
+        while (fd_ >= 0 && size_ < BlockSize) {
+            const ssize_t got = ::pread(fd_, block_.get() + size_, BlockSize - size_,
+                                        static_cast<off_t>(offset + size_));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            size_ += static_cast<std::size_t>(got);
+        }
+    }
+    const std::size_t from = static_cast<std::size_t>(offset - start_);
+    return {block_.get() + from, size_ - from};
+}
+
+int BlockSource::next() {
+    std::span<const std::uint8_t> bytes = blocks_.at(offset_);
+    if (bytes.empty()) {
+        return LzwEndOfInput;
+    }
+    ++offset_;
+    return bytes[0];
+}
+
+std::size_t BlockSource::take(const std::uint8_t*& data) {
+    std::span<const std::uint8_t> bytes = blocks_.at(offset_);
+    offset_ += bytes.size();
+    data = bytes.data();
+    return bytes.size();
 }
 
 bool StringSink::put(const std::uint8_t* data, std::size_t n) {

@@ -130,6 +130,7 @@ Status Bible::open(const std::string& name, BibleOpening opening) {
     if (!textFile_) {
         return Status(StatusCode::Missing, versionNotOpenedText(name));
     }
+    textBlocks_ = FileBlocks(fileno(textFile_.get()));
     struct stat st {};
     textFileSize_ =
         ::fstat(fileno(textFile_.get()), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;

@@ -277,6 +277,7 @@ class Bible final {
     File topicRefsFile_;
     File textFile_;
     std::uint64_t textFileSize_ = 0;
+    FileBlocks textBlocks_;  // textFile_ read a block at a time
     StringList bookNameList_;
     StringList topicNameList_;
     StringList allTopicNames_;

@@ -236,11 +236,10 @@ bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink,
             path, "the text of " + bookName(ref) + " " + std::to_string(ref.chapter) + " " + what);
         return false;
     };
-    if (value >= textFileSize_ ||
-        std::fseek(textFile_.get(), static_cast<long>(value), SEEK_SET) != 0) {
+    if (value >= textFileSize_) {
         return damaged("lies past its end");
     }
-    FileSource source(textFile_.get());
+    BlockSource source(textBlocks_, value);
     const int end = lzwExpand(source, sink);
     const bool whole = end == 257 && lzwError() == 0;
     std::size_t nul = buffer.find('\0');

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 
+#include "common/file_handles.h"
 #include "tests/common/lzw_stream_reader.h"
 #include "tests/support/temp_dir.h"
 
@@ -213,6 +216,39 @@ TEST(LzwStream, ExpandsFromAFilePositionedAtTheStream) {
         EXPECT_TRUE(out == first);
     }
     std::fclose(file);
+}
+
+// Streams read through one FileBlocks in the file's order and out of it, one
+// of them crossing the block it began in, one cut off by the file's end.
+TEST(LzwStream, ExpandsStreamsOfAFileThroughItsBlocks) {
+    TempDir dir;
+    const std::string texts[] = {wordText(10000, 9), wordText(120000, 10), wordText(3000, 11)};
+    std::string file = "head";
+    std::vector<std::size_t> offsets;
+    for (const std::string& text : texts) {
+        offsets.push_back(file.size());
+        file += compress(text);
+    }
+    const std::string cut = compress(texts[0]).substr(0, 100);
+    offsets.push_back(file.size());
+    file += cut;
+    UniqueFd fd(::open(dir.write("kjv.ref", file).c_str(), O_RDONLY));
+    ASSERT_TRUE(fd);
+    FileBlocks blocks(fd.get());
+    for (std::size_t i : {0, 1, 2, 0, 2, 1}) {
+        std::string out;
+        BlockSource source(blocks, offsets[i]);
+        StringSink sink(out);
+        EXPECT_EQ(lzwExpand(source, sink), 257) << i;
+        EXPECT_EQ(lzwError(), 0) << i;
+        EXPECT_TRUE(out == texts[i]) << i;
+    }
+    std::string out;
+    BlockSource source(blocks, offsets[3]);
+    StringSink sink(out);
+    EXPECT_EQ(lzwExpand(source, sink), 257);
+    EXPECT_EQ(lzwError(), 1);
+    EXPECT_TRUE(texts[0].starts_with(out));
 }
 
 // ---- failures ----
