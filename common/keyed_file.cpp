@@ -148,6 +148,12 @@ int kfKeys(KfHandle handle, NameList& keys) {
     return record(file->keys(keys));
 }
 
+int kfEach(KfHandle handle, std::string_view from,
+           const std::function<bool(std::string_view key, std::uint32_t value)>& visit) {
+    KeyedFile* file = fileOf(handle);
+    return file ? record(file->each(from, visit)) : badHandle();
+}
+
 int kfInsert(KfHandle handle, const std::string& key, std::uint32_t value) {
     KeyedFile* file = fileOf(handle);
     return file ? record(file->insert(key, value)) : badHandle();

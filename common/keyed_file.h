@@ -6,7 +6,9 @@
 // they land on back into key and its value into value.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "common/name_list.h"
 
@@ -53,6 +55,13 @@ int kfPrev(KfHandle handle, std::string& key, std::uint32_t& value);
 // call per key (after an error, the keys before it). Afterwards the handle
 // stands after the last key.
 int kfKeys(KfHandle handle, NameList& keys);
+// Calls visit with each key and value from the least key >= from on (from the
+// first when from is empty), in order, until visit returns false or the keys
+// end: what kfFind and kfNext would land on, without a copy of each key (the
+// key is valid during the call). 0, or negative after an error. Afterwards the
+// handle stands on the key visit stopped at, or after the last.
+int kfEach(KfHandle handle, std::string_view from,
+           const std::function<bool(std::string_view key, std::uint32_t value)>& visit);
 int kfInsert(KfHandle handle, const std::string& key, std::uint32_t value);
 int kfDelete(KfHandle handle, const std::string& key, std::uint32_t value);
 int kfOpenLookup(KfHandle& handle, const std::string& path, int mode);

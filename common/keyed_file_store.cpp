@@ -499,6 +499,30 @@ Result KeyedFile::prev(std::string& key, std::uint32_t& value) {
     return r;
 }
 
+Result KeyedFile::each(std::string_view from, const Visit& visit) {
+    std::string key(from);
+    std::uint32_t value = 0;
+    if (!tree_) {
+        Result r = from.empty() ? first(key, value) : find(key, value, false);
+        while (r.status == 0 && visit(key, value)) {
+            r = next(key, value);
+        }
+        return r.status == KfNotFound ? Result{} : r;
+    }
+    // Straight from the pages: no copy of a key the visitor does not keep.
+    int status = from.empty() ? tree_->first() : tree_->atLeast(cut(key));
+    while (status == 0 && visit(tree_->key(), tree_->value())) {
+        status = tree_->next();
+    }
+    // The handle stands where a walk of next() would have stopped.
+    if (status == KfNotFound) {
+        treeAtCurrent_ = false;
+        place_ = Place::AfterLast;
+        return {};
+    }
+    return fromTree(status, key, value);
+}
+
 Result KeyedFile::keys(NameList& keys) {
     return readKeys(keys, nullptr);
 }

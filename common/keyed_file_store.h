@@ -5,6 +5,7 @@
 // stepping calls move from.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,10 @@ class KeyedFile {
     Result keys(NameList& keys);
     // Every key in order with its value, in one read of the file.
     Result entries(NameList& keys, std::vector<std::uint32_t>& values);
+    // Calls visit with each entry from the least key >= from on, in order,
+    // until it returns false or the keys end; the key is valid during the call.
+    using Visit = std::function<bool(std::string_view key, std::uint32_t value)>;
+    Result each(std::string_view from, const Visit& visit);
     Result insert(const std::string& key, std::uint32_t value);
     Result remove(const std::string& key, std::uint32_t value);
     // Commits the changes made since the last flush; they are on disk then.

@@ -47,13 +47,6 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
     }
 
     std::string prefix = upper.substr(0, upper.find_first_of("*?[\\"));
-    int rc = 0;
-    if (prefix.empty()) {
-        rc = kfFirst(wordIndex_, key, value);
-    } else {
-        key = prefix.substr(0, MaxWordLength);
-        rc = kfFind(wordIndex_, key, value, KfFindAtLeast);
-    }
     // The first matching word's list is the result as it stands; from the
     // second on, every list goes into one set, read back once at the end, so a
     // pattern matching thousands of words costs no more than reading them.
@@ -61,25 +54,26 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
     // reader's block holds many of them.
     RefListReader lists(wordRefsFile_.get(), versionPath_ + ".wlc");
     std::size_t matched = 0;
-    while (rc == 0) {
-        if (!prefix.empty() && !startsWithNoCase(key, prefix)) {
-            break;
-        }
-        if (wildMatch(upper, key)) {
-            if (matched == 0) {
-                lists.read(value, refs);
-            } else {
-                if (matched == 1) {
-                    wordUnion_.add(refs);
-                }
-                wordUnion_.addRecords(lists.records(value));
-            }
-            ++matched;
-            foundWords_.push_back(key);
-        }
-        rc = kfNext(wordIndex_, key, value);
-        stepWait();
-    }
+    const int rc = kfEach(wordIndex_, std::string_view(prefix).substr(0, MaxWordLength),
+                          [&](std::string_view word, std::uint32_t list) {
+                              if (!prefix.empty() && !startsWithNoCase(word, prefix)) {
+                                  return false;
+                              }
+                              if (wildMatch(upper, word)) {
+                                  if (matched == 0) {
+                                      lists.read(list, refs);
+                                  } else {
+                                      if (matched == 1) {
+                                          wordUnion_.add(refs);
+                                      }
+                                      wordUnion_.addRecords(lists.records(list));
+                                  }
+                                  ++matched;
+                                  foundWords_.emplace_back(word);
+                              }
+                              stepWait();
+                              return true;
+                          });
     if (rc < 0) {
         fatalMessage(err::Bible, err::WildcardWalk, kfErrorText());
     }

@@ -10,8 +10,20 @@ void VerseSet::add(const RefList& refs) {
 }
 
 void VerseSet::addRecords(std::span<const std::uint8_t> records) {
+    // A list's references come a chapter after another: the chapter's bitmap
+    // is looked up once for each run of them.
+    std::uint32_t lastKey = UINT32_MAX;
+    Verses* verses = nullptr;
     for (std::size_t k = 0; k + 3 <= records.size(); k += 3) {
-        set(records[k], records[k + 1], records[k + 2]);
+        const std::uint32_t key = std::uint32_t{records[k]} << 8 | records[k + 1];
+        if (key != lastKey) {
+            set(records[k], records[k + 1], records[k + 2]);
+            lastKey = key;
+            verses = &verses_[slotOf_[key] - 1];
+            continue;
+        }
+        const std::uint8_t verse = records[k + 2];
+        (*verses)[verse >> 6] |= std::uint64_t{1} << (verse & 63);
     }
 }
 

@@ -672,6 +672,49 @@ TEST_F(KeyedFileTest, KeysAreThoseAWalkLandsOn) {
     }
 }
 
+// kfEach visits what kfFind and kfNext land on, from a key on, up to where the
+// visitor stops; kfNext then goes on from there.
+TEST_F(KeyedFileTest, EachVisitsTheEntriesAWalkLandsOnUntilTheVisitorStops) {
+    const std::map<std::string, std::uint32_t> model = deep::manyKeys(3000, 5);
+    const std::string path = deep::makeWithPageSize(dir_, model, 512, 30, "each.kf");
+    const std::string from = std::next(model.begin(), 1000)->first.substr(0, 3);
+    for (int mode : {KfReadOnly, KfReadWrite}) {
+        for (std::size_t stopAfter : {std::size_t{0}, std::size_t{1}, std::size_t{700}, SIZE_MAX}) {
+            const std::string what =
+                "mode " + std::to_string(mode) + " stop after " + std::to_string(stopAfter);
+            KfHandle h;
+            ASSERT_EQ(kfOpen(h, path, mode), 0) << what << kfErrorText();
+            std::vector<std::pair<std::string, std::uint32_t>> seen;
+            EXPECT_EQ(kfEach(h, from,
+                             [&](std::string_view key, std::uint32_t value) {
+                                 if (seen.size() == stopAfter) {
+                                     return false;
+                                 }
+                                 seen.emplace_back(key, value);
+                                 return true;
+                             }),
+                      0)
+                << what;
+            std::vector<std::pair<std::string, std::uint32_t>> expected(model.lower_bound(from),
+                                                                        model.end());
+            const std::size_t visited = std::min(stopAfter, expected.size());
+            expected.resize(visited);
+            EXPECT_EQ(seen, expected) << what;
+            std::string key;
+            std::uint32_t value = 0;
+            if (stopAfter == SIZE_MAX) {
+                EXPECT_EQ(kfNext(h, key, value), KfNotFound) << what;
+            } else {
+                // It stands on the key it stopped at.
+                auto stop = std::next(model.lower_bound(from), static_cast<long>(visited));
+                ASSERT_EQ(kfNext(h, key, value), 0) << what;
+                EXPECT_EQ(key, std::next(stop)->first) << what;
+            }
+            kfClose(h);
+        }
+    }
+}
+
 TEST_F(KeyedFileTest, KeysHoldNoReadAfterThem) {
     const std::string path = makeFile(dir_, Topics);
     KfHandle reader = open(path, KfReadWrite + KfShared);
