@@ -14,6 +14,11 @@
 // with the user topics of the directory TOPICS instead. With
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=N their
 // runs are interleaved, for a comparison of two builds.
+// VELUMI_START_PEERS names other Bible programs (bibletime, xiphos; separated
+// by ':'), timed the same way from exec to their first window drawn, each with
+// one home of its own kept for all its runs (its first run, not timed, leaves
+// its settings there). Besides the time to the first drawing, each benchmark
+// counts the time to the first window mapped ("mapped_ms").
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -90,12 +95,14 @@ std::unique_ptr<xcb_generic_event_t, decltype(&free)> nextEvent(
     }
 }
 
-pid_t startReader(const std::string& program, const std::string& topics) {
+pid_t startReader(const std::string& program, const std::string& topics,
+                  const std::string& home = "") {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view var(*e);
         if (var.starts_with("QT_QPA_PLATFORM=") ||
-            (!topics.empty() && var.starts_with("VELUMI="))) {
+            (!topics.empty() && var.starts_with("VELUMI=")) ||
+            (!home.empty() && var.starts_with("HOME="))) {
             continue;
         }
         env.emplace_back(*e);
@@ -103,6 +110,9 @@ pid_t startReader(const std::string& program, const std::string& topics) {
     env.emplace_back("QT_QPA_PLATFORM=xcb");
     if (!topics.empty()) {
         env.emplace_back("VELUMI=" + topics);
+    }
+    if (!home.empty()) {
+        env.emplace_back("HOME=" + home);
     }
     std::vector<char*> envp;
     for (std::string& s : env) {
@@ -125,11 +135,11 @@ void endReader(pid_t pid) {
 }
 
 // Waits until a mapped top-level window of the reader is drawn; false after
-// ten seconds without.
-bool untilDrawn(Connection& x) {
+// ten seconds without. mapped is when the first one was mapped.
+bool untilDrawn(Connection& x, std::chrono::steady_clock::time_point& mapped) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::map<xcb_window_t, xcb_damage_damage_t> damages;
-    std::set<xcb_window_t> mapped;
+    std::set<xcb_window_t> shown;
     bool drawn = false;
     while (!drawn) {
         auto e = nextEvent(x, until);
@@ -146,10 +156,13 @@ bool untilDrawn(Connection& x) {
                 xcb_flush(x.c);
             }
         } else if (type == XCB_MAP_NOTIFY) {
-            mapped.insert(reinterpret_cast<xcb_map_notify_event_t*>(e.get())->window);
+            if (shown.empty()) {
+                mapped = std::chrono::steady_clock::now();
+            }
+            shown.insert(reinterpret_cast<xcb_map_notify_event_t*>(e.get())->window);
         } else if (type == x.damageEvent + XCB_DAMAGE_NOTIFY) {
             auto* d = reinterpret_cast<xcb_damage_notify_event_t*>(e.get());
-            drawn = mapped.count(d->drawable) > 0;
+            drawn = shown.count(d->drawable) > 0;
             xcb_damage_subtract(x.c, d->damage, XCB_NONE, XCB_NONE);
             xcb_flush(x.c);
         }
@@ -168,16 +181,20 @@ void drain(Connection& x) {
     }
 }
 
-// A reader directory, and the user topics directory it runs with ("": VELUMI's).
+// A reader directory, and the user topics directory it runs with ("": VELUMI's);
+// or a peer program, with the home it runs with.
 struct Reader {
     std::string dir;
     std::string topics;
+    std::string peer;
+    std::string home;
 };
 
 void execUntilDrawn(benchmark::State& state, const Reader& reader) {
     const std::string& dir = reader.dir;
-    const std::string program = dir + "/velumi";
-    if (!std::filesystem::exists(dir + "/kjv.ref") || ::access(program.c_str(), X_OK) != 0) {
+    const std::string program = reader.peer.empty() ? dir + "/velumi" : reader.peer;
+    if (reader.peer.empty() &&
+        (!std::filesystem::exists(dir + "/kjv.ref") || ::access(program.c_str(), X_OK) != 0)) {
         state.SkipWithError("the data set with its reader is not built");
         return;
     }
@@ -190,13 +207,29 @@ void execUntilDrawn(benchmark::State& state, const Reader& reader) {
         state.SkipWithError(reason.c_str());
         return;
     }
+    if (!reader.peer.empty()) {
+        // A peer's first start in a new home may set itself up: not timed.
+        static std::set<std::string> started;
+        if (started.insert(reader.peer).second) {
+            auto mapped = std::chrono::steady_clock::now();
+            if (pid_t pid = startReader(program, "", reader.home); pid >= 0) {
+                untilDrawn(x, mapped);
+                endReader(pid);
+                drain(x);
+            }
+        }
+    }
+    double mappedMs = 0;
     for (auto _ : state) {
-        pid_t pid = startReader(program, reader.topics);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = startReader(program, reader.topics, reader.home);
         if (pid < 0) {
             state.SkipWithError("the reader cannot be started");
             break;
         }
-        const bool drawn = untilDrawn(x);
+        auto mapped = start;
+        const bool drawn = untilDrawn(x, mapped);
+        mappedMs += std::chrono::duration<double, std::milli>(mapped - start).count();
         state.PauseTiming();
         endReader(pid);
         drain(x);
@@ -206,6 +239,30 @@ void execUntilDrawn(benchmark::State& state, const Reader& reader) {
             break;
         }
     }
+    state.counters["mapped_ms"] = benchmark::Counter(mappedMs, benchmark::Counter::kAvgIterations);
+}
+
+// The peers VELUMI_START_PEERS names that are installed, each with its home
+// (made under scratch) and one untimed run that leaves its settings there.
+std::vector<Reader> peers(const std::string& scratch) {
+    std::vector<Reader> found;
+    const char* env = std::getenv("VELUMI_START_PEERS");
+    const std::string list = env ? env : "";
+    for (std::size_t from = 0; from < list.size();) {
+        std::size_t colon = std::min(list.find(':', from), list.size());
+        const std::string name = list.substr(from, colon - from);
+        from = colon + 1;
+        for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
+            const std::string path = dir + name;
+            if (!name.empty() && ::access(path.c_str(), X_OK) == 0) {
+                const std::string home = scratch + "/home-" + name;
+                std::filesystem::create_directories(home);
+                found.push_back(Reader{"", "", path, home});
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 // The data set's directory, or those VELUMI_READER_DIRS names.
@@ -241,8 +298,16 @@ int main(int argc, char** argv) {
             ::setenv("VELUMI", pattern.c_str(), 1);
         }
     }
-    for (const Reader& reader : readers()) {
-        const std::string name = reader.dir + (reader.topics.empty() ? "" : "=" + reader.topics);
+    std::vector<Reader> all = readers();
+    if (!scratch.empty()) {
+        for (Reader& peer : peers(scratch)) {
+            all.push_back(std::move(peer));
+        }
+    }
+    for (const Reader& reader : all) {
+        const std::string name =
+            !reader.peer.empty() ? reader.peer
+                                 : reader.dir + (reader.topics.empty() ? "" : "=" + reader.topics);
         benchmark::RegisterBenchmark(("BM_ExecUntilDrawn/" + name).c_str(), execUntilDrawn, reader)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
