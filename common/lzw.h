@@ -101,8 +101,12 @@ class FileBlocks {
     std::span<const std::uint8_t> at(std::uint64_t offset);
 
   private:
+    // The first read is small, as a single verse needs no more; each read
+    // after it takes twice as much, up to BlockSize.
+    static constexpr std::size_t FirstRead = 4096;
     static constexpr std::size_t BlockSize = 32768;
     int fd_;
+    std::size_t readSize_ = FirstRead;
     std::unique_ptr<std::uint8_t[]> block_;
     std::uint64_t start_ = 0;  // where the block begins in the file
     std::size_t size_ = 0;     // the bytes read into it

@@ -46,10 +46,12 @@ std::span<const std::uint8_t> FileBlocks::at(std::uint64_t offset) {
         if (!block_) {
             block_ = std::make_unique_for_overwrite<std::uint8_t[]>(BlockSize);
         }
+        const std::size_t want = readSize_;
+        readSize_ = std::min(readSize_ * 2, BlockSize);
         start_ = offset;
         size_ = 0;
-        while (fd_ >= 0 && size_ < BlockSize) {
-            const ssize_t got = ::pread(fd_, block_.get() + size_, BlockSize - size_,
+        while (fd_ >= 0 && size_ < want) {
+            const ssize_t got = ::pread(fd_, block_.get() + size_, want - size_,
                                         static_cast<off_t>(offset + size_));
             if (got < 0 && errno == EINTR) {
                 continue;

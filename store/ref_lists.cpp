@@ -90,25 +90,29 @@ void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
 
 namespace {
 
-// What one read takes when a list is not in the buffer: most lists, and the
-// few after them in the file.
+// What one read takes when a list is not in the buffer: at first what most
+// lists need, then twice as much each time up to BlockBytes, for the lists of
+// a walk that lie one after another.
+constexpr std::size_t FirstRead = 4096;
 constexpr std::size_t BlockBytes = 16384;
 
 }  // namespace
 
 RefListReader::RefListReader(std::FILE* stream, std::string fileName)
-    : fd_(stream ? fileno(stream) : -1), fileName_(std::move(fileName)) {}
+    : fd_(stream ? fileno(stream) : -1), fileName_(std::move(fileName)), readSize_(FirstRead) {}
 
 std::span<const std::uint8_t> RefListReader::bytesAt(std::uint64_t offset, std::size_t n) {
     if (offset < start_ || offset + n > start_ + size_) {
-        const std::size_t want = std::max(n, BlockBytes);
-        if (block_.size() < want) {
-            block_.resize(want);
+        const std::size_t want = std::max(n, readSize_);
+        readSize_ = std::min(readSize_ * 2, BlockBytes);
+        if (capacity_ < want) {
+            block_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+            capacity_ = want;
         }
         start_ = offset;
         size_ = 0;
         while (fd_ >= 0 && size_ < want) {
-            const ssize_t got = ::pread(fd_, block_.data() + size_, want - size_,
+            const ssize_t got = ::pread(fd_, block_.get() + size_, want - size_,
                                         static_cast<off_t>(offset + size_));
             if (got < 0 && errno == EINTR) {
                 continue;
@@ -120,7 +124,7 @@ std::span<const std::uint8_t> RefListReader::bytesAt(std::uint64_t offset, std::
         }
     }
     const std::size_t from = static_cast<std::size_t>(offset - start_);
-    return {block_.data() + from, std::min(n, size_ - from)};
+    return {block_.get() + from, std::min(n, size_ - from)};
 }
 
 std::span<const std::uint8_t> RefListReader::records(std::uint32_t offset) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,7 +47,9 @@ class RefListReader {
 
     int fd_;
     std::string fileName_;
-    std::vector<std::uint8_t> block_;
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::size_t capacity_ = 0;
+    std::size_t readSize_;     // what the next read takes at least
     std::uint64_t start_ = 0;  // where block_ begins in the file
     std::size_t size_ = 0;     // the bytes of block_ read
 };
