@@ -180,8 +180,8 @@ for label in "${labels[@]}"; do
   bytes=$floor_dir/$floor_n.out
   IFS=$sep read -r -a argv <<<"${cmd[$label,ours]}"
   VELUMI=$scratch/topics "${argv[@]}" >"$bytes" 2>/dev/null </dev/null || true
-  printf '.section .rodata\n.globl text\n.globl text_end\ntext:\n.incbin "%s"\ntext_end:\n' \
-    "$bytes" >"$floor_dir/$floor_n.s"
+  printf '.section .rodata\n.globl text\n.globl text_end\ntext:\n.incbin "%s"\ntext_end:\n%s\n' \
+    "$bytes" '.section .note.GNU-stack,"",@progbits' >"$floor_dir/$floor_n.s"
   cc -O2 -static -s -o "$floor_dir/$floor_n" "$floor_dir/print.c" "$floor_dir/$floor_n.s"
   query "$label" floor "$floor_dir/$floor_n"
   query "$label" mmap "$floor_dir/map" "$bytes"
