@@ -156,6 +156,12 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // The timer that tries user topics held by another program again (every
     // 500 ms), or null while no try is due.
     QTimer* userTopicsRetryTimer() const { return topicsRetry_; }
+    // Shows the window as it last closed: its size and place, maximized or
+    // not, on a screen that is there; the first time maximized.
+    void showAtSavedPlace();
+    // The place rect takes on the screen it is most on (the nearest there is):
+    // no larger than that screen's free area and wholly inside it.
+    QRect placeOnScreen(QRect rect) const;
 
   protected:
     void setupWindow() override;
@@ -165,6 +171,8 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void privateMessage(int code, long arg) override;
     void closeRequest() override;
     void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -188,6 +196,10 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // OK then searches instead of showing the passage again.
     bool rowEchoesPassage(Reference ref);
     void saveReadingPlace();
+    void saveWindowPlace();
+    // The last place and size the window had in the normal state, shown (or
+    // read from the settings): what restoring from maximized gives back.
+    QRect userPlace_;
     // The mouse's back and forward buttons anywhere in the window.
     void watchMouseButtons();
     // The go-to field over the status text.

@@ -67,6 +67,8 @@ inline constexpr int CmdForward = 194;
 // The versions found beside the five (Version menu), in the order listed.
 // Version > Add a Translation...: a SWORD Bible of the computer as a version.
 inline constexpr int CmdAddTranslation = 195;
+// Ctrl+F: the caret into the first word field, to search for a word.
+inline constexpr int CmdFindWord = 196;
 inline constexpr int CmdFirstAddedVersion = 400;
 inline constexpr int CmdLastAddedVersion = 499;
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <functional>
 
@@ -72,6 +73,14 @@ void MainWindow::command(int id) {
             return;
         case mw::CmdGoTo:
             openGoToField();
+            return;
+        case mw::CmdFindWord:
+            // The caret into the first word field, its word selected so that the
+            // next word typed takes its place.
+            if (QLineEdit* field = lineEdit(mw::FirstWord)) {
+                field->setFocus(Qt::ShortcutFocusReason);
+                field->selectAll();
+            }
             return;
         case mw::CmdNextChapterKey:
             nextChapter();
@@ -243,6 +252,7 @@ void MainWindow::hideEvent(QHideEvent* event) {
     // Every way of closing the window hides it (and so, harmlessly, does
     // minimizing it): the passage shown is kept for the next start.
     saveReadingPlace();
+    saveWindowPlace();
     Dialog::hideEvent(event);
 }
 

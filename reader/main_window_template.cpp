@@ -145,7 +145,7 @@ MenuTemplate mainMenu() {
         "mymenu",
         {
             {"&File",
-             {{mw::CmdPrint, "&Print..."},
+             {{mw::CmdPrint, "&Print...\tCtrl+P"},
               {mw::CmdPrintSetup, "P&rint setup..."},
               {0, ""},
               {mw::CmdExit, "E&xit\tAlt+X"}}},
@@ -179,7 +179,7 @@ MenuTemplate mainMenu() {
               {mw::CmdDictionary, "Easton's 1897 Bible Dictionary\tCtrl+E  (or Double Click)"},
               {0, ""},
               {mw::CmdAddTranslation, "Add a &Translation..."}}},
-            {"&Help", {{mw::CmdHowTo, "&How To..."}, {mw::CmdAbout, "&About..."}}},
+            {"&Help", {{mw::CmdHowTo, "&How To...\tF1"}, {mw::CmdAbout, "&About..."}}},
         }};
 }
 
@@ -197,6 +197,9 @@ AcceleratorTable mainAccelerators() {
                              {"Ctrl+0", mw::CmdZoomReset},
                              {"Ctrl+L", mw::CmdGoTo},
                              {"Ctrl+G", mw::CmdGoTo},
+                             {"Ctrl+P", mw::CmdPrint},
+                             {"Ctrl+F", mw::CmdFindWord},
+                             {"F1", mw::CmdHowTo},
                              {"Alt+PgDown", mw::CmdNextChapterKey},
                              {"Alt+PgUp", mw::CmdPreviousChapterKey},
                              {"Alt+Left", mw::CmdBack},

@@ -122,7 +122,7 @@ void ReaderApp::initMainWindow() {
 void ReaderApp::initInstance() {
     initMainWindow();
     mainWindow_->ensureSetUp();
-    mainWindow_->showWindow();
+    mainWindow_->showAtSavedPlace();
 }
 
 int ReaderApp::run() {

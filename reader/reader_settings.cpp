@@ -9,6 +9,8 @@ const char* const VersionKey = "reading/version";
 const char* const BookKey = "reading/book";
 const char* const ChapterKey = "reading/chapter";
 const char* const VerseKey = "reading/verse";
+const char* const WindowKey = "window/normal";
+const char* const MaximizedKey = "window/maximized";
 
 // A number kept as a book, chapter or verse: 0..255, else nothing.
 std::optional<std::uint8_t> referenceNumber(const QSettings& settings, const char* key) {
@@ -88,4 +90,25 @@ void saveReadingPlace(const ReadingPlace& place) {
     settings.setValue(BookKey, place.passage.book);
     settings.setValue(ChapterKey, place.passage.chapter);
     settings.setValue(VerseKey, place.passage.verse);
+}
+
+std::optional<WindowPlace> savedWindowPlace() {
+    if (!settingsKept()) {
+        return std::nullopt;
+    }
+    const QSettings settings = readerSettings();
+    const QRect normal = settings.value(WindowKey).toRect();
+    if (!normal.isValid() || normal.isEmpty()) {
+        return std::nullopt;
+    }
+    return WindowPlace{normal, settings.value(MaximizedKey, false).toBool()};
+}
+
+void saveWindowPlace(const WindowPlace& place) {
+    if (!settingsKept() || !place.normal.isValid()) {
+        return;
+    }
+    QSettings settings = readerSettings();
+    settings.setValue(WindowKey, place.normal);
+    settings.setValue(MaximizedKey, place.maximized);
 }

@@ -2,8 +2,10 @@
 // What the reader keeps between runs, in the user's settings file
 // (~/.config/versalume/velumi.ini; tests point QSettings elsewhere; nothing is
 // kept without a home): the text
-// size and the passage and version shown when it last closed.
+// size, the passage and version shown when it last closed, and where the
+// window was.
 
+#include <QRect>
 #include <QSettings>
 #include <optional>
 #include <string>
@@ -22,3 +24,12 @@ struct ReadingPlace {
 };
 std::optional<ReadingPlace> savedReadingPlace();
 void saveReadingPlace(const ReadingPlace& place);
+
+// The window as it last closed: its place and size in the normal state (the
+// size it takes when restored from maximized too), and whether it was maximized.
+struct WindowPlace {
+    QRect normal;
+    bool maximized = false;
+};
+std::optional<WindowPlace> savedWindowPlace();
+void saveWindowPlace(const WindowPlace& place);

@@ -133,11 +133,16 @@ void MainWindow::changeEvent(QEvent* event) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     if ((change->oldState() & Qt::WindowMaximized) &&
         !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
-        // Restored: the template's size on the screen's free area, centred,
-        // whatever size the window had before it was maximized.
-        QTimer::singleShot(0, this, [this] {
-            resize(restoredSize());
-            centerWindow(*this);
+        // Restored: the size and place the window had before it was
+        // maximized; never having had one, the template's size on the
+        // screen's free area, centred.
+        QTimer::singleShot(0, this, [this, place = userPlace_] {
+            if (place.isValid()) {
+                setGeometry(placeOnScreen(place));
+            } else {
+                resize(restoredSize());
+                centerWindow(*this);
+            }
             // The smaller pane would leave the chosen verse out of sight.
             placeSelectionInView();
         });
@@ -155,7 +160,11 @@ void MainWindow::fitRestoredWindow() {
         screen->availableGeometry().contains(frameGeometry())) {
         return;
     }
-    resize(restoredSize());
-    centerWindow(*this);
+    if (userPlace_.isValid()) {
+        setGeometry(placeOnScreen(userPlace_));
+    } else {
+        resize(restoredSize());
+        centerWindow(*this);
+    }
     placeSelectionInView();
 }

@@ -16,9 +16,12 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
+#include <map>
+#include <set>
 
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
+#include "reader/main_window_template.h"
 #include "store/bible.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
@@ -228,6 +231,73 @@ TEST_F(Keys, EnterOnAnEntryOfTheListShowsThatEntryAndSearchesNothing) {
     EXPECT_EQ(shown.book, wanted.book);
     EXPECT_EQ(shown.chapter, wanted.chapter);
     EXPECT_TRUE(messages.empty());
+}
+
+// ---- the desktop's own keys ----
+
+// Ctrl+P opens the Print dialog from any control, as File > Print does.
+TEST_F(Keys, CtrlPOpensThePrintDialogFromAnyControl) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    s.goTo("Genesis", 1, 1);
+    for (int id : {mw::TextPane, mw::PhraseField, mw::FoundList}) {
+        focusOn(w.control(id));
+        std::string caption;
+        whileModal(
+            [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier); },
+            [&](Dialog& d) { caption = fromQt(d.windowTitle()); });
+        EXPECT_EQ(caption, "Print") << "control " << id;
+    }
+}
+
+// Ctrl+F puts the caret in the first word field with its word selected, so
+// that the word typed next is searched for.
+TEST_F(Keys, CtrlFPutsTheCaretInTheWordFieldReadyForANewWord) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    search(s, "light");
+    for (int id : {mw::TextPane, mw::FoundList, mw::PhraseField, mw::BookBox}) {
+        focusOn(w.control(id));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w.control(mw::FirstWord)) << "control " << id;
+    }
+    QTest::keyClicks(QApplication::focusWidget(), "firmament");
+    EXPECT_EQ(w.controlText(mw::FirstWord), "firmament");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    processEvents();
+    EXPECT_GT(w.itemCount(mw::FoundList), 0);
+    EXPECT_EQ(fromQt(w.listBox(mw::FoundList)->item(0)->text()).rfind("Gen", 0), 0u);
+}
+
+// Every key reaches one command: no key of the window's table is given twice,
+// and a key a menu item shows is the key of that item.
+TEST_F(Keys, NoKeyReachesTwoCommands) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    std::map<std::string, std::set<int>> commandsOf;
+    for (const Accelerator& a : mainAccelerators()) {
+        commandsOf[QKeySequence(toQt(a.key), QKeySequence::PortableText)
+                       .toString(QKeySequence::PortableText)
+                       .toStdString()]
+            .insert(a.id);
+    }
+    for (const MenuPopup& popup : mainMenu().popups) {
+        for (const MenuItem& item : popup.items) {
+            const QAction* action = item.id ? w.menuAction(item.id) : nullptr;
+            if (action && !action->shortcut().isEmpty()) {
+                commandsOf[action->shortcut().toString(QKeySequence::PortableText).toStdString()]
+                    .insert(item.id);
+            }
+        }
+    }
+    for (const char* key : {"F1", "Ctrl+P", "Ctrl+F", "Ctrl+A", "Ctrl+D", "Ctrl+W", "Ctrl+Y",
+                            "Ctrl+M", "Ctrl+S", "Ctrl+L"}) {
+        EXPECT_EQ(commandsOf[key].size(), 1u) << key;
+    }
+    for (const auto& [key, ids] : commandsOf) {
+        EXPECT_EQ(ids.size(), 1u) << key << " reaches " << ids.size() << " commands";
+    }
 }
 
 // ---- the scope button ----

@@ -26,7 +26,7 @@ class MainWindowStart : public RealDataTest {};
 TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
     ReaderSession s(dir_);
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"&File", {"&Print...", "P&rint setup...", "", "E&xit\tAlt+X"}},
+        {"&File", {"&Print...\tCtrl+P", "P&rint setup...", "", "E&xit\tAlt+X"}},
         {"&Edit", {"&Copy...", "&Append..."}},
         {"V&iew", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0"}},
         {"&Go",
@@ -46,7 +46,7 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
           "&Matthew Henry's Concise Commentary\tCtrl+M",
           "Easton's 1897 Bible Dictionary (or Double Click)\tCtrl+E", "",
           "Add a &Translation..."}},
-        {"&Help", {"&How To...", "&About..."}},
+        {"&Help", {"&How To...\tF1", "&About..."}},
     };
     const QList<QAction*> popups = s.window().menuBar()->actions();
     ASSERT_EQ(popups.size(), static_cast<qsizetype>(expected.size()));

@@ -149,6 +149,76 @@ TEST_F(ReadingComfort, RestoringTheMaximizedWindowGivesTheTemplateSizeCentred) {
     EXPECT_GE(w.frameGeometry().top(), 0);
 }
 
+// The window as the user left it comes back at the next start: its size and
+// place, and maximized or not; restored from maximized it takes the size the
+// user had.
+class WindowPlaceKept : public ReadingComfort, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WindowPlaceKept, AtTheNextStart) {
+    const bool maximized = GetParam();
+    QRect chosen;
+    {
+        ReaderSession s(dir_, {"/res=low"}, settings_.path());
+        MainWindow& w = s.window();
+        w.showNormal();
+        processEvents();
+        processEvents();
+        const QRect free = w.screen()->availableGeometry();
+        chosen = QRect(free.topLeft() + QPoint(40, 30), w.minimumSize() + QSize(37, 23));
+        w.setGeometry(chosen);
+        processEvents();
+        ASSERT_EQ(w.geometry(), chosen);
+        if (maximized) {
+            w.showMaximized();
+            processEvents();
+            ASSERT_TRUE(w.isMaximized());
+        }
+        w.close();
+        processEvents();
+    }
+    ReaderSession s(dir_, {"/res=low"}, settings_.path());
+    MainWindow& w = s.window();
+    EXPECT_EQ(w.isMaximized(), maximized);
+    if (maximized) {
+        w.showNormal();
+        processEvents();
+        processEvents();
+    }
+    EXPECT_EQ(w.geometry(), chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, WindowPlaceKept, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Maximized" : "Normal"; });
+
+// A place kept for a screen that is no longer there, or larger than this
+// one, is brought whole onto the screen there is.
+TEST_F(ReadingComfort, AWindowPlaceOffTheScreenComesBackOnIt) {
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QRect& kept :
+         {QRect(free.right() + 500, free.bottom() + 400, 700, 500),
+          QRect(-3000, -2000, 700, 500), QRect(free.left() + 10, free.top() + 10,
+                                              free.width() * 3, free.height() * 3)}) {
+        {
+            QSettings settings(QSettings::IniFormat, QSettings::UserScope, "versalume", "velumi");
+            settings.setValue("window/normal", kept);
+            settings.setValue("window/maximized", false);
+        }
+        ReaderSession s(dir_, {"/res=low"}, settings_.path());
+        MainWindow& w = s.window();
+        EXPECT_FALSE(w.isMaximized());
+        EXPECT_TRUE(free.contains(w.frameGeometry()))
+            << kept.x() << "," << kept.y() << " " << kept.width() << "x" << kept.height() << " at "
+            << w.frameGeometry().x() << "," << w.frameGeometry().y() << " "
+            << w.frameGeometry().width() << "x" << w.frameGeometry().height() << " in "
+            << free.width() << "x" << free.height();
+        if (kept.width() < free.width()) {
+            EXPECT_EQ(w.size(), kept.size().expandedTo(w.minimumSize()));  // its size kept
+        }
+        w.close();
+        processEvents();
+    }
+}
+
 TEST_F(ReadingComfort, RestoringTheWindowKeepsTheChosenVerseInView) {
     ReaderSession s(dir_, {"/res=low"}, settings_.path());
     MainWindow& w = s.window();

@@ -74,6 +74,26 @@ TEST_F(HelpCommand, HowToShowsTheHelpFileBesideTheProgramAtItsStart) {
     EXPECT_EQ(browser->verticalScrollBar()->value(), 0);
 }
 
+// F1 from any control of the main window opens the help, as Help > How To does.
+TEST_F(HelpCommand, F1OpensTheHelpFromAnyControl) {
+    writeHelp();
+    ReaderSession s(data_.dir());
+    MainWindow& w = s.window();
+    const std::string help = w.helpFilePath();
+    for (int id : {mw::PhraseField, mw::FirstWord, mw::TextPane, mw::BookBox}) {
+        helpQuitFile(help);
+        processEvents();
+        ASSERT_EQ(helpViewerWindow(help), nullptr);
+        QApplication::setActiveWindow(&w);
+        w.control(id)->setFocus(Qt::TabFocusReason);
+        processEvents();
+        QTest::keyClick(w.control(id), Qt::Key_F1);
+        processEvents();
+        ASSERT_NE(helpViewerWindow(help), nullptr) << "control " << id;
+        EXPECT_TRUE(helpViewerWindow(help)->isVisible()) << "control " << id;
+    }
+}
+
 TEST_F(HelpCommand, FindGoesToEachPlaceOfTheTextAndBack) {
     writeHelp();
     ReaderSession s(data_.dir());
