@@ -55,11 +55,11 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
     RefListReader lists(wordRefsFile_.get(), versionPath_ + ".wlc");
     std::size_t matched = 0;
     const int rc = kfEach(wordIndex_, std::string_view(prefix).substr(0, MaxWordLength),
-                          [&](std::string_view word, std::uint32_t list) {
-                              if (!prefix.empty() && !startsWithNoCase(word, prefix)) {
+                          [&](std::string_view entry, std::uint32_t list) {
+                              if (!prefix.empty() && !startsWithNoCase(entry, prefix)) {
                                   return false;
                               }
-                              if (wildMatch(upper, word)) {
+                              if (wildMatch(upper, entry)) {
                                   if (matched == 0) {
                                       lists.read(list, refs);
                                   } else {
@@ -69,7 +69,7 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
                                       wordUnion_.addRecords(lists.records(list));
                                   }
                                   ++matched;
-                                  foundWords_.emplace_back(word);
+                                  foundWords_.emplace_back(entry);
                               }
                               stepWait();
                               return true;

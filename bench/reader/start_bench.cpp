@@ -275,9 +275,9 @@ std::vector<Reader> readers() {
         if (colon > from) {
             const std::string entry = list.substr(from, colon - from);
             const std::size_t equals = entry.find('=');
-            found.push_back(equals == std::string::npos
-                                ? Reader{entry, ""}
-                                : Reader{entry.substr(0, equals), entry.substr(equals + 1)});
+            found.push_back(equals == std::string::npos ? Reader{entry, "", "", ""}
+                                                        : Reader{entry.substr(0, equals),
+                                                                 entry.substr(equals + 1), "", ""});
         }
         from = colon + 1;
     }

@@ -188,16 +188,17 @@ TEST_P(WindowPlaceKept, AtTheNextStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WindowPlaceKept, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Maximized" : "Normal"; });
+                         [](const auto& caseInfo) {
+                             return caseInfo.param ? "Maximized" : "Normal";
+                         });
 
 // A place kept for a screen that is no longer there, or larger than this
 // one, is brought whole onto the screen there is.
 TEST_F(ReadingComfort, AWindowPlaceOffTheScreenComesBackOnIt) {
     const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
     for (const QRect& kept :
-         {QRect(free.right() + 500, free.bottom() + 400, 700, 500),
-          QRect(-3000, -2000, 700, 500), QRect(free.left() + 10, free.top() + 10,
-                                              free.width() * 3, free.height() * 3)}) {
+         {QRect(free.right() + 500, free.bottom() + 400, 700, 500), QRect(-3000, -2000, 700, 500),
+          QRect(free.left() + 10, free.top() + 10, free.width() * 3, free.height() * 3)}) {
         {
             QSettings settings(QSettings::IniFormat, QSettings::UserScope, "versalume", "velumi");
             settings.setValue("window/normal", kept);
