@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+
 #include <cstdio>
 #include <memory>
 
@@ -51,3 +54,21 @@ class UniqueFd {
   private:
     int fd_;
 };
+
+// Reads n bytes at offset, again after an interruption, and fewer only at the
+// end of the file or on an error: the number of bytes read.
+inline std::size_t preadAll(int fd, void* data, std::size_t n, off_t offset) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, static_cast<char*>(data) + done, n - done,
+                                    offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}

@@ -54,28 +54,6 @@ StatusCode codeOf(sqlite3* db) {
     return db ? codeOfSqlite(sqlite3_extended_errcode(db)) : StatusCode::IoError;
 }
 
-// The code of a failure that the system reported by errno.
-StatusCode codeOfErrno(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-            return StatusCode::Missing;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return StatusCode::Denied;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return StatusCode::Full;
-        case EEXIST:
-        case ELOOP:
-            return StatusCode::Refused;
-        default:
-            return StatusCode::IoError;
-    }
-}
-
 Statement compile(sqlite3* db, const char* sql) {
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/file_handles.h"
 #include "common/lzw.h"
 
 std::size_t ByteSource::take(const std::uint8_t*& data) {
@@ -49,18 +50,7 @@ std::span<const std::uint8_t> FileBlocks::at(std::uint64_t offset) {
         const std::size_t want = readSize_;
         readSize_ = std::min(readSize_ * 2, BlockSize);
         start_ = offset;
-        size_ = 0;
-        while (fd_ >= 0 && size_ < want) {
-            const ssize_t got = ::pread(fd_, block_.get() + size_, want - size_,
-                                        static_cast<off_t>(offset + size_));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            size_ += static_cast<std::size_t>(got);
-        }
+        size_ = fd_ >= 0 ? preadAll(fd_, block_.get(), want, static_cast<off_t>(offset)) : 0;
     }
     const std::size_t from = static_cast<std::size_t>(offset - start_);
     return {block_.get() + from, size_ - from};

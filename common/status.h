@@ -36,6 +36,9 @@ inline StatusCode codeOfErrno(int error) {
         case EDQUOT:
         case EFBIG:
             return StatusCode::Full;
+        case EEXIST:
+        case ELOOP:
+            return StatusCode::Refused;
         default:
             return StatusCode::IoError;
     }

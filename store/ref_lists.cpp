@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "common/file_handles.h"
 #include "common/messages.h"
 #include "store/store_errors.h"
 
@@ -110,18 +111,7 @@ std::span<const std::uint8_t> RefListReader::bytesAt(std::uint64_t offset, std::
             capacity_ = want;
         }
         start_ = offset;
-        size_ = 0;
-        while (fd_ >= 0 && size_ < want) {
-            const ssize_t got = ::pread(fd_, block_.get() + size_, want - size_,
-                                        static_cast<off_t>(offset + size_));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            size_ += static_cast<std::size_t>(got);
-        }
+        size_ = fd_ >= 0 ? preadAll(fd_, block_.get(), want, static_cast<off_t>(offset)) : 0;
     }
     const std::size_t from = static_cast<std::size_t>(offset - start_);
     return {block_.get() + from, std::min(n, size_ - from)};
