@@ -45,10 +45,10 @@ TEST_F(HighDensityScreen, WaitCursorsAndTheIconAreDrawnAtTwiceTheirSize) {
     EXPECT_EQ(bookIcon().pixmap(QSize(32, 32), 3.0).size(), QSize(96, 96));
 }
 
-class HighDensityWindow : public RealDataTest {
+class HighDensityWindow : public SmallDataTest {
   protected:
     void SetUp() override {
-        RealDataTest::SetUp();
+        SmallDataTest::SetUp();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(settings_.path()));
     }

@@ -29,10 +29,10 @@
 
 namespace {
 
-class Keys : public RealDataTest {
+class Keys : public SmallDataTest {
   protected:
     void SetUp() override {
-        RealDataTest::SetUp();
+        SmallDataTest::SetUp();
         // The zoom is kept in the user's settings: here in a scratch directory.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(settings_.path()));
@@ -44,6 +44,7 @@ class Keys : public RealDataTest {
     }
     TempDir settings_;
 };
+using KeysOnRealText = OnRealText<Keys>;
 
 void focusOn(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Enter in the list ----
 
-TEST_F(Keys, EnterOnAnEntryOfTheListShowsThatEntryAndSearchesNothing) {
+TEST_F(KeysOnRealText, EnterOnAnEntryOfTheListShowsThatEntryAndSearchesNothing) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     search(s, "firmament");

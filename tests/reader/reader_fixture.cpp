@@ -74,6 +74,27 @@ FixtureDataSet::FixtureDataSet(const std::vector<datawriter::Version>& versions)
     setenv("VELUMI", dir().c_str(), 1);
 }
 
+SmallFiveVersions::SmallFiveVersions()
+    : FixtureDataSet({smallBible("kjv", "Authorized Version"),
+                      smallBible("darby", "1890 Darby Translation"),
+                      smallBible("youngs", "Young's Literal Translation"),
+                      newTestamentOnly("weymouth", "Weymouth New Testament"),
+                      smallCommentary("mhenry", "Matthew Henry's Concise Commentary")}) {
+    std::string error;
+    EXPECT_TRUE(datawriter::writeTopics(dir(),
+                                        {{"Creation", {{1, 1, 1}, {1, 1, 3}}},
+                                         {"Names", {{2, 1, 1}}}},
+                                        nullptr, &error))
+        << error;
+    EXPECT_TRUE(datawriter::writeDictionary(
+        dir(),
+        {{"Abraham", "Father of a multitude; the son of Terah."},
+         {"Abram", "Exalted father; the name of Abraham before it was changed."},
+         {"Light", "The first thing God made."}},
+        nullptr, &error))
+        << error;
+}
+
 std::string realDataDir() {
     const char* env = std::getenv("VELUMI_DATA_DIR");
     const std::string dir = env && *env ? env : VELUMI_DATA_DIR;

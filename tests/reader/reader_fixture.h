@@ -37,6 +37,23 @@ class FixtureDataSet {
     TempDir dir_;
 };
 
+// The five versions under the names the reader knows (kjv, darby and youngs
+// as smallBible, weymouth with Matthew only, mhenry as smallCommentary), two
+// shared topics ("Creation": Genesis 1:1 and 1:3, "Names": Exodus 1:1) and a
+// dictionary of three entries (Abraham, Abram, Light).
+class SmallFiveVersions : public FixtureDataSet {
+  public:
+    SmallFiveVersions();
+};
+
+// Tests whose behaviour does not depend on the real texts: they run on the
+// small five versions, so a change to the reader is tested without the data set.
+class SmallDataTest : public ::testing::Test {
+  protected:
+    SmallFiveVersions data_;
+    std::string dir_ = data_.dir();
+};
+
 // The installed data set the build makes (kjv and the rest), or "" when absent.
 std::string realDataDir();
 
@@ -48,6 +65,18 @@ class RealDataTest : public ::testing::Test {
         REQUIRE_REAL_DATA(!dir_.empty(), "kjv (the data set is not built)");
     }
     std::string dir_;
+};
+
+// The cases of a small-data suite that read passages only the real texts hold:
+// the same suite on the real data set, skipped while it is not built.
+template <class Suite>
+class OnRealText : public Suite {
+  protected:
+    void SetUp() override {
+        this->dir_ = realDataDir();
+        REQUIRE_REAL_DATA(!this->dir_.empty(), "kjv (the data set is not built)");
+        Suite::SetUp();
+    }
 };
 
 // The reader started on the data set in dir as a user starts it: the program

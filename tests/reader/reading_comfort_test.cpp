@@ -34,16 +34,17 @@
 
 namespace {
 
-class ReadingComfort : public RealDataTest {
+class ReadingComfort : public SmallDataTest {
   protected:
     void SetUp() override {
-        RealDataTest::SetUp();
+        SmallDataTest::SetUp();
         // The zoom is kept in the user's settings: here in a scratch directory.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(settings_.path()));
     }
     TempDir settings_;
 };
+using ReadingComfortOnRealText = OnRealText<ReadingComfort>;
 
 // Moves the keyboard focus as a click or a Tab would, and lets the window react.
 void focus(QWidget* widget, Qt::FocusReason reason = Qt::MouseFocusReason) {
@@ -51,7 +52,7 @@ void focus(QWidget* widget, Qt::FocusReason reason = Qt::MouseFocusReason) {
     processEvents();
 }
 
-TEST_F(ReadingComfort, AVerseTypedSurvivesTheChapterBoxLosingTheFocus) {
+TEST_F(ReadingComfortOnRealText, AVerseTypedSurvivesTheChapterBoxLosingTheFocus) {
     ReaderSession s(dir_, {}, settings_.path());
     MessageRecorder messages;
     s.chooseBook("Psalms");
@@ -71,7 +72,7 @@ TEST_F(ReadingComfort, AVerseTypedSurvivesTheChapterBoxLosingTheFocus) {
     EXPECT_EQ(s.selectedText().rfind("4 Yea, though I walk", 0), 0u) << s.selectedText();
 }
 
-TEST_F(ReadingComfort, TypingAnotherChapterStillRefillsTheVerseBox) {
+TEST_F(ReadingComfortOnRealText, TypingAnotherChapterStillRefillsTheVerseBox) {
     ReaderSession s(dir_, {}, settings_.path());
     s.chooseBook("Psalms");
     s.typeInto(mw::ChapterBox, "23");
@@ -81,7 +82,7 @@ TEST_F(ReadingComfort, TypingAnotherChapterStillRefillsTheVerseBox) {
     EXPECT_EQ(s.comboText(mw::VerseBox), "Vse");
 }
 
-TEST_F(ReadingComfort, APlaceholderIsSelectedSoTypingReplacesIt) {
+TEST_F(ReadingComfortOnRealText, APlaceholderIsSelectedSoTypingReplacesIt) {
     ReaderSession s(dir_, {}, settings_.path());
     s.chooseBook("Psalms");
     MainWindow& w = s.window();
@@ -220,7 +221,7 @@ TEST_F(ReadingComfort, AWindowPlaceOffTheScreenComesBackOnIt) {
     }
 }
 
-TEST_F(ReadingComfort, RestoringTheWindowKeepsTheChosenVerseInView) {
+TEST_F(ReadingComfortOnRealText, RestoringTheWindowKeepsTheChosenVerseInView) {
     ReaderSession s(dir_, {"/res=low"}, settings_.path());
     MainWindow& w = s.window();
     s.goTo("Psalms", 119, 105);
@@ -249,7 +250,7 @@ int longestLineInView(QPlainTextEdit* pane) {
     return longest;
 }
 
-TEST_F(ReadingComfort, AWidePaneKeepsTheChapterToAReadableMeasure) {
+TEST_F(ReadingComfortOnRealText, AWidePaneKeepsTheChapterToAReadableMeasure) {
     ReaderSession s(dir_, {"/res=low"}, settings_.path());
     MainWindow& w = s.window();
     s.goTo("Psalms", 119, 105);
@@ -287,7 +288,7 @@ TEST_F(ReadingComfort, AWidePaneKeepsTheChapterToAReadableMeasure) {
     w.sendCommand(mw::CmdZoomReset);
 }
 
-TEST_F(ReadingComfort, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {
+TEST_F(ReadingComfortOnRealText, TheChosenVerseStandsAThirdOfTheWayDownWithTextAfterIt) {
     ReaderSession s(dir_, {}, settings_.path());
     s.goTo("Psalms", 119, 100);
     QPlainTextEdit* pane = s.window().textPane(mw::TextPane);

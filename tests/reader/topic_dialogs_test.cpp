@@ -35,10 +35,10 @@ namespace {
 // The longest wait for a lock the user topics began while a test watched, in ms.
 std::int64_t longestLockWait = 0;
 
-class TopicDialogs : public RealDataTest {
+class TopicDialogs : public SmallDataTest {
   protected:
     void SetUp() override {
-        RealDataTest::SetUp();
+        SmallDataTest::SetUp();
         if (!IsSkipped()) {
             session_ = std::make_unique<ReaderSession>(dir_);
         }
@@ -67,6 +67,7 @@ class TopicDialogs : public RealDataTest {
     std::unique_ptr<ReaderSession> session_;
     MessageRecorder messages_;
 };
+using TopicDialogsOnRealText = OnRealText<TopicDialogs>;
 
 bool hasFocus(Dialog& d, int id) {
     QWidget* focus = d.focusWidget();
@@ -178,7 +179,7 @@ TEST_F(TopicDialogs, DeleteTopicAsksFirstAndDeletesOnlyOnYes) {
     EXPECT_FALSE(topicBoxHolds("My faith"));
 }
 
-TEST_F(TopicDialogs, InsertVerseOpensOnTheVerseShown) {
+TEST_F(TopicDialogsOnRealText, InsertVerseOpensOnTheVerseShown) {
     session_->goTo("Genesis", 1, 3);
     run(mw::CmdInsertVerse, [&](Dialog& d) {
         EXPECT_EQ(fromQt(d.windowTitle()), "Insert Verse");
@@ -192,7 +193,7 @@ TEST_F(TopicDialogs, InsertVerseOpensOnTheVerseShown) {
     });
 }
 
-TEST_F(TopicDialogs, InsertVerseFollowsTheBoxesAndKeepsATypedVerseWhenTheChapterIsLeft) {
+TEST_F(TopicDialogsOnRealText, InsertVerseFollowsTheBoxesAndKeepsATypedVerseWhenTheChapterIsLeft) {
     run(mw::CmdInsertVerse, [&](Dialog& d) {
         EXPECT_EQ(d.controlText(td::Book), "Genesis");  // the first start shows Genesis 1
         chooseItem(d, td::Book, "Jude");
@@ -213,7 +214,7 @@ TEST_F(TopicDialogs, InsertVerseFollowsTheBoxesAndKeepsATypedVerseWhenTheChapter
     });
 }
 
-TEST_F(TopicDialogs, InsertVerseChecksTopicBookChapterVerseThenTheReference) {
+TEST_F(TopicDialogsOnRealText, InsertVerseChecksTopicBookChapterVerseThenTheReference) {
     ASSERT_TRUE(store().addTopic("Light"));
     struct Case {
         std::string topic, book, chapter, verse, message;
@@ -274,7 +275,7 @@ TEST_F(TopicDialogs, InsertVerseAsksAboutANewTopicAndRefusesTheSameVerseTwice) {
     EXPECT_TRUE(topicBoxHolds("Light"));
 }
 
-TEST_F(TopicDialogs, DeleteVerseEmptiesAndDisablesItsListAfterTheLastVerse) {
+TEST_F(TopicDialogsOnRealText, DeleteVerseEmptiesAndDisablesItsListAfterTheLastVerse) {
     ASSERT_TRUE(store().addTopic("Empty"));
     ASSERT_TRUE(store().addTopic("Light"));
     ASSERT_TRUE(store().addVerse("Light", Reference{1, 1, 3}));

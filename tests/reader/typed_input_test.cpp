@@ -30,7 +30,8 @@
 
 namespace {
 
-class TypedInput : public RealDataTest {};
+class TypedInput : public SmallDataTest {};
+using TypedInputOnRealText = OnRealText<TypedInput>;
 
 void focusOn(QWidget* widget) {
     ASSERT_NE(widget, nullptr);
@@ -88,7 +89,7 @@ TEST_F(TypedInput, GreekInTheWordOrPhraseFieldIsRefusedNamingItAndNothingIsSearc
     }
 }
 
-TEST_F(TypedInput, TypographicCharactersAreTakenInTheirPlainForms) {
+TEST_F(TypedInputOnRealText, TypographicCharactersAreTakenInTheirPlainForms) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     MessageRecorder messages;
@@ -137,7 +138,7 @@ TEST_F(TypedInput, InsertTopicRefusesGreekAndStoresTheTypographicNameInItsPlainF
 
 // ---- the book and topic boxes ----
 
-TEST_F(TypedInput, TheBookBoxTakesTypedNamesWithSpacesAndASpaceNeverOpensItsList) {
+TEST_F(TypedInputOnRealText, TheBookBoxTakesTypedNamesWithSpacesAndASpaceNeverOpensItsList) {
     struct Case {
         const char* typed;
         const char* book;
@@ -158,7 +159,7 @@ TEST_F(TypedInput, TheBookBoxTakesTypedNamesWithSpacesAndASpaceNeverOpensItsList
     }
 }
 
-TEST_F(TypedInput, TheTopicBoxTakesATypedNameWithSpaces) {
+TEST_F(TypedInputOnRealText, TheTopicBoxTakesATypedNameWithSpaces) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     int wanted = -1;
@@ -226,7 +227,7 @@ TEST_F(TypedInput, RadioButtonsAreAnnouncedAsSuchAndUnlabelledControlsHaveNames)
 
 // ---- the dictionary ----
 
-TEST_F(TypedInput, CtrlEOnASelectedVerseOpensTheDictionaryForAWordToBeTyped) {
+TEST_F(TypedInputOnRealText, CtrlEOnASelectedVerseOpensTheDictionaryForAWordToBeTyped) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     s.goTo("Exodus", 2, 10);
