@@ -15,6 +15,7 @@
 #include "store/bible.h"
 #include "store/damaged_files.h"
 #include "store/marking.h"
+#include "store/reading_trail.h"
 #include "store/reference_checks.h"
 #include "store/reference_text.h"
 #include "winbits/controls.h"
@@ -57,12 +58,12 @@ void MainWindow::resetAfterMissingChapter(Reference ref) {
     checkRadioButton(mw::RadioRange, mw::RadioFound, mw::RadioRange);
     enableControl(mw::RadioFound, false);
     fillReferenceBoxes();
-    current_ = Reference{};
+    trail().showNothing();
 }
 
 void MainWindow::showChapter(Reference ref) {
     if (displayChapter(ref)) {
-        place_ = ref;
+        trail().wentTo(ref);
     }
 }
 
@@ -70,7 +71,7 @@ bool MainWindow::displayChapter(Reference ref) {
     Bible& bible = getBible();
     std::string text;
     if (!bible.getChapter(text, ref)) {
-        if (current_.book != 0 && !damageMetInThisAction()) {
+        if (trail().showsPassage() && !damageMetInThisAction()) {
             // The passage shown stays, and the row names it again.
             showMissingChapter(bible, messageOwner(this), ref);
             showPassageInRow();
@@ -107,58 +108,38 @@ bool MainWindow::displayChapter(Reference ref) {
 
     enableCopy(true);
     enableMenuItem(mw::CmdPrint, true);
-    current_ = ref;
+    trail().show(ref);
     showPassageInRow();
-    if (!goingThroughHistory_) {
-        history_.visit(ref);
-    }
-    enableMenuItem(mw::CmdBack, history_.canGoBack());
-    enableMenuItem(mw::CmdForward, history_.canGoForward());
+    enableMenuItem(mw::CmdBack, trail().canGoBack());
+    enableMenuItem(mw::CmdForward, trail().canGoForward());
     return true;
 }
 
 void MainWindow::goBack() {
-    if (const std::optional<Reference> passage = history_.back()) {
-        goingThroughHistory_ = true;
+    if (const std::optional<Reference> passage = trail().back()) {
         showChapter(*passage);
-        goingThroughHistory_ = false;
     }
 }
 
 void MainWindow::goForward() {
-    if (const std::optional<Reference> passage = history_.forward()) {
-        goingThroughHistory_ = true;
+    if (const std::optional<Reference> passage = trail().forward()) {
         showChapter(*passage);
-        goingThroughHistory_ = false;
     }
 }
 
 void MainWindow::showStartPassage() {
-    Bible& bible = getBible();
-    Reference start;
-    if (const std::optional<ReadingPlace> place = savedReadingPlace();
-        place && versionHasBook(bible, place->passage.book) &&
-        isValidChapter(bible, place->passage)) {
-        start = place->passage;
-        if (bible.isCommentary()) {
-            start.verse = 0;
-        } else if (start.verse == 0 || start.verse > bible.verseCount(start)) {
-            start.verse = 1;
-        }
-    } else {
-        // The first chapter of the version: Genesis 1, or Matthew 1 of a New Testament.
-        start.book = static_cast<std::uint8_t>(bible.firstBook());
-        start.chapter = 1;
-        start.verse = bible.isCommentary() ? 0 : 1;
+    std::optional<Reference> saved;
+    if (const std::optional<ReadingPlace> place = savedReadingPlace()) {
+        saved = place->passage;
     }
-    if (isValidChapter(bible, start)) {
-        showChapter(start);
+    if (const std::optional<Reference> start = startPassage(getBible(), saved)) {
+        showChapter(*start);
     }
 }
 
 void MainWindow::saveReadingPlace() {
-    if (current_.book != 0) {
-        ::saveReadingPlace({app_.versionName(), current_});
+    if (trail().showsPassage()) {
+        ::saveReadingPlace({app_.versionName(), trail().shown()});
     }
 }
 

@@ -12,6 +12,7 @@
 #include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
+#include "store/reading_trail.h"
 #include "store/user_topics.h"
 #include "store/version_choice.h"
 #include "winbits/controls.h"
@@ -94,7 +95,8 @@ void MainWindow::setupWindow() {
     setTextLimit(mw::PhraseField, 255);
     enableTopicCommands(true);
     command(mw::CmdAllBooks);
-    current_ = Reference{};
+    // A window starts with nothing shown and no history.
+    trail() = ReadingTrail{};
     if (int item = versionItem(app_.versionName()); item != 0) {
         checkVersionItem(item);
     }

@@ -11,7 +11,6 @@
 
 #include "common/reference.h"
 #include "platform/dialog.h"
-#include "reader/passage_history.h"
 #include "reader/reader_window.h"
 #include "reader/template_choice.h"
 
@@ -21,6 +20,7 @@ class QMenu;
 class Bible;
 struct SearchOutcome;
 class ReaderHost;
+class ReadingTrail;
 
 class MainWindow final : public Dialog, public ReaderWindow {
     Q_OBJECT
@@ -234,17 +234,12 @@ class MainWindow final : public Dialog, public ReaderWindow {
 
     // The Version menu item of a version's base name; 0 when it has none.
     int versionItem(const std::string& name) const;
+    // The passage shown, the place the user went to and the history: the
+    // study session's.
+    ReadingTrail& trail() const;
 
     ReaderHost& app_;
     std::vector<std::string> addedVersions_;
-    // The passage shown; none (book 0) when the pane is empty.
-    Reference current_;
-    // Where the user last went: kept through a switch of versions, shown again
-    // by a version that has it. A version that lacks it shows its nearest
-    // passage instead (current_), and the place stays.
-    Reference place_;
-    PassageHistory history_;
-    bool goingThroughHistory_ = false;
     QLineEdit* goToField_ = nullptr;  // owned by the window as its Qt child
     bool refusingTypedReference_ = false;
     bool paneSubclassed_ = false;

@@ -10,9 +10,12 @@
 #include "platform/message_box.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_host.h"
 #include "reader/reference_boxes.h"
 #include "store/bible.h"
+#include "store/reading_trail.h"
 #include "store/reference_checks.h"
+#include "store/study_session.h"
 #include "winbits/controls.h"
 
 namespace {
@@ -129,23 +132,24 @@ void MainWindow::verseChosen() {
 }
 
 void MainWindow::showPassageInRow() {
-    if (current_.book == 0) {
+    if (!trail().showsPassage()) {
         clearReference();
         return;
     }
+    const Reference current = trail().shown();
     Bible& bible = getBible();
     const std::span<const std::string> names = bible.bookNames();
-    const int index = current_.book - bible.firstBook() + 1;
+    const int index = current.book - bible.firstBook() + 1;
     if (index >= 1 && index <= static_cast<int>(names.size())) {
         setCurrentSelection(mw::BookBox, index);
     }
-    Reference book = current_;
+    Reference book = current;
     book.chapter = 0;
     // Each box goes straight to the passage's entry: every entry passed on
     // the way would be news to a screen reader.
-    fillChapterBox(bible.chapterCount(book), true, current_.chapter);
-    const int verses = bible.verseCount(current_);
-    fillVerseBox(verses, true, current_.verse > 0 && current_.verse <= verses ? current_.verse : 0);
+    fillChapterBox(bible.chapterCount(book), true, current.chapter);
+    const int verses = bible.verseCount(current);
+    fillVerseBox(verses, true, current.verse > 0 && current.verse <= verses ? current.verse : 0);
 }
 
 bool MainWindow::isValidReference(Reference ref) {
@@ -157,9 +161,13 @@ void MainWindow::goToReference(Reference ref) {
 }
 
 bool MainWindow::getCurrentReference(Reference& ref) const {
-    if (current_.book == 0) {
+    if (!trail().showsPassage()) {
         return false;
     }
-    ref = current_;
+    ref = trail().shown();
     return true;
+}
+
+ReadingTrail& MainWindow::trail() const {
+    return app_.session().trail();
 }

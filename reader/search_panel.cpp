@@ -14,6 +14,7 @@
 #include "reader/main_window_ids.h"
 #include "reader/reader_host.h"
 #include "store/bible.h"
+#include "store/reading_trail.h"
 #include "store/reference_text.h"
 #include "store/study_session.h"
 #include "store/user_topics.h"
@@ -58,7 +59,7 @@ void MainWindow::searchOrGo() {
 }
 
 bool MainWindow::rowEchoesPassage(Reference ref) {
-    if (ref != current_) {
+    if (ref != trail().shown()) {
         return false;
     }
     return !startsWithNoCase(getComboSelection(*this, mw::TopicBox), "All Topics") ||

@@ -19,6 +19,7 @@
 #include "reader/main_window_template.h"
 #include "reader/reader_host.h"
 #include "store/bible.h"
+#include "store/reading_trail.h"
 #include "store/reference_checks.h"
 #include "store/version_choice.h"
 
@@ -139,16 +140,14 @@ void MainWindow::versionSwitched() {
     // The pane still holds the other version's text: the kept place is shown
     // again, or, when this version lacks it, the nearest passage it has (the
     // place stays for a switch back).
-    current_ = Reference{};
-    if (place_.book == 0) {
+    const PlaceInVersion place = placeInVersion(bible, trail().place());
+    if (!place.passage) {
         fillReferenceBoxes();
-    } else if (isValidChapter(bible, place_)) {
-        displayChapter(place_);
     } else {
-        if (place_.book <= bible.nBooks()) {
-            showMissingChapter(bible, messageOwner(this), place_);
+        if (place.sayMissing) {
+            showMissingChapter(bible, messageOwner(this), trail().place());
         }
-        displayChapter(nearestPassage(bible, place_));
+        displayChapter(*place.passage);
     }
     renameFoundList();
     const bool bibleText = !bible.isCommentary();

@@ -72,6 +72,7 @@ StudySession::~StudySession() {
 }
 
 Status StudySession::openVersion(const std::string& name, BibleOpening opening) {
+    trail_.showNothing();
     bible_.reset();
     bible_ = std::make_unique<Bible>(name, memory_, questions_, opening);
     Status status = bible_->openStatus();

@@ -15,6 +15,7 @@
 #include "common/reference.h"
 #include "common/util.h"
 #include "store/bible.h"
+#include "store/reading_trail.h"
 #include "store/search_checks.h"
 #include "store/search_memory.h"
 
@@ -82,7 +83,9 @@ class StudySession {
     // Closes the open version, then opens name: the two share the keyed-file
     // handles, and the last results and search range carry over. When name
     // cannot be opened no version is open, and the status says why (the
-    // program reports it and ends: see Bible::openStatus).
+    // program reports it and ends: see Bible::openStatus). The passage shown
+    // was the old version's: nothing is shown until the new one shows one;
+    // the place the user went to stays.
     Status openVersion(const std::string& name, BibleOpening opening = BibleOpening::Everything);
     // Closes the open version; the last results and search range stay.
     void closeVersion() { bible_.reset(); }
@@ -93,6 +96,10 @@ class StudySession {
 
     // The dictionary, opened on first use.
     BibleDictionary& dictionary();
+
+    // The passage shown, the place the user went to, and the history.
+    ReadingTrail& trail() { return trail_; }
+    const ReadingTrail& trail() const { return trail_; }
 
     // The results of the last search that found anything.
     const RefList& lastResults() const { return memory_.lastQuery; }
@@ -113,4 +120,5 @@ class StudySession {
     std::unique_ptr<Bible> bible_;
     std::string versionName_;
     std::unique_ptr<BibleDictionary> dictionary_;
+    ReadingTrail trail_;
 };

@@ -1,4 +1,4 @@
-#include "reader/passage_history.h"
+#include "store/passage_history.h"
 
 void PassageHistory::visit(Reference passage) {
     if (!passages_.empty()) {
