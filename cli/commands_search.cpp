@@ -172,8 +172,8 @@ std::vector<const char*> CliSession::topicListsOf(const std::string& topic, cons
     RefList index;
     RefList mine;
     bible_->topicIndexVerses(topic, index);
-    if (bible_->userTopics().isOpen()) {
-        bible_->userTopics().getVerses(topic, mine);
+    if (study_.userTopics().isOpen()) {
+        study_.userTopics().getVerses(topic, mine);
     }
     std::vector<const char*> lists;
     lists.reserve(refs.size());

@@ -63,16 +63,16 @@ int CliSession::mytopicCommand(Args args) {
         return status::Nothing;
     }
     bool reading = sub == "list" || sub == "show";
-    if (reading ? !b->userTopics().isOpen() : b->userTopicsUnavailable()) {
+    if (reading ? !study_.userTopics().isOpen() : study_.userTopicsUnavailable()) {
         // Files held by another program are in use, nothing more.
         if (UserTopics::directory().empty()) {
             say("The user topics are not available: %s", NoUserDataDirText);
-        } else if (!b->userTopics().inUse()) {
+        } else if (!study_.userTopics().inUse()) {
             say("The user topics in %s are not available: their files cannot be opened or "
                 "their directory cannot be written",
                 UserTopics::directory());
         }
-        return storeFailed(b->userTopics());
+        return storeFailed(study_.userTopics());
     }
     if (sub == "list") {
         return topicList();
@@ -97,8 +97,8 @@ int CliSession::mytopicCommand(Args args) {
 
 int CliSession::topicList() {
     StringList topics;
-    if (!bible_->userTopics().listTopics(topics)) {
-        return storeFailed(bible_->userTopics());
+    if (!study_.userTopics().listTopics(topics)) {
+        return storeFailed(study_.userTopics());
     }
     std::string text;
     int printed = 0;
@@ -114,7 +114,7 @@ int CliSession::topicList() {
 
 int CliSession::topicShow(const std::string& name) {
     RefList refs;
-    UserTopics& topics = bible_->userTopics();
+    UserTopics& topics = study_.userTopics();
     if (name.empty() || !topics.getVerses(name, refs)) {
         if (!topics.lastError().empty()) {
             return storeFailed(topics);
@@ -138,15 +138,15 @@ int CliSession::topicShow(const std::string& name) {
 }
 
 int CliSession::topicAdd(const std::string& name) {
-    return report(topic_edits::insertTopic(bible_->userTopics(), name));
+    return report(topic_edits::insertTopic(study_.userTopics(), name));
 }
 
 int CliSession::topicRename(const std::string& oldName, const std::string& newName) {
-    return report(topic_edits::renameTopic(bible_->userTopics(), oldName, newName));
+    return report(topic_edits::renameTopic(study_.userTopics(), oldName, newName));
 }
 
 int CliSession::topicDelete(const std::string& name) {
-    return report(topic_edits::deleteTopic(bible_->userTopics(), name, ask));
+    return report(topic_edits::deleteTopic(study_.userTopics(), name, ask));
 }
 
 // The verses a reference names, read as read reads it and refused with the

@@ -13,6 +13,7 @@
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/reading_trail.h"
+#include "store/study_session.h"
 #include "store/user_topics.h"
 #include "store/version_choice.h"
 #include "winbits/controls.h"
@@ -131,13 +132,17 @@ void MainWindow::clearWords() {
     setControlText(mw::SecondWord, "");
 }
 
+UserTopics& MainWindow::userTopics() {
+    return app_.session().userTopics();
+}
+
 void MainWindow::enableTopicCommands(bool enable) {
-    Bible& bible = getBible();
-    const bool on = enable && !bible.userTopicsUnavailable();
+    StudySession& session = app_.session();
+    const bool on = enable && !session.userTopicsUnavailable();
     for (int id = mw::CmdInsertTopic; id <= mw::CmdDeleteVerse; ++id) {
         enableMenuItem(id, on);
     }
-    if (bible.userTopicsInUse()) {
+    if (session.userTopicsInUse()) {
         if (!topicsRetry_) {
             topicsRetry_ = new QTimer(this);
             topicsRetry_->setInterval(TopicsRetryMs);
@@ -148,7 +153,7 @@ void MainWindow::enableTopicCommands(bool enable) {
     }
     // Topics that cannot be used for another reason (damaged, missing) are
     // not tried again; why is said once, when the window is up.
-    const UserTopics& topics = bible.userTopics();
+    const UserTopics& topics = session.userTopics();
     const Status& why = topics.status();
     if (!topics.isOpen() && !why.ok() && why.message() != topicsProblemSaid_) {
         topicsProblemSaid_ = why.message();
@@ -160,11 +165,11 @@ void MainWindow::enableTopicCommands(bool enable) {
 }
 
 void MainWindow::retryUserTopics() {
-    Bible& bible = getBible();
-    if (!bible.userTopicsInUse() || bible.retryUserTopics()) {
+    StudySession& session = app_.session();
+    if (!session.userTopicsInUse() || session.retryUserTopics()) {
         topicsRetry_->deleteLater();
         topicsRetry_ = nullptr;
-        enableTopicCommands(!bible.isCommentary());
+        enableTopicCommands(!getBible().isCommentary());
         fillTopicBox();
     }
 }

@@ -21,6 +21,7 @@ class Bible;
 struct SearchOutcome;
 class ReaderHost;
 class ReadingTrail;
+class UserTopics;
 
 class MainWindow final : public Dialog, public ReaderWindow {
     Q_OBJECT
@@ -46,6 +47,7 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // passage shown stays.
     void showChapter(Reference ref);
     bool getCurrentReference(Reference& ref) const override;
+    UserTopics& userTopics() override;
     bool getSelectedFoundReference(Reference& ref);
     void foundVerseSelected();
     void previousChapter();

@@ -51,7 +51,7 @@ ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication
     setDamageShownHook([] { QTimer::singleShot(0, [] { beginDamageAction(); }); });
     // Another program's change takes milliseconds; the start does not wait
     // longer for user topics that are held, and the window tries them again.
-    Bible::setUserTopicsWait(StartTopicsWaitMs);
+    session_->setUserTopicsWait(StartTopicsWaitMs);
     chooseVersion();
     moduleFileName_ = programPath();
     session_->dictionary();

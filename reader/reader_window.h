@@ -1,9 +1,10 @@
 #pragma once
 // What the reader's dialogs read from and change in the window that opens
-// them: the open version, the passage shown, the verses found, the text pane's
-// text, the topic box and the Append command. The main window is one; a dialog
-// holds this, never the window itself, so reader/dialogs/ knows nothing of how
-// the window is laid out or routes its commands.
+// them: the open version, the user's topics, the passage shown, the verses
+// found, the text pane's text, the topic box and the Append command. The main
+// window is one; a dialog holds this, never the window itself, so
+// reader/dialogs/ knows nothing of how the window is laid out or routes its
+// commands.
 
 #include <cstddef>
 #include <string>
@@ -12,6 +13,7 @@
 
 class Bible;
 class QFont;
+class UserTopics;
 class QWidget;
 
 class ReaderWindow {
@@ -19,6 +21,8 @@ class ReaderWindow {
     // The window the dialogs are owned by (their Qt parent, the print job's window).
     virtual QWidget* ownerWidget() = 0;
     virtual Bible& getBible() = 0;
+    // The user's topics (the study session's), opened on first use.
+    virtual UserTopics& userTopics() = 0;
     // The passage shown; false when the pane shows no chapter.
     virtual bool getCurrentReference(Reference& ref) const = 0;
     // The references the "Verses Found" list shows, row by row.

@@ -101,13 +101,24 @@ std::string Bible::displayNameOf(const std::string& name) {
 }
 
 Bible::Bible(const std::string& name, SearchMemory& memory, Questions& questions,
+             UserTopicsOpener& topics, BibleOpening opening)
+    : topics_(&topics), memory_(&memory), questions_(&questions) {
+    openStatus_ = open(name, opening);
+}
+
+Bible::Bible(const std::string& name, SearchMemory& memory, Questions& questions,
              BibleOpening opening)
-    : memory_(&memory), questions_(&questions) {
+    : ownTopics_(std::make_unique<UserTopicsOpener>()),
+      topics_(ownTopics_.get()),
+      memory_(&memory),
+      questions_(&questions) {
     openStatus_ = open(name, opening);
 }
 
 Bible::Bible(const std::string& name, BibleOpening opening)
     : ownMemory_(std::make_unique<SearchMemory>()),
+      ownTopics_(std::make_unique<UserTopicsOpener>()),
+      topics_(ownTopics_.get()),
       memory_(ownMemory_.get()),
       questions_(&unasked_) {
     openStatus_ = open(name, opening);
@@ -182,7 +193,7 @@ Status Bible::open(const std::string& name, BibleOpening opening) {
         if (Status s = tryOpenTopicIndex(); !s.ok()) {
             return s;
         }
-        openUserTopics();
+        topics_->topics();
     }
 
     memory_->lastQuery.reserve(MaxReference + 1);
@@ -269,21 +280,6 @@ Status Bible::tryOpenTopicIndex() {
     return {};
 }
 
-void Bible::openUserTopics() {
-    if (userTopicsTried_) {
-        return;
-    }
-    userTopicsTried_ = true;
-    const std::string topicsBase = "velumi.unx";
-    // The directory is made on first use; when it cannot be, opening says why.
-    UserTopics::makeDirectory();
-    // Files another program holds are in use, not missing: nothing is made then.
-    if (!userTopics_.open(topicsBase, userTopicsWaitMs_) && !userTopics_.inUse() &&
-        !UserTopics::topicsDirReadOnly() && userTopics_.create(topicsBase)) {
-        userTopics_.open(topicsBase, userTopicsWaitMs_);
-    }
-}
-
 Bible::~Bible() {
     if (wordIndex_ >= 0) {
         kfClose(wordIndex_);
@@ -294,7 +290,7 @@ Bible::~Bible() {
     if (topicIndex_ >= 0) {
         kfCloseLookup(topicIndex_);
     }
-    userTopics_.close();
+    // The user topics go with the Bible that holds them, or with the session.
 }
 
 void Bible::includeAllBooks() {
@@ -381,32 +377,4 @@ void Bible::stepWait() {
 
 void Bible::endWait() {
     waitEnd();
-}
-
-int Bible::userTopicsWaitMs_ = -1;
-
-void Bible::setUserTopicsWait(int milliseconds) {
-    userTopicsWaitMs_ = milliseconds;
-}
-
-bool Bible::userTopicsInUse() const {
-    return userTopicsTried_ && !userTopics_.isOpen() && userTopics_.inUse();
-}
-
-bool Bible::retryUserTopics() {
-    if (userTopicsInUse()) {
-        userTopicsTried_ = false;
-        openUserTopics();
-    }
-    return userTopics_.isOpen();
-}
-
-bool Bible::userTopicsUnavailable() {
-    openUserTopics();
-    return !userTopics_.isOpen() || userTopics_.readOnly();
-}
-
-UserTopics& Bible::userTopics() {
-    openUserTopics();
-    return userTopics_;
 }

@@ -25,6 +25,7 @@
 #include "common/util.h"
 #include "store/search_memory.h"
 #include "store/user_topics.h"
+#include "store/user_topics_opener.h"
 #include "store/verse_set.h"
 
 // Search-combination codes of searchWords: operator i-1 joins word i to the
@@ -61,6 +62,10 @@ class Bible final {
     // The last results and the search range are memory's, which outlives the
     // Bible (a switch of versions keeps them); questions answers what a search
     // asks the user. The first Bible made with a memory includes all its books.
+    // The user topics are topics' (the study session's, which outlives the
+    // Bible and closes them when it goes); without it, the Bible's own.
+    Bible(const std::string& name, SearchMemory& memory, Questions& questions,
+          UserTopicsOpener& topics, BibleOpening opening = BibleOpening::Everything);
     Bible(const std::string& name, SearchMemory& memory, Questions& questions,
           BibleOpening opening = BibleOpening::Everything);
     // A Bible alone: a memory of its own, and questions answered No unasked.
@@ -191,19 +196,11 @@ class Bible final {
     // book of the list, or a chapter or verse of 0 or above 255.
     bool parseReference(Reference& result, std::string_view text);
 
-    // True when the user topics are not open or were opened read-only.
-    bool userTopicsUnavailable();
-    UserTopics& userTopics();
-    // How long the user topics of every Bible made afterwards wait at open for
-    // another program's change to end (negative: as long as each change
-    // waits). A program that must not stall its start waits briefly and
-    // retries later.
-    static void setUserTopicsWait(int milliseconds);
-    // True when the user topics could not be opened only because another
-    // program held them.
-    bool userTopicsInUse() const;
-    // Opens the user topics again when they were in use; true when they are open.
-    bool retryUserTopics();
+    // The user topics (see UserTopicsOpener), opened on first use.
+    bool userTopicsUnavailable() { return topics_->unavailable(); }
+    UserTopics& userTopics() { return topics_->topics(); }
+    bool userTopicsInUse() const { return topics_->inUse(); }
+    bool retryUserTopics() { return topics_->retry(); }
 
     // The verses of one word (wildcards allowed), over all books; not stored as
     // lastQuery(). Used by searchWords.
@@ -221,7 +218,6 @@ class Bible final {
     Status tryOpenWordIndex(bool& opened);
     Status readMaskWords();
     Status tryOpenTopicIndex();
-    void openUserTopics();
     void requireBook(Reference ref) const;
     void keepIncluded(RefList& refs);
     void storeLastQuery(const RefList& refs);
@@ -265,14 +261,11 @@ class Bible final {
     bool onDemand_ = false;
     bool wordIndexTried_ = false;
     bool maskWordsRead_ = false;
-    bool userTopicsTried_ = false;
-    static int userTopicsWaitMs_;
     int firstBook_ = 0;
     int lastBook_ = 0;
     KfHandle wordIndex_ = KfClosed;
     KfHandle chapterIndex_ = KfClosed;
     KfHandle topicIndex_ = KfClosed;
-    UserTopics userTopics_;
     File wordRefsFile_;
     File topicRefsFile_;
     File textFile_;
@@ -288,7 +281,9 @@ class Bible final {
     int lastWaitTick_ = 0;
     Status openStatus_;
     std::function<std::int64_t()> waitClock_;
-    std::unique_ptr<SearchMemory> ownMemory_;  // a Bible alone
+    std::unique_ptr<SearchMemory> ownMemory_;      // a Bible alone
+    std::unique_ptr<UserTopicsOpener> ownTopics_;  // a Bible without a session's
+    UserTopicsOpener* topics_ = nullptr;
     SearchMemory* memory_ = nullptr;
     FixedAnswer unasked_{false};
     Questions* questions_ = nullptr;

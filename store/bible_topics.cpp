@@ -21,13 +21,13 @@ std::string trimmedCopy(std::string_view s) {
 
 void Bible::listTopicNames(NameList& names) {
     openTopicIndex();
-    openUserTopics();
-    if (!userTopics_.isOpen()) {
+    UserTopics& userTopics = topics_->topics();
+    if (!userTopics.isOpen()) {
         names = NameList(topicNameList_);
         return;
     }
     NameList mine;
-    userTopics_.listTopics(mine);
+    userTopics.listTopics(mine);
     // The index orders its keys byte by byte ("HaMan" before "Hamaaa"); the
     // merge needs both lists in the built-in list's order, without regard to case.
     sortNoCase(mine);
@@ -90,12 +90,12 @@ void Bible::topicIndexVerses(const std::string& topic, RefList& refs) {
 }
 
 bool Bible::searchTopic(RefList& refs, const std::string& topic, bool withinLast) {
-    openUserTopics();
+    UserTopics& userTopics = topics_->topics();
     foundWords_.clear();
     topicIndexVerses(topic, refs);
-    if (userTopics_.isOpen()) {
+    if (userTopics.isOpen()) {
         RefList mine;
-        userTopics_.getVerses(topic, mine);
+        userTopics.getVerses(topic, mine);
         refsOr(refs, mine);
     }
     keepIncluded(refs);

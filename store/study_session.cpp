@@ -67,22 +67,27 @@ SearchRequest panelRequest(std::optional<std::string> topicBoxText, const std::s
 StudySession::StudySession(Questions& questions) : questions_(questions) {}
 
 StudySession::~StudySession() {
-    bible_.reset();
+    closeVersion();
     dictionary_.reset();
 }
 
 Status StudySession::openVersion(const std::string& name, BibleOpening opening) {
     trail_.showNothing();
-    bible_.reset();
-    bible_ = std::make_unique<Bible>(name, memory_, questions_, opening);
+    closeVersion();
+    bible_ = std::make_unique<Bible>(name, memory_, questions_, topics_, opening);
     Status status = bible_->openStatus();
     if (!status.ok()) {
-        bible_.reset();
+        closeVersion();
         versionName_.clear();
         return status;
     }
     versionName_ = name;
     return status;
+}
+
+void StudySession::closeVersion() {
+    bible_.reset();
+    topics_.close();
 }
 
 BibleDictionary& StudySession::dictionary() {

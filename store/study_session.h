@@ -1,7 +1,8 @@
 #pragma once
 // What one user's study needs, without any window: the open version (and the
 // versions opened beside it for reading), the last results and the search
-// range that a switch of versions keeps, the dictionary, and the searches.
+// range that a switch of versions keeps, the user topics, the dictionary, the
+// searches, and the passage shown with its history.
 // The reader and velumi-cli each hold one; they build requests from what the
 // user typed and draw the outcomes, and neither repeats a check.
 
@@ -18,6 +19,7 @@
 #include "store/reading_trail.h"
 #include "store/search_checks.h"
 #include "store/search_memory.h"
+#include "store/user_topics_opener.h"
 
 class BibleDictionary;
 
@@ -80,19 +82,33 @@ class StudySession {
     StudySession(const StudySession&) = delete;
     StudySession& operator=(const StudySession&) = delete;
 
-    // Closes the open version, then opens name: the two share the keyed-file
-    // handles, and the last results and search range carry over. When name
+    // Closes the open version and the user topics, then opens name: the two
+    // share the keyed-file handles, and the last results and search range
+    // carry over; the user topics open again when next used. When name
     // cannot be opened no version is open, and the status says why (the
     // program reports it and ends: see Bible::openStatus). The passage shown
     // was the old version's: nothing is shown until the new one shows one;
     // the place the user went to stays.
     Status openVersion(const std::string& name, BibleOpening opening = BibleOpening::Everything);
-    // Closes the open version; the last results and search range stay.
-    void closeVersion() { bible_.reset(); }
+    // Closes the open version and the user topics; the last results and
+    // search range stay.
+    void closeVersion();
     bool hasVersion() const { return bible_ != nullptr; }
     Bible& bible() { return *bible_; }
     // The base name of the open version ("kjv").
     const std::string& versionName() const { return versionName_; }
+
+    // The user topics, opened on first use (made when missing and they can be).
+    UserTopics& userTopics() { return topics_.topics(); }
+    // True when they are not open or were opened read-only.
+    bool userTopicsUnavailable() { return topics_.unavailable(); }
+    // True when they could not be opened only because another program held them.
+    bool userTopicsInUse() const { return topics_.inUse(); }
+    // Opens them again when they were in use; true when they are open.
+    bool retryUserTopics() { return topics_.retry(); }
+    // How long opening them waits for another program's change to end
+    // (negative, the default: as long as each change waits).
+    void setUserTopicsWait(int milliseconds) { topics_.setOpenWait(milliseconds); }
 
     // The dictionary, opened on first use.
     BibleDictionary& dictionary();
@@ -117,6 +133,7 @@ class StudySession {
 
     Questions& questions_;
     SearchMemory memory_;
+    UserTopicsOpener topics_;
     std::unique_ptr<Bible> bible_;
     std::string versionName_;
     std::unique_ptr<BibleDictionary> dictionary_;

@@ -62,7 +62,7 @@ TopicDialog::TopicDialog(ReaderWindow& parent, const DialogTemplate& dialogTempl
     : Dialog(dialogTemplate, parent.ownerWidget()),
       parent_(parent),
       bible_(parent.getBible()),
-      topics_(bible_.userTopics()) {}
+      topics_(parent.userTopics()) {}
 
 void TopicDialog::fillTopicNames(int id) {
     NameList names;

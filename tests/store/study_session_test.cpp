@@ -180,6 +180,19 @@ TEST_F(StudySessionTest, WithinLastAndTheRangeCarryAcrossVersions) {
     EXPECT_EQ(session_.lastResults(), RefList{ref(43, 3, 16)});
 }
 
+TEST_F(StudySessionTest, ASwitchOfVersionsForgetsThePassageShownAndKeepsThePlaceAndHistory) {
+    ReadingTrail& trail = session_.trail();
+    for (Reference passage : {ref(1, 1, 3), ref(43, 3, 16)}) {
+        trail.show(passage);
+        trail.wentTo(passage);
+    }
+    session_.openVersion("nt");
+    EXPECT_FALSE(trail.showsPassage());
+    EXPECT_EQ(trail.place(), ref(43, 3, 16));
+    EXPECT_EQ(trail.back(), ref(1, 1, 3));
+    EXPECT_EQ(trail.forward(), ref(43, 3, 16));
+}
+
 TEST_F(StudySessionTest, AQuestionGoesToTheQuestionsTheSessionWasGiven) {
     writeVersion(storetest::manyCandidates());
     ScriptedQuestions answers({false, true});
