@@ -80,16 +80,20 @@ bool MainWindow::displayChapter(Reference ref) {
         }
         return false;
     }
+    std::string marked = text;
     StringList words = bible.lastQueryWords();
-    markVerseWords(text, ref.verse, words, bible.isCommentary());
+    markVerseWords(marked, ref.verse, words, bible.isCommentary());
     bible.freeWordList(words);
 
+    // The pane shows the words marked by their background, not in braces, so
+    // that another verse of the chapter shown moves only the selection and the
+    // marks: the text stays, and a screen reader is told of nothing but the
+    // selection.
     const std::string paneText = paneTextOf(text);
-    // Another verse of the chapter shown moves only the selection: the text
-    // stays, and a screen reader is told of nothing but the selection.
     if (controlText(mw::TextPane) != paneText) {
         setControlText(mw::TextPane, paneText);
     }
+    showPaneMarks(paneText, paneTextOf(marked));
     selectVerse(ref, paneText);
     setControlText(mw::StatusText, formatChapter(bible, ref));
     nameWindowForPassage();

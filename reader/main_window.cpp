@@ -215,14 +215,6 @@ Bible& MainWindow::getBible() {
     return app_.getBible();
 }
 
-std::string MainWindow::paneSelection(std::size_t maxChars) const {
-    return getEditSelection(*this, mw::TextPane, maxChars);
-}
-
-std::string MainWindow::paneText(std::size_t maxChars) const {
-    return getItemText(*this, mw::TextPane, maxChars);
-}
-
 BibleDictionary& MainWindow::getDictionary() {
     return app_.getDictionary();
 }

@@ -13,6 +13,8 @@
 #include "platform/dialog.h"
 #include "reader/reader_window.h"
 #include "reader/template_choice.h"
+#include "store/found_verses.h"
+#include "store/marking.h"
 
 class BibleDictionary;
 class QLineEdit;
@@ -114,6 +116,8 @@ class MainWindow final : public Dialog, public ReaderWindow {
 
     QWidget* ownerWidget() override { return this; }
     Bible& getBible() override;
+    // The pane's selection and text with the searched words in braces (the
+    // pane draws them marked instead).
     std::string paneSelection(std::size_t maxChars) const override;
     std::string paneText(std::size_t maxChars) const override;
     BibleDictionary& getDictionary();
@@ -186,6 +190,11 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // reported to the window.
     bool editProc(QWidget* pane, QEvent* event);
     void selectVerse(Reference ref, const std::string& paneText);
+    // The pane shows shown; marked is the same text with the searched words
+    // in braces, kept for what is copied and drawn as marks.
+    void showPaneMarks(const std::string& shown, std::string marked);
+    bool paneMarksShown() const;
+    void setupPaneCopy();
     void resetAfterMissingChapter(Reference ref);
     // Shows ref's chapter without making it the kept place; false when the
     // version cannot give it (said in a message).
@@ -251,4 +260,7 @@ class MainWindow final : public Dialog, public ReaderWindow {
     QFont normalPaneFont_;
     // The references the "Verses Found" list shows, row by row.
     RefList foundRefs_;
+    // The pane's text with its searched words in braces, and where they are.
+    std::string paneMarkedText_;
+    MarkSpans paneMarks_;
 };

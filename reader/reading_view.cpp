@@ -91,6 +91,7 @@ void MainWindow::setupReadingView() {
         });
         normalPaneFont_ = pane->font();
     }
+    setupPaneCopy();
     if (auto* pane = dynamic_cast<TextPane*>(textPane(mw::TextPane))) {
         // Lines as long as a comfortable page's, whatever the window's width.
         pane->setMeasure(ReadingMeasure);

@@ -145,3 +145,33 @@ std::string& markVerseWords(std::string& chapterText, int verse, const StringLis
     chapterText.replace(start, length, line);
     return chapterText;
 }
+
+MarkSpans findMarks(std::string_view plain, std::string_view marked) {
+    MarkSpans marks;
+    std::size_t i = 0;
+    std::size_t open = std::string_view::npos;
+    for (std::size_t j = 0; j < marked.size(); ++j) {
+        if (i < plain.size() && marked[j] == plain[i]) {
+            ++i;
+        } else if (marked[j] == '{') {
+            open = i;
+        } else if (marked[j] == '}' && open != std::string_view::npos) {
+            marks.push_back({open, i});
+            open = std::string_view::npos;
+        } else {
+            break;
+        }
+    }
+    return marks;
+}
+
+std::size_t markedOffset(const MarkSpans& marks, std::size_t at) {
+    std::size_t offset = at;
+    for (const MarkSpan& mark : marks) {
+        if (mark.start >= at) {
+            break;
+        }
+        offset += mark.end <= at ? 2 : 1;
+    }
+    return offset;
+}

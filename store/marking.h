@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/util.h"
 
@@ -36,3 +37,22 @@ std::string& markVerseWords(std::string& chapterText, int verse, const StringLis
 // with "\n" or "\r\n" (the end stops before the line feed). False for verse 0 or
 // when the text has no line for the verse.
 bool findVerseLine(std::string_view chapterText, int verse, std::size_t& start, std::size_t& end);
+
+// A word that marking put in braces, as offsets [start, end) of the text
+// without the braces.
+struct MarkSpan {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    friend bool operator==(const MarkSpan&, const MarkSpan&) = default;
+};
+using MarkSpans = std::vector<MarkSpan>;
+
+// The words marked in marked, which is plain with "{" and "}" put around some
+// of its words (markWord's work), as spans of plain, in order. Where the two
+// part (marked was cut shorter), the spans stop.
+MarkSpans findMarks(std::string_view plain, std::string_view marked);
+
+// The offset in the marked text of offset at of the plain one: a span's "{"
+// goes with what starts at its word, its "}" with what ends there, so that a
+// part of the plain text that holds a marked word whole holds its braces too.
+std::size_t markedOffset(const MarkSpans& marks, std::size_t at);

@@ -13,6 +13,7 @@
 #include "common/program_path.h"
 #include "platform/dialog_template.h"
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
@@ -49,10 +50,11 @@ void okUntilShown(benchmark::State& state, const std::string& first, const std::
         settle();
     }
     w.listBox(mw::FoundList)->viewport()->removeEventFilter(&counter);
+    // The pane draws the word marked; what is copied of the verse holds it in braces.
     const std::string marked = "{" + first + "}";
-    const QString selected = w.textPane(mw::TextPane)->textCursor().selectedText();
-    if (w.listBox(mw::FoundList)->count() != expected ||
-        fromQt(selected).find(marked) == std::string::npos) {
+    const auto* pane = dynamic_cast<const TextPane*>(w.textPane(mw::TextPane));
+    if (w.listBox(mw::FoundList)->count() != expected || !pane || pane->marks().isEmpty() ||
+        w.paneSelection(1024).find(marked) == std::string::npos) {
         state.SkipWithError("the first verse found was not shown with its word marked");
     }
     state.counters["entries"] = w.listBox(mw::FoundList)->count();

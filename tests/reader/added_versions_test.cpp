@@ -105,7 +105,7 @@ TEST_F(AddedVersion, TheVersionMenuListsItAfterTheFiveAndSwitchesToIt) {
     s.click(IdOk);
     EXPECT_EQ(found(s), (std::vector<std::string>{"Genesis 1:1", "John 3:16"}));
     s.goTo("John", 3, 16);
-    EXPECT_EQ(s.paneText().substr(s.paneText().rfind('\n') + 1),
+    EXPECT_EQ(s.markedPaneText().substr(s.markedPaneText().rfind('\n') + 1),
               "16 For {God} so loved the world.");
 
     MessageRecorder messages;
@@ -299,7 +299,7 @@ TEST_F(SpanishBible, AnAccentedWordTypedInEitherCaseFindsItsVerses) {
     EXPECT_EQ(results[0].front(), "G\xE9nesis 15:2");
     // The verse found shows the word marked as the text writes it.
     s.goTo("G\xE9nesis", 15, 2);
-    EXPECT_NE(s.paneText().find("{Se\xF1or}"), std::string::npos) << s.paneText();
+    EXPECT_NE(s.markedPaneText().find("{Se\xF1or}"), std::string::npos) << s.markedPaneText();
 }
 
 TEST_F(SpanishBible, TheVersesFoundTakeTheBookNamesOfTheVersionOpen) {

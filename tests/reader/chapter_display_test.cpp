@@ -139,7 +139,7 @@ TEST_F(RealChapters, TheSearchedWordIsMarkedInTheChosenVerseOnly) {
     s.app().getBible().searchWords(found, {"light"}, {}, false);
     ASSERT_FALSE(found.empty());
     s.goTo("Genesis", 1, 3);
-    EXPECT_EQ(s.selectedText(), "3 And God said, Let there be {light}: and there was {light}.");
+    EXPECT_EQ(s.markedSelection(), "3 And God said, Let there be {light}: and there was {light}.");
     EXPECT_NE(s.paneText().find("4 And God saw the light, that it was good"), std::string::npos);
 }
 

@@ -102,7 +102,7 @@ TEST_F(ExportOnRealData, SelectionOfAWholeVerseIsPrefixedAndBracesGoOnRequest) {
     ReaderSession s(dir_);
     showFound(s, "light");
     s.goTo("Genesis", 1, 3);
-    ASSERT_EQ(s.selectedText(), "3 And God said, Let there be {light}: and there was {light}.");
+    ASSERT_EQ(s.markedSelection(), "3 And God said, Let there be {light}: and there was {light}.");
     const struct {
         bool removeBraces;
         const char* expected;

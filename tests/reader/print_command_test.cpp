@@ -162,7 +162,7 @@ TEST_F(PrintCommandTest, TheChapterPrintsItsHeadingThenEachVerseAsAParagraphWith
     showFound(s, "light");
     s.goTo("Genesis", 1, 3);
     std::vector<std::string> expected = {"Genesis 1"};
-    for (const std::string& line : splitLines(s.window().controlText(mw::TextPane))) {
+    for (const std::string& line : splitLines(toCrLf(toQt(s.markedPaneText())))) {
         expected.push_back(line);
     }
     ASSERT_EQ(expected.size(), 32u);

@@ -16,6 +16,7 @@
 
 #include "common/program_path.h"
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 #include "reader/main_window_ids.h"
 
 datawriter::Version smallBible(const std::string& name, const std::string& displayName) {
@@ -186,6 +187,39 @@ std::string ReaderSession::paneText() {
 
 std::string ReaderSession::selectedText() {
     return fromQt(window().textPane(mw::TextPane)->textCursor().selectedText());
+}
+
+namespace {
+
+// The pane's text from start to end, its marked words in braces.
+std::string markedPart(QPlainTextEdit* pane, int start, int end) {
+    QString text = pane->toPlainText().mid(start, end - start);
+    if (const auto* marked = dynamic_cast<TextPane*>(pane)) {
+        QList<TextMark> marks = marked->marks();
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+            if (it->end > start && it->end <= end) {
+                text.insert(it->end - start, u'}');
+            }
+            if (it->start >= start && it->start < end) {
+                text.insert(it->start - start, u'{');
+            }
+        }
+    }
+    // Line ends are line feeds.
+    return fromQt(text);
+}
+
+}  // namespace
+
+std::string ReaderSession::markedPaneText() {
+    QPlainTextEdit* pane = window().textPane(mw::TextPane);
+    return markedPart(pane, 0, static_cast<int>(pane->toPlainText().size()));
+}
+
+std::string ReaderSession::markedSelection() {
+    QPlainTextEdit* pane = window().textPane(mw::TextPane);
+    const QTextCursor cursor = pane->textCursor();
+    return markedPart(pane, cursor.selectionStart(), cursor.selectionEnd());
 }
 
 std::string ReaderSession::labelText(int id) {

@@ -106,6 +106,9 @@ class ReaderSession {
     // ---- what the user sees ----
     std::string paneText();
     std::string selectedText();
+    // The same with each word the pane draws marked written in braces.
+    std::string markedPaneText();
+    std::string markedSelection();
     std::string labelText(int id);
     std::string buttonText(int id);
     bool isEnabled(int id);

@@ -288,7 +288,7 @@ TEST(FixtureSearch, APhraseOfLeftOutWordsIsFoundInTheVersesThatHoldIt) {
     }
     EXPECT_EQ(entries, (std::vector<std::string>{"Genesis 1:1", "Genesis 1:2", "Genesis 1:5",
                                                  "Genesis 2:1", "Genesis 3:2", "Exodus 2:2"}));
-    EXPECT_EQ(s.selectedText(), "1 In the beginning God created the heaven {and the} earth.");
+    EXPECT_EQ(s.markedSelection(), "1 In the beginning God created the heaven {and the} earth.");
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(SearchPanel, LoveFillsTheListAndShowsTheFirstVerseWithTheWordMarked) {
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_TRUE(list->item(0)->isSelected());
     EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 27");
-    EXPECT_EQ(s.selectedText(),
+    EXPECT_EQ(s.markedSelection(),
               "4 And make me savoury meat, such as I {love}, and bring it to me, that I may eat; "
               "that my soul may bless thee before I die.");
     EXPECT_TRUE(s.isEnabled(mw::RadioFound));
@@ -282,7 +282,7 @@ TEST_F(SearchPanel, TopicAndPhraseFillTheListAsVelumiCliAnswers) {
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(found(s), expected);
     EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
-    EXPECT_EQ(s.selectedText().rfind("1 {In the beginning} God created", 0), 0u);
+    EXPECT_EQ(s.markedSelection().rfind("1 {In the beginning} God created", 0), 0u);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -373,7 +373,7 @@ TEST_F(SearchPanel, ASearchReachingEightThousandSaysSoAfterTheFirstVerseIsShown)
     EXPECT_EQ(waiting, 0);
     EXPECT_EQ(found(s).size(), 8000u);
     EXPECT_EQ(s.labelText(mw::FoundCount), ">> 8000");
-    EXPECT_EQ(s.selectedText().rfind("1 In the beginning {God} created", 0), 0u);
+    EXPECT_EQ(s.markedSelection().rfind("1 In the beginning {God} created", 0), 0u);
 }
 
 TEST_F(SearchPanel, ShiftDoubleClickSearchesTheWordUnderTheMouse) {
@@ -393,7 +393,7 @@ TEST_F(SearchPanel, ShiftDoubleClickSearchesTheWordUnderTheMouse) {
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(s.comboText(mw::BookBox), expected.front().substr(0, expected.front().rfind(' ')));
     EXPECT_EQ(s.labelText(mw::StatusText), expected.front().substr(0, expected.front().find(':')));
-    EXPECT_NE(s.selectedText().find("{begotten}"), std::string::npos);
+    EXPECT_NE(s.markedSelection().find("{begotten}"), std::string::npos);
 }
 
 TEST_F(SearchPanel, TheCommentaryRefusesTheShiftDoubleClickSearch) {

@@ -76,3 +76,42 @@ TEST(MarkTextWords, MarksEveryWordOfTheList) {
 }
 
 }  // namespace
+
+TEST(FindMarks, GivesTheMarkedWordsAsSpansOfThePlainText) {
+    struct Case {
+        const char* plain;
+        const char* marked;
+        MarkSpans marks;
+    };
+    const Case cases[] = {
+        {"1 Love, joy and love.", "1 {Love}, joy and {love}.", {{2, 6}, {16, 20}}},
+        {"1 to Beth-lehem, and", "1 to {Beth-lehem}, and", {{5, 15}}},
+        {"1 God is love", "1 God is love", {}},
+        {"{God} said", "{God} said", {}},                     // braces of the text itself
+        {"1 God said it.", "1 {God} sa", {{2, 5}}},           // the marked copy was cut
+        {"1 God said it.", "1 {God} said {it", {{2, 5}}},     // a mark left open is none
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(findMarks(c.plain, c.marked), c.marks) << c.marked;
+    }
+}
+
+TEST(MarkedOffset, APartHoldingAWordWholeHoldsItsBraces) {
+    // "1 {Love}, joy and {love}." from "1 Love, joy and love."
+    const MarkSpans marks = {{2, 6}, {16, 20}};
+    const std::string marked = "1 {Love}, joy and {love}.";
+    struct Case {
+        std::size_t start, end;
+        const char* part;
+    };
+    const Case cases[] = {
+        {2, 6, "{Love}"},   {0, 21, "1 {Love}, joy and {love}."},
+        {3, 5, "ov"},       {6, 16, ", joy and "},
+        {4, 18, "ve}, joy and {lo"}, {20, 21, "."},
+    };
+    for (const Case& c : cases) {
+        const std::size_t from = markedOffset(marks, c.start);
+        EXPECT_EQ(marked.substr(from, markedOffset(marks, c.end) - from), c.part)
+            << c.start << ".." << c.end;
+    }
+}
