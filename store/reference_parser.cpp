@@ -106,6 +106,9 @@ class PassageReader {
     PassageReader(Bible& bible, std::string_view text) : bible_(bible), text_(text) {}
 
     TypedPassages read();
+    // Running text: the passages written from pos on, up to the first thing
+    // that is not part of them.
+    std::vector<PassageInText> readRunning(std::size_t pos, const RunningStart& start);
 
   private:
     void skipBlanks() {
@@ -135,6 +138,8 @@ class PassageReader {
     bool endsWithVersionName();
     bool isOneChapterBook(int book);
     bool checkNumber(int n);
+    bool atChapterAndVerse(std::size_t p) const;
+    bool atChapterWord();
 
     Bible& bible_;
     std::string_view text_;
@@ -145,6 +150,7 @@ class PassageReader {
     int chapter_ = 0;
     bool verseLast_ = false;  // the passage before ended at a verse, not a chapter
     bool osisForm_ = false;   // the book's name was followed by a dot ("Jude.1")
+    bool running_ = false;    // reading running text, not a typed reference
 };
 
 // Takes a book's name at pos_ when one is there ("1 John", "1jn", "Song of
@@ -170,6 +176,7 @@ bool PassageReader::readBookName(int& book) {
     if (p >= text_.size() || !isLetter(text_[p])) {
         return false;
     }
+    const std::size_t namePos = p;
     // The name runs over blanks and dots as long as letters follow them.
     std::size_t end = p;
     while (p < text_.size()) {
@@ -190,6 +197,21 @@ bool PassageReader::readBookName(int& book) {
         p = q;
     }
     std::string_view name = text_.substr(start, end - start);
+    if (running_) {
+        // In running text a book's name begins with a capital ("Gen.", "1 Sam.",
+        // "1Jo"), and the beginning of a name stands for the book only before
+        // a chapter and verse ("He 3:13"): "Is it 3 days" names nothing.
+        const auto first = static_cast<unsigned char>(text_[namePos]);
+        if (first < 'A' || first > 'Z') {
+            return false;
+        }
+        book = bookOfWrittenName(bible_, name, atChapterAndVerse(end));
+        if (book == 0) {
+            return false;
+        }
+        pos_ = end;
+        return true;
+    }
     pos_ = end;
     book = bookOfTypedName(bible_, name);
     if (book == 0) {
@@ -227,11 +249,19 @@ bool PassageReader::readPoint(Point& point) {
         return false;
     }
     const std::size_t afterFirst = pos_;
-    skipBlanks();
-    if (at(':') || at('.')) {
+    if (!running_) {
+        skipBlanks();
+    }
+    // In running text a dot between two numbers without blanks ("Gen.1.1")
+    // parts chapter and verse; "Gen. 12. Five" ends a sentence.
+    const bool verseDot =
+        at('.') && (!running_ || (pos_ + 1 < text_.size() && isDigit(text_[pos_ + 1])));
+    if (at(':') || verseDot) {
         const char separator = text_[pos_];
         ++pos_;
-        skipBlanks();
+        if (!running_) {
+            skipBlanks();
+        }
         if (atDigit()) {
             if (!readNumber(point.verse)) {
                 return false;
@@ -246,6 +276,40 @@ bool PassageReader::readPoint(Point& point) {
     pos_ = afterFirst;
     readVerseSuffix(point);  // "John 3:16b-18a"
     return true;
+}
+
+// At p, after blanks and a dot, a chapter and verse: digits, ':' and a digit.
+bool PassageReader::atChapterAndVerse(std::size_t p) const {
+    while (p < text_.size() && (isBlank(text_[p]) || text_[p] == '.')) {
+        ++p;
+    }
+    const std::size_t digits = p;
+    while (p < text_.size() && isDigit(text_[p])) {
+        ++p;
+    }
+    return p > digits && p + 1 < text_.size() && text_[p] == ':' && isDigit(text_[p + 1]);
+}
+
+// "ch. 5", "chap. 5", "chapter 5" at pos_: takes the word and what follows it
+// up to the number.
+bool PassageReader::atChapterWord() {
+    for (std::string_view word : {"chapter", "chap", "ch"}) {
+        if (!atWord(word)) {
+            continue;
+        }
+        std::size_t p = pos_ + word.size();
+        if (p < text_.size() && text_[p] == '.') {
+            ++p;
+        }
+        while (p < text_.size() && isBlank(text_[p])) {
+            ++p;
+        }
+        if (p < text_.size() && isDigit(text_[p])) {
+            pos_ = p;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A word that ends here: the letters at pos_ for n characters, then no letter.
@@ -309,7 +373,7 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
     Point from;
     Reference first{static_cast<std::uint8_t>(book_), 0, 0};
     Reference last = first;
-    if (bookNamed && atPassageEnd() && reason_.empty()) {
+    if (bookNamed && atPassageEnd() && reason_.empty() && !running_) {
         // "Jude", "Genesis": the whole book.
         wholeBook(first, last);
         if (!endPassage(first, last)) {
@@ -352,8 +416,10 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
             ++pos_;
         }
         skipBlanks();
+        // "Gen. 1:27-ch. 5": to the end of chapter 5.
+        const bool toChapter = running_ && atChapterWord();
         int endBook = book_;
-        if (!readBookName(endBook) && !reason_.empty()) {
+        if (!toChapter && !readBookName(endBook) && !reason_.empty()) {
             return false;
         }
         if (endBook != book_) {
@@ -371,6 +437,9 @@ bool PassageReader::readPassage(bool afterSemicolon, bool bookNamed) {
         if (to.verse >= 0) {
             last.chapter = static_cast<std::uint8_t>(to.chapterOrVerse);
             last.verse = static_cast<std::uint8_t>(to.verse);
+        } else if (toChapter) {
+            last.chapter = static_cast<std::uint8_t>(to.chapterOrVerse);
+            last.verse = 0;
         } else if (oneChapter && first.verse == 1 && to.chapterOrVerse == 1 && from.verse < 0) {
             // "Jude 1-1", as a loop over the books writes a book's chapters.
             first.verse = 0;
@@ -397,10 +466,10 @@ bool PassageReader::endPassage(Reference first, Reference last) {
     skipBlanks();
     // A dot may end the text, as a sentence ends; so may a closing bracket
     // that matched an opening one.
-    if (at('.') && text_.find_first_not_of(" \t.", pos_) == std::string_view::npos) {
+    if (!running_ && at('.') && text_.find_first_not_of(" \t.", pos_) == std::string_view::npos) {
         pos_ = text_.size();
     }
-    if (!atPassageEnd()) {
+    if (!atPassageEnd() && !running_) {
         if (!endsWithVersionName()) {
             return fail("\"" + quotedText(text_.substr(pos_)) + "\" is not part of a reference");
         }
@@ -500,15 +569,52 @@ TypedPassages PassageReader::read() {
     return result;
 }
 
-}  // namespace
-
-int bookOfTypedName(Bible& bible, std::string_view name) {
-    const std::string key = nameKey(name);
-    if (key.empty()) {
-        return 0;
+std::vector<PassageInText> PassageReader::readRunning(std::size_t pos, const RunningStart& start) {
+    running_ = true;
+    pos_ = pos;
+    book_ = start.book;
+    chapter_ = start.chapter;
+    verseLast_ = start.versesFirst;
+    bool afterSemicolon = !start.versesFirst;
+    std::vector<PassageInText> found;
+    while (pos_ < text_.size()) {
+        const std::size_t begin = pos_;
+        int book = 0;
+        const bool named = readBookName(book);
+        if (named) {
+            book_ = book;
+            // "Gen. 12": the dot of an abbreviation; "Jude.1": an OSIS id.
+            if (at('.')) {
+                ++pos_;
+            }
+            osisForm_ = pos_ > 0 && text_[pos_ - 1] == '.' && atDigit();
+            skipBlanks();
+        } else if (book_ == 0) {
+            break;
+        }
+        if (!readPassage(afterSemicolon, named)) {
+            break;
+        }
+        std::size_t end = pos_;
+        while (end > begin && isBlank(text_[end - 1])) {
+            --end;
+        }
+        found.push_back(PassageInText{passages_.back(), begin, end - begin});
+        if (!at(',') && !at(';')) {
+            break;
+        }
+        afterSemicolon = at(';');
+        ++pos_;
+        skipBlanks();
     }
+    return found;
+}
+
+// The name's key, and the book of a full Bible that the OSIS ids, the
+// abbreviations or the English names give it (0 when none): the forms that
+// name a book outright, not by their beginning.
+int bookOfWholeName(Bible& bible, const std::string& key, std::vector<std::string>& keys) {
     const int nBooks = bible.nBooks();
-    std::vector<std::string> keys;
     keys.reserve(static_cast<std::size_t>(nBooks));
     for (int book = 1; book <= nBooks; ++book) {
         keys.push_back(nameKey(bible.bookName(Reference{static_cast<std::uint8_t>(book), 1, 1})));
@@ -516,7 +622,6 @@ int bookOfTypedName(Bible& bible, std::string_view name) {
             return book;  // the version's own name
         }
     }
-    // The OSIS ids and the abbreviations number the books of a full Bible.
     int book = 0;
     const auto& osis = osisBookIdTable();
     for (std::size_t i = 0; i < osis.size() && book == 0; ++i) {
@@ -535,17 +640,55 @@ int bookOfTypedName(Bible& bible, std::string_view name) {
             book = static_cast<int>(i) + 1;
         }
     }
-    if (book > 0 && book <= nBooks) {
+    return book > 0 && book <= nBooks ? book : 0;
+}
+
+}  // namespace
+
+int bookOfWrittenName(Bible& bible, std::string_view name, bool beginnings) {
+    const std::string key = nameKey(name);
+    if (key.empty()) {
+        return 0;
+    }
+    std::vector<std::string> keys;
+    if (int book = bookOfWholeName(bible, key, keys)) {
+        return book;
+    }
+    // Two letters at least: "J 3:16" names nothing in running text.
+    if (!beginnings || key.size() < 2) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].starts_with(key)) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+std::vector<PassageInText> readPassagesInText(Bible& bible, std::string_view text, std::size_t pos,
+                                              const RunningStart& start) {
+    return PassageReader(bible, text).readRunning(pos, start);
+}
+
+int bookOfTypedName(Bible& bible, std::string_view name) {
+    const std::string key = nameKey(name);
+    if (key.empty()) {
+        return 0;
+    }
+    std::vector<std::string> keys;
+    if (int book = bookOfWholeName(bible, key, keys)) {
         return book;
     }
     // The first book whose name begins so, as the reader's book numbers are
     // found; then the first English name that begins so.
-    for (int i = 0; i < nBooks; ++i) {
-        if (keys[static_cast<std::size_t>(i)].starts_with(key)) {
-            return i + 1;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].starts_with(key)) {
+            return static_cast<int>(i) + 1;
         }
     }
-    for (std::size_t i = 0; i < english.size() && static_cast<int>(i) < nBooks; ++i) {
+    const auto& english = standardBookNameTable();
+    for (std::size_t i = 0; i < english.size() && static_cast<int>(i) < bible.nBooks(); ++i) {
         if (nameKey(english[i]).starts_with(key)) {
             return static_cast<int>(i) + 1;
         }

@@ -62,6 +62,40 @@ TypedReference parseTypedReference(Bible& bible, std::string_view text);
 // "Gen", "1 John"); 0 when none.
 int bookOfTypedName(Bible& bible, std::string_view name);
 
+// The book a name written in running text stands for: the version's own name,
+// an OSIS id, an abbreviation or an English name ("Gen", "1 Sam", "1Jo",
+// "Matthew"); with beginnings, also the first book whose name begins so ("He"
+// for Hebrews, two letters at least). 0 when none.
+int bookOfWrittenName(Bible& bible, std::string_view name, bool beginnings);
+
+// Where reading running text starts: the book and chapter named before, and
+// whether a number alone is a verse of that chapter ("ver. 5") rather than a
+// chapter of the book ("ch. 5").
+struct RunningStart {
+    int book = 0;
+    int chapter = 0;
+    bool versesFirst = false;
+};
+
+// A passage read from running text, and where its text stands: from start,
+// length characters ("Gen. 12:1", then "2" of "Gen. 12:1, 2").
+struct PassageInText {
+    Passage passage;
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+// The passages running text gives from pos on, as a typed reference is read,
+// up to the first character that is not part of them: a list of passages
+// ("Gen. 12:8; 13:2. Comp."), each with its own text. A book's name begins
+// with a capital there; a beginning of a name stands for its book only before
+// a chapter and verse; a dot parts chapter and verse only between two numbers
+// ("Gen.1.1", not "Gen. 12. Five"); "ch." may follow "-" ("Gen. 1:27-ch. 5");
+// a book's name alone is no passage. Empty when no passage begins at pos.
+// Whether the version holds each passage is not checked here.
+std::vector<PassageInText> readPassagesInText(Bible& bible, std::string_view text, std::size_t pos,
+                                              const RunningStart& start);
+
 // Why the version does not hold every verse of the passage: "Psalms has 150
 // chapters", "Genesis 1 has 31 verses"; empty when it holds them. A book the
 // version lacks is not checked here (versionHasBook).
