@@ -623,6 +623,66 @@ Result KeyedFile::version(std::uint64_t& version) {
     return r;
 }
 
+Result KeyedFile::changeCounter(std::uint32_t& counter) {
+    if (!db_) {
+        return {ReadOnlyFile, "the keyed file is read from its pages"};
+    }
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods) {
+        return failure(DatabaseError);
+    }
+    unsigned char bytes[4];
+    if (file->pMethods->xRead(file, bytes, sizeof bytes, 24) != SQLITE_OK) {
+        return {DatabaseError, "the file's header cannot be read", StatusCode::IoError};
+    }
+    counter = std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+              std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+    return {};
+}
+
+Result KeyedFile::meta(const char* name, std::int64_t& value, bool& found) {
+    found = false;
+    if (!db_) {
+        return {ReadOnlyFile, "the keyed file is read from its pages"};
+    }
+    stopCursors();
+    sqlite3_stmt* s = statement(meta_, "SELECT value FROM kfmeta WHERE name=?1");
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(s);
+    Result r;
+    if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER) {
+        value = sqlite3_column_int64(s, 0);
+        found = true;
+    } else if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        r = failure(DatabaseError);
+    }
+    sqlite3_reset(s);
+    return r;
+}
+
+Result KeyedFile::setMeta(const char* name, std::int64_t value) {
+    stopCursors();
+    Result r;
+    if (!beginChange(r)) {
+        return r;
+    }
+    sqlite3_stmt* s = statement(setMeta_, "INSERT OR REPLACE INTO kfmeta VALUES(?1, ?2)");
+    if (!s) {
+        return failure(DatabaseError);
+    }
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 2, value);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+        r = failure(DatabaseError);
+    }
+    sqlite3_reset(s);
+    return r;
+}
+
 KeyedFile::~KeyedFile() {
     stopCursors();
     flush();

@@ -94,6 +94,15 @@ class KeyedFile {
     Result flush();
     // A number that changes when another connection commits a change to the file.
     Result version(std::uint64_t& version);
+    // The file's own change counter (bytes 24 to 27 of an SQLite file): every
+    // program that commits a change to the file moves it on, by one for each
+    // change, and it stays with the file from one program to the next.
+    Result changeCounter(std::uint32_t& counter);
+    // A named number kept in the file beside its entries (a kfmeta row; the
+    // key length is one); found is false when the file holds none of the name.
+    Result meta(const char* name, std::int64_t& value, bool& found);
+    // Sets it as part of the change under way, committed by the next flush().
+    Result setMeta(const char* name, std::int64_t value);
 
     ~KeyedFile();
     KeyedFile(const KeyedFile&) = delete;
@@ -135,7 +144,8 @@ class KeyedFile {
     std::size_t keyLength_ = 0;
     Place place_ = Place::BeforeFirst;
     std::string current_;
-    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_, version_;
+    Statement atLeast_, below_, after_, before_, first_, last_, insert_, remove_, version_, meta_,
+        setMeta_;
     // The forward walk is kept open, so that kfNext after kfNext is one step of
     // SQLite's cursor rather than a new search.
     sqlite3_stmt* walking_ = nullptr;

@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "common/messages.h"
 #include "common/util.h"
@@ -345,6 +347,64 @@ bool UserTopics::readRecordFile() {
     return true;
 }
 
+namespace {
+
+// The index's kfmeta row that vouches for the files: the stamp of the state a
+// change left them in, written with that change's index entries.
+constexpr const char* StampName = "topicsstamp";
+
+// The stamp of a state of the pair: the index's change counter and the record
+// file's bytes up to its end offset. None when those bytes were not read whole.
+std::optional<std::int64_t> stampOf(std::uint32_t counter, const topics_change::Stored& stored) {
+    const std::string& image = stored.image();
+    if (image.size() < utl::HeaderSize) {
+        return std::nullopt;
+    }
+    const std::int64_t end =
+        utl::decodeHeader(reinterpret_cast<const std::uint8_t*>(image.data())).endOffset;
+    if (end > topics_change::Stored::ImageLimit) {
+        return std::nullopt;
+    }
+    const std::size_t n =
+        std::min(image.size(), static_cast<std::size_t>(std::max<std::int64_t>(
+                                   end, static_cast<std::int64_t>(utl::HeaderSize))));
+    constexpr std::uint64_t K1 = 0x87C37B91114253D5u;
+    constexpr std::uint64_t K2 = 0x4CF5AD432745937Fu;
+    std::uint64_t h = 0x9E3779B97F4A7C15u ^ (std::uint64_t{counter} << 32) ^ n;
+    std::size_t at = 0;
+    for (; at + 8 <= n; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, image.data() + at, 8);
+        h ^= std::rotl(word * K1, 31) * K2;
+        h = std::rotl(h, 27) * 5 + 0x52DCE729u;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, image.data() + at, n - at);
+    h ^= std::rotl(tail * K1, 31) * K2;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDu;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53u;
+    h ^= h >> 33;
+    return static_cast<std::int64_t>(h);
+}
+
+}  // namespace
+
+// Whether the files are as a change left them after it had found them sound:
+// that change's stamp in the index names this change counter and these bytes.
+bool UserTopics::vouched() {
+    std::int64_t stamp = 0;
+    bool found = false;
+    std::uint32_t counter = 0;
+    if (index_->meta(StampName, stamp, found).status < 0 || !found ||
+        index_->changeCounter(counter).status < 0) {
+        return false;
+    }
+    const std::optional<std::int64_t> now = stampOf(counter, stored_);
+    return now && *now == stamp;
+}
+
 bool UserTopics::checkStructure() {
     std::uint64_t version = 0;
     if (keyed::Result r = index_->version(version); r.status < 0) {
@@ -354,16 +414,19 @@ bool UserTopics::checkStructure() {
         return true;  // the files as this program last found them sound, or made them
     }
     checked_ = false;
-    // One ordered read of the index's entries, kept no longer than the check.
-    NameList keys;
-    std::vector<std::uint32_t> values;
-    if (keyed::Result r = index_->entries(keys, values); r.status < 0) {
-        return fail(topics_text::indexReadFailure(indexPath_, r));
-    }
-    if (auto fault = topics_check::verify(header_, change_, keys, values)) {
-        return fail(StatusCode::Damaged,
-                    formatText("The user topics file %s is damaged: %s. Nothing was changed.",
-                               shownPath(recordPath_).c_str(), fault->what.c_str()));
+    if (!vouched()) {
+        ++structureChecks_;
+        // One ordered read of the index's entries, kept no longer than the check.
+        NameList keys;
+        std::vector<std::uint32_t> values;
+        if (keyed::Result r = index_->entries(keys, values); r.status < 0) {
+            return fail(topics_text::indexReadFailure(indexPath_, r));
+        }
+        if (auto fault = topics_check::verify(header_, change_, keys, values)) {
+            return fail(StatusCode::Damaged,
+                        formatText("The user topics file %s is damaged: %s. Nothing was changed.",
+                                   shownPath(recordPath_).c_str(), fault->what.c_str()));
+        }
     }
     checked_ = true;
     checkedGeneration_ = stored_.generation();
@@ -431,12 +494,24 @@ bool UserTopics::commit() {
         failWrite(file_.error());
         return undo();
     }
+    // What this program now knows of the files: their new state, sound as the
+    // state it changed was sound (forgotten again if the change is undone).
+    stored_.update(journal.regions, sizeAfter);
+    // A change that commits to the index vouches for the state it leaves: its
+    // stamp names the change counter that this commit moves on to.
+    std::uint32_t counter = 0;
+    const bool stamped = !change_.indexOps().empty() && index_->changeCounter(counter).status >= 0;
     keyed::Result indexResult;
     for (const topics_change::IndexOp& op : change_.indexOps()) {
         indexResult =
             op.insert ? index_->insert(op.key, op.value) : index_->remove(op.key, op.value);
         if (indexResult.status < 0) {
             break;
+        }
+    }
+    if (indexResult.status >= 0 && stamped) {
+        if (const std::optional<std::int64_t> stamp = stampOf(counter + 1, stored_)) {
+            indexResult = index_->setMeta(StampName, *stamp);
         }
     }
     if (indexResult.status >= 0 && !change_.indexOps().empty()) {
@@ -458,9 +533,6 @@ bool UserTopics::commit() {
         failWrite(error);
         return undo();
     }
-    // What this program now knows of the files: their new state, sound as the
-    // state it changed was sound.
-    stored_.update(journal.regions, sizeAfter);
     change_.clear();
     return true;
 }

@@ -95,6 +95,9 @@ class UserTopics final {
     // such topic (the words may then name verses of a damaged file that were
     // left out); else the code of the failure and its words for the user.
     const Status& status() const { return status_; }
+    // How many times this object read the whole store to check its structure
+    // before a change (for tests and benchmarks).
+    int structureChecks() const { return structureChecks_; }
     // The words of status(); empty after one that worked or that found no
     // such topic.
     const std::string& lastError() const { return status_.message(); }
@@ -158,8 +161,10 @@ class UserTopics final {
     bool recover();
     bool readRecordFile();
     // The structure check, run only when the record file or the index changed
-    // since it last found them sound.
+    // since it last found them sound, and then only when no change vouches
+    // for the state they are in (vouched()).
     bool checkStructure();
+    bool vouched();
     // Makes the pending change: journal, record file (synced), index, settle.
     bool commit();
     topics_journal::Target target();
@@ -207,6 +212,7 @@ class UserTopics final {
     bool checked_ = false;
     std::uint64_t checkedGeneration_ = 0;
     std::uint64_t checkedIndexVersion_ = 0;
+    int structureChecks_ = 0;
     bool isOpen_ = false;
     bool readOnly_ = false;
     // Read-only because the record file cannot be written (not its directory).

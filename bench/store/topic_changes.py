@@ -3,8 +3,11 @@
 50,000 topics, two or more builds side by side in one interleaved run: each
 round runs every case of every build in a shuffled order, on a fresh copy of
 the store; the table gives medians and, when valgrind is there, the
-instructions of one run of each (callgrind). The structure check runs once
-in each new process, so this is where its cost shows.
+instructions of one run of each (callgrind). "add" and "delete" change a
+store whose last change the same build made (as a user's store is), "first
+add" one that the maker wrote directly (as another program would leave it):
+the structure check reads the whole store only where no change of this
+program vouches for the files, so its cost shows in "first add".
 
 Usage: topic_changes.py DATA_DIR NAME=BUILD_BIN_DIR [NAME=BUILD_BIN_DIR ...]
   [--rounds N] [--work DIR]"""
@@ -39,8 +42,21 @@ def fresh_copy(src, work):
     return d
 
 
-def argv_of(cli, data, what):
-    return [cli, "--dir", data, "--yes", "mytopic", what, "Inserted topic"]
+CASES = ("add", "delete", "first add")
+
+
+def argv_of(cli, data, what, name="Inserted topic"):
+    return [cli, "--dir", data, "--yes", "mytopic", what.split()[-1], name]
+
+
+def prepare(cli, data, what, env):
+    """The change before the one timed, made by the same build."""
+    if what == "delete":
+        subprocess.run(argv_of(cli, data, "add"), env=env, check=True, stdout=subprocess.DEVNULL)
+    elif what == "add":
+        for step in ("add", "delete"):
+            subprocess.run(argv_of(cli, data, step, "Earlier topic"), env=env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def timed(argv, env):
@@ -71,34 +87,30 @@ def main():
     stores = {n: make_store(work, n) for n in SIZES}
     times = {}
     for _ in range(args.rounds):
-        order = [(n, what, b) for n in SIZES for what in ("add", "delete") for b in builds]
+        order = [(n, what, b) for n in SIZES for what in CASES for b in builds]
         random.shuffle(order)
         for n, what, (name, bindir) in order:
             d = fresh_copy(stores[n], work)
             env = dict(os.environ, VELUMI=d)
             cli = os.path.join(bindir, "velumi-cli")
-            if what == "delete":
-                subprocess.run(argv_of(cli, args.data, "add"), env=env, check=True,
-                               stdout=subprocess.DEVNULL)
+            prepare(cli, args.data, what, env)
             times.setdefault((n, what, name), []).append(timed(argv_of(cli, args.data, what), env))
     counts = {}
     if shutil.which("valgrind"):
         for n in SIZES:
-            for what in ("add", "delete"):
+            for what in CASES:
                 for name, bindir in builds:
                     d = fresh_copy(stores[n], work)
                     env = dict(os.environ, VELUMI=d)
                     cli = os.path.join(bindir, "velumi-cli")
-                    if what == "delete":
-                        subprocess.run(argv_of(cli, args.data, "add"), env=env, check=True,
-                                       stdout=subprocess.DEVNULL)
+                    prepare(cli, args.data, what, env)
                     counts[(n, what, name)] = instructions(argv_of(cli, args.data, what), env,
                                                            work)
     print("| topics | change | " + " | ".join("%s ms (median, IQR) | %s instructions" % (b, b)
                                              for b, _ in builds) + " |")
     print("|---|---|" + "---|---|" * len(builds))
     for n in SIZES:
-        for what in ("add", "delete"):
+        for what in CASES:
             cells = []
             for name, _ in builds:
                 t = sorted(times[(n, what, name)])

@@ -127,6 +127,69 @@ TEST_F(DamagedRecordFileTest, ChangesAreRefusedOnDamagedOffsetsAndNothingIsWritt
     }
 }
 
+// A change leaves its stamp in the index: the next program (a new object here)
+// that finds the files as that change left them changes them without reading
+// the whole store again, and one that finds them changed by another writer
+// since (a program without stamps, an older one) checks them first.
+TEST_F(DamagedRecordFileTest, TheNextProgramChecksOnlyFilesChangedSinceTheLastChange) {
+    struct Case {
+        const char* what;
+        std::function<void()> since;  // what another writer did after the last change
+        int checks;                   // full reads of the store the next change makes
+    };
+    const std::string index = dir_.path() + "/velumi.UTX";
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"the files copied back as they were",
+         [&] {
+             const std::string bytes = readFile(utl());
+             const std::string indexBytes = readFile(index);
+             storetest::writeFile(utl(), bytes);
+             storetest::writeFile(index, indexBytes);
+         },
+         0},
+        {"a verse rewritten in the record file (Genesis 1:2 made 1:3)",
+         [&] {
+             std::string bytes = readFile(utl());
+             bytes[1039 + 6] = 3;
+             storetest::writeFile(utl(), bytes);
+         },
+         1},
+        {"an index entry taken out and put back",
+         [&] {
+             KfHandle h = KfClosed;
+             ASSERT_EQ(kfOpen(h, index, KfReadWrite), 0);
+             ASSERT_EQ(kfDelete(h, "Grace", 1024), 0);
+             ASSERT_EQ(kfInsert(h, "Grace", 1024), 0);
+             kfClose(h);
+         },
+         1},
+    };
+    const std::string intact = readFile(utl());
+    const std::string intactIndex = readFile(index);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storetest::writeFile(utl(), intact);
+        storetest::writeFile(index, intactIndex);
+        {
+            UserTopics last;  // the program that made the last change
+            ASSERT_TRUE(last.open("velumi.unx"));
+            ASSERT_TRUE(last.addTopic("Mercy"));
+            // The last change before it added a verse, which stamps nothing.
+            EXPECT_EQ(last.structureChecks(), 1);
+        }
+        c.since();
+        UserTopics next;
+        ASSERT_TRUE(next.open("velumi.unx"));
+        EXPECT_TRUE(next.addTopic("Hope")) << next.lastError();
+        EXPECT_TRUE(next.deleteTopic("Mercy")) << next.lastError();
+        EXPECT_EQ(next.structureChecks(), c.checks);
+        StringList names;
+        EXPECT_TRUE(next.listTopics(names));
+        EXPECT_THAT(names, ::testing::ElementsAre("Grace", "Hope"));
+    }
+}
+
 // A topic whose entry points past the records, or a record file cut short, is
 // damaged, never "not in the user topics file"; a node of a damaged file that
 // names no verse is left out and reported, never shown as Genesis 0:255.
