@@ -202,6 +202,7 @@ void Dialog::placeControls() {
         }
         c.widget->setGeometry(r);
     }
+    controlsPlaced();
 }
 
 QSize Dialog::shrinkLimit() const {

@@ -166,6 +166,9 @@ class Dialog : public QDialog {
     virtual void privateMessage(int code, long arg);
     // The frame's close button or the system menu's Close. Default: the IdCancel command.
     virtual void closeRequest();
+    // After the controls were placed for the dialog's size: a window that
+    // shows more than its template (a pane beside another) places it here.
+    virtual void controlsPlaced() {}
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

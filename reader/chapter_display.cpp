@@ -116,6 +116,8 @@ bool MainWindow::displayChapter(Reference ref) {
     showPassageInRow();
     enableMenuItem(mw::CmdBack, trail().canGoBack());
     enableMenuItem(mw::CmdForward, trail().canGoForward());
+    // The searched words may be others with the selection where it was.
+    scheduleCompareUpdate();
     return true;
 }
 

@@ -22,12 +22,15 @@ constexpr const char* DictionaryMissingText =
 }  // namespace
 
 void MainWindow::dictionaryCommand() {
+    lookUpWord(getEditSelection(*this, mw::TextPane, SelectionWordSize));
+}
+
+void MainWindow::lookUpWord(std::string word) {
     BibleDictionary& dictionary = getDictionary();
     if (!dictionary.isOpen()) {
         showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", DictionaryMissingText);
         return;
     }
-    std::string word = getEditSelection(*this, mw::TextPane, SelectionWordSize);
     stripPunctuation(word);
     std::string entry = dictionary.lookup(word);
     std::string words = word;

@@ -5,8 +5,10 @@
 // dictionary only through the application.
 
 #include <QFont>
+#include <QPoint>
 #include <QSize>
 #include <QTimer>
+#include <optional>
 #include <string>
 
 #include "common/reference.h"
@@ -17,6 +19,7 @@
 #include "store/marking.h"
 
 class BibleDictionary;
+class ComparePane;
 class QLineEdit;
 class QMenu;
 class Bible;
@@ -143,9 +146,26 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // version is open.
     void versionSwitched();
 
-    // ---- reading comfort ----
-    // The pane's context menu as it pops up (Copy only); deleted when closed.
+    // ---- studying across versions ----
+    // View > Compare Versions: the pane that shows the verse selected in every
+    // installed version, beside the chapter (or below it in a narrow window).
+    void showCompare(bool show);
+    bool isCompareShown() const;
+    // The pane, or null before it was first shown.
+    ComparePane* comparePane() const { return comparePane_; }
+    // The verse the text pane's selection (or caret) is in: the verse shown
+    // when the pane holds no verse lines; false when no chapter is shown.
+    bool selectedVerse(Reference& ref) const;
+    // The text pane's menu (right click, the Menu key, Shift+F10), deleted when
+    // closed. At the caret, it acts on the verse selected and the word
+    // selected; at a point of the pane (its viewport's), on the word there and
+    // its verse, which is selected unless the point is in the selection.
     QMenu* paneContextMenu();
+    QMenu* paneContextMenuAt(QPoint at);
+    // The word the pane's menu acts on; empty when it was opened on none.
+    const std::string& menuWord() const { return menuWord_; }
+
+    // ---- reading comfort ----
     // Zoom steps of the pane's text; 0 is the normal size.
     int zoom() const { return zoom_; }
     // A text pane's font at the current zoom, from the pane's normal font:
@@ -242,6 +262,18 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void setupReadingView();
     void applyZoom(int steps);
     void zoomCommand(int id);
+    // Compare Versions and the commands of the text pane's menu.
+    void verseCommand(int id);
+    void scheduleCompareUpdate();
+    void updateCompare();
+    void placeComparePane();
+    void controlsPlaced() override;
+    // The verse and word the pane's menu acts on, from the caret or a point.
+    void takeMenuTarget(const std::optional<QPoint>& at);
+    QMenu* buildPaneMenu();
+    void popupPaneMenuAtCaret();
+    void lookUpWord(std::string word);
+    void searchForWord(std::string word);
 
     // The Version menu item of a version's base name; 0 when it has none.
     int versionItem(const std::string& name) const;
@@ -263,4 +295,8 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // The pane's text with its searched words in braces, and where they are.
     std::string paneMarkedText_;
     MarkSpans paneMarks_;
+    ComparePane* comparePane_ = nullptr;  // owned by the window as its Qt child
+    QTimer* compareUpdate_ = nullptr;
+    Reference menuVerse_;
+    std::string menuWord_;
 };

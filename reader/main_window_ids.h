@@ -69,6 +69,19 @@ inline constexpr int CmdForward = 194;
 inline constexpr int CmdAddTranslation = 195;
 // Ctrl+F: the caret into the first word field, to search for a word.
 inline constexpr int CmdFindWord = 196;
+// View > Compare Versions: a pane that shows the verse selected in every
+// version; Copy there takes each version's line.
+inline constexpr int CmdCompareVersions = 1400;
+inline constexpr int CmdCopyComparison = 1401;
+// The text pane's menu: each acts on the verse (and the word) it was opened on.
+inline constexpr int CmdCopyVerse = 1410;
+inline constexpr int CmdCopyVerseText = 1411;
+inline constexpr int CmdAddVerseToTopic = 1412;
+inline constexpr int CmdLookUpWord = 1413;
+inline constexpr int CmdSearchForWord = 1414;
+inline constexpr int CmdCompareVerse = 1415;
+inline constexpr int CmdFirstCompare = 1400;  // the commands above, 1400 to 1449
+inline constexpr int CmdLastCompare = 1449;
 inline constexpr int CmdFirstAddedVersion = 400;
 inline constexpr int CmdLastAddedVersion = 499;
 

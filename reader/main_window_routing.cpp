@@ -2,10 +2,13 @@
 // handlers, how the window closes, and the text pane's window procedure.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <functional>
 
 #include "common/messages.h"
@@ -17,6 +20,10 @@
 void MainWindow::command(int id) {
     if (id >= mw::CmdFirstAddedVersion && id <= mw::CmdLastAddedVersion) {
         versionCommand(id);
+        return;
+    }
+    if (id >= mw::CmdFirstCompare && id <= mw::CmdLastCompare) {
+        verseCommand(id);
         return;
     }
     switch (id) {
@@ -194,10 +201,24 @@ bool MainWindow::editProc(QWidget* pane, QEvent* event) {
                     subclass_errors::FindEntryLine);
     }
     switch (event->type()) {
+        case QEvent::ContextMenu:
+            // The Menu key: the pane's menu at the caret (a right click opens
+            // it where the mouse is).
+            if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+                popupPaneMenuAtCaret();
+                return true;
+            }
+            return false;
         case QEvent::KeyPress: {
             // Typed characters never reach the pane; keys that only move or
-            // select go on.
+            // select go on. The Menu key and Shift+F10 open the pane's menu.
             const auto* key = static_cast<QKeyEvent*>(event);
+            const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+            if ((key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) ||
+                (key->key() == Qt::Key_Menu && mods == Qt::NoModifier)) {
+                popupPaneMenuAtCaret();
+                return true;
+            }
             return !key->text().isEmpty() && key->text().at(0).isPrint();
         }
         case QEvent::MouseButtonDblClick: {
@@ -259,4 +280,17 @@ void MainWindow::hideEvent(QHideEvent* event) {
 void MainWindow::watchMouseButtons() {
     qApp->installEventFilter(new MouseButtonsFilter(
         this, [this](bool forward) { command(forward ? mw::CmdForward : mw::CmdBack); }));
+}
+
+void MainWindow::popupPaneMenuAtCaret() {
+    QPlainTextEdit* pane = textPane(mw::TextPane);
+    // A key that the platform also turns into a menu request opens one menu.
+    if (!pane || qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        return;
+    }
+    const QRect caret = pane->cursorRect();
+    const QPoint at = caret.bottomLeft().y() < 0 || caret.top() > pane->viewport()->height()
+                          ? QPoint(0, 0)
+                          : caret.bottomLeft();
+    paneContextMenu()->popup(pane->viewport()->mapToGlobal(at));
 }

@@ -1,7 +1,6 @@
 // How the chapter reads on today's screens: the chosen verse placed a third of
 // the way down the pane, the pane's text zoomed (and the zoom kept between
-// runs) and kept to a readable measure, the pane's context menu, and the
-// window's restored size.
+// runs) and kept to a readable measure, and the window's restored size.
 
 #include <QAction>
 #include <QEvent>
@@ -16,6 +15,7 @@
 #include <cmath>
 
 #include "platform/text_pane.h"
+#include "reader/compare_pane.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_settings.h"
@@ -65,29 +65,13 @@ void MainWindow::placeSelectionInView() {
     }
 }
 
-QMenu* MainWindow::paneContextMenu() {
-    QPlainTextEdit* pane = textPane(mw::TextPane);
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* copy = menu->addAction(QStringLiteral("&Copy"));
-    // The pane's own Ctrl+C copies; the menu shows the key and tells it to a
-    // screen reader.
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    copy->setEnabled(pane && pane->textCursor().hasSelection());
-    if (pane) {
-        connect(copy, &QAction::triggered, pane, &QPlainTextEdit::copy);
-    }
-    return menu;
-}
-
 void MainWindow::setupReadingView() {
     if (QPlainTextEdit* pane = textPane(mw::TextPane)) {
         // Select-all is discarded in the pane and Ctrl+A chooses a version, so
-        // the menu offers only what works there.
+        // the menu offers only what works there, and what acts on a verse.
         pane->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(pane, &QWidget::customContextMenuRequested, this, [this, pane](QPoint at) {
-            paneContextMenu()->popup(pane->viewport()->mapToGlobal(at));
+            paneContextMenuAt(at)->popup(pane->viewport()->mapToGlobal(at));
         });
         normalPaneFont_ = pane->font();
     }
@@ -114,6 +98,10 @@ void MainWindow::applyZoom(int steps) {
     zoom_ = std::clamp(steps, MinZoom, MaxZoom);
     if (QPlainTextEdit* pane = textPane(mw::TextPane)) {
         pane->setFont(zoomedFont(normalPaneFont_));
+    }
+    if (comparePane_) {
+        comparePane_->setFont(zoomedFont(normalPaneFont_));
+        placeComparePane();
     }
     enableMenuItem(mw::CmdZoomIn, zoom_ < MaxZoom);
     enableMenuItem(mw::CmdZoomOut, zoom_ > MinZoom);

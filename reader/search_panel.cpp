@@ -122,6 +122,10 @@ void MainWindow::showOutcome(const SearchOutcome& outcome) {
 }
 
 void MainWindow::searchSelectedWord() {
+    searchForWord(getEditSelection(*this, mw::TextPane, 30));
+}
+
+void MainWindow::searchForWord(std::string word) {
     Bible& bible = getBible();
     if (const std::optional<std::string> refusal = app_.session().wordSearchRefusal()) {
         if (!refusal->empty()) {
@@ -129,7 +133,6 @@ void MainWindow::searchSelectedWord() {
         }
         return;
     }
-    std::string word = getEditSelection(*this, mw::TextPane, 30);
     stripPunctuation(word);
     if (trimmedLength(word) == 0) {
         return;

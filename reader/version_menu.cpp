@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/about_dialog.h"
+#include "reader/compare_pane.h"
 #include "reader/dialogs/add_translation_dialog.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
@@ -208,6 +209,9 @@ bool MainWindow::addVersionItem(const std::string& name) {
     insertMenuItem(after, id, text, index == 0);
     addedVersions_.push_back(name);
     enableMenuItem(id, true);
+    if (comparePane_) {
+        comparePane_->addVersion(name);
+    }
     return true;
 }
 

@@ -28,7 +28,9 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
         {"&File", {"&Print...\tCtrl+P", "P&rint setup...", "", "E&xit\tAlt+X"}},
         {"&Edit", {"&Copy...", "&Append..."}},
-        {"V&iew", {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0"}},
+        {"V&iew",
+         {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0", "",
+          "&Compare Versions\tCtrl+Shift+C"}},
         {"&Go",
          {"&Go to Reference\tCtrl+L", "", "&Next Chapter\tAlt+PgDown",
           "&Previous Chapter\tAlt+PgUp", "", "&Back\tAlt+Left", "&Forward\tAlt+Right"}},

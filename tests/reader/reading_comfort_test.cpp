@@ -1,6 +1,6 @@
 // The reader as a person uses it: the reference row keeps what was typed, the
 // window shrinks and restores sanely, the chosen verse stands with text after
-// it, the pane offers only what works, its zoom is kept between runs and goes
+// it, the pane's menu offers only what works, its zoom is kept between runs and goes
 // for the dictionary's definition too, and the keyboard focus can be seen.
 
 #include <gtest/gtest.h>
@@ -304,11 +304,14 @@ TEST_F(ReadingComfortOnRealText, TheChosenVerseStandsAThirdOfTheWayDownWithTextA
     EXPECT_LT(pane->cursorRect(end).bottom() + 3 * pane->fontMetrics().lineSpacing(), height);
 }
 
-TEST_F(ReadingComfort, ThePanesMenuOffersOnlyCopy) {
+TEST_F(ReadingComfort, ThePanesMenuOffersCopyFirstAndNoSelectAll) {
     ReaderSession s(dir_, {}, settings_.path());
     s.goTo("Genesis", 1, 3);
     QMenu* menu = s.window().paneContextMenu();
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_FALSE(menu->actions().empty());
+    for (QAction* a : menu->actions()) {
+        EXPECT_EQ(a->text().indexOf(QStringLiteral("Select")), -1) << fromQt(a->text());
+    }
     QAction* copy = menu->actions().front();
     EXPECT_EQ(fromQt(copy->text()), "&Copy");
     EXPECT_EQ(copy->shortcut(), QKeySequence(QKeySequence::Copy));
