@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
+#include <string_view>
 
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 
 namespace {
 
@@ -18,8 +20,26 @@ constexpr int MaxColumn = 64;
 constexpr int BelowShare = 40;  // per cent
 constexpr int BelowLines = 5;
 
-QString html(const std::string& latin1) {
+QString html(std::string_view latin1) {
     return toQt(latin1).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+}
+
+// A verse's text with its searched words on the mark background, as the
+// chapter pane draws them.
+QString markedHtml(const VersionVerse& verse, const QString& background) {
+    const std::string_view text = verse.text;
+    QString page;
+    std::size_t at = 0;
+    for (const MarkSpan& mark : verse.marks) {
+        if (mark.start < at || mark.end > text.size()) {
+            break;
+        }
+        page += html(text.substr(at, mark.start - at));
+        page += QStringLiteral("<span style=\"background-color:%1\">%2</span>")
+                    .arg(background, html(text.substr(mark.start, mark.end - mark.start)));
+        at = mark.end;
+    }
+    return page + html(text.substr(at));
 }
 
 }  // namespace
@@ -66,6 +86,7 @@ void ComparePane::showVerse(Reference ref, const StringList& words) {
 
 void ComparePane::draw() {
     const QString quiet = palette().color(QPalette::PlaceholderText).name();
+    const QString mark = markBackground(palette()).name();
     QString page;
     if (!verses_.empty()) {
         page += QStringLiteral("<p><b>%1</b></p>").arg(html(verses_.front().reference));
@@ -73,7 +94,7 @@ void ComparePane::draw() {
     for (const VersionVerse& verse : verses_) {
         if (verse.hasText()) {
             page += QStringLiteral("<p><b>%1</b><br>%2</p>")
-                        .arg(html(verse.displayName), html(verse.text));
+                        .arg(html(verse.displayName), markedHtml(verse, mark));
         } else {
             page +=
                 QStringLiteral("<p style=\"color:%1\"><i>%2</i></p>").arg(quiet, html(verse.text));

@@ -61,7 +61,6 @@ std::string citedText(const VersionVerse& verse) {
         return {};
     }
     std::string text = verse.text;
-    removeChars(text, "{}", 2);
     // The Latin-1 paragraph mark and its blank.
     if (text.starts_with("\xB6 ")) {
         text.erase(0, 2);
@@ -209,7 +208,11 @@ VersionVerse verseInVersion(Bible& bible, const std::string& name, Reference ref
     const std::size_t head = formatChapter(bible, ref).size() + 1;
     const std::size_t blank = line.find(' ', head);
     verse.text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    markTextWords(verse.text, words, false);
+    if (!words.empty()) {
+        std::string marked = verse.text;
+        markTextWords(marked, words, false);
+        verse.marks = findMarks(verse.text, marked);
+    }
     verse.kind = Kind::Text;
     return verse;
 }

@@ -12,13 +12,14 @@
 
 #include "common/reference.h"
 #include "common/util.h"
+#include "store/marking.h"
 
 class Bible;
 
 // What one version gives for the verse compared.
 struct VersionVerse {
     enum class Kind {
-        Text,       // text: the verse's words, without its number, searched words marked
+        Text,       // text: the verse's words, without its number
         Comment,    // text: a commentary's comment on the verse
         LeftOut,    // the version keeps the verse's place but gives no text
         NoVerse,    // the version has the chapter, but not that verse
@@ -32,6 +33,8 @@ struct VersionVerse {
     // The verse's text or the comment; for the other kinds the one line that
     // says why there is none ("... does not have Genesis 1:1").
     std::string text;
+    // The searched words in a verse's text, as the chapter pane marks them.
+    MarkSpans marks;
 
     bool hasText() const { return kind == Kind::Text || kind == Kind::Comment; }
 };
@@ -39,8 +42,8 @@ struct VersionVerse {
 // How a copied line names a version: its base name in capitals ("KJV").
 std::string versionLabel(const std::string& name);
 
-// The verse's text as a copy takes it: without the braces that mark searched
-// words and without the paragraph mark that may begin it.
+// The verse's text as a copy takes it: without the paragraph mark that may
+// begin it.
 std::string citedText(const VersionVerse& verse);
 
 // "John 3:16 (KJV) For God so loved ...": citedText with the verse's reference
@@ -83,8 +86,8 @@ class VerseComparison {
     void addVersion(const std::string& name);
     const std::vector<std::string>& names() const { return names_; }
 
-    // The verse ref (verse 0: verse 1) in every version, Bibles first, each
-    // Bible's text with words marked as the chapter pane marks them.
+    // The verse ref (verse 0: verse 1) in every version, Bibles first, in
+    // each Bible's text the words marked as the chapter pane marks them.
     std::vector<VersionVerse> compare(Reference ref, const StringList& words = {});
 
   private:

@@ -16,9 +16,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <filesystem>
 
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 #include "reader/compare_pane.h"
 #include "reader/main_window_ids.h"
 #include "tests/reader/reader_fixture.h"
@@ -129,7 +131,20 @@ TEST_F(Compare, ListsEveryInstalledVersionForJohn316AndFollowsTheVersesFound) {
         const Reference found = w.foundReferences()[static_cast<std::size_t>(row)];
         EXPECT_EQ(w.comparePane()->verse(), found) << row;
         EXPECT_EQ(w.comparePane()->verses()[0].reference, fromQt(list->item(row)->text()));
-        EXPECT_THAT(w.comparePane()->verses()[0].text, HasSubstr("{begotten}")) << row;
+        // The word found is marked as the chapter pane marks it.
+        const VersionVerse& verse = w.comparePane()->verses()[0];
+        ASSERT_FALSE(verse.marks.empty()) << row;
+        EXPECT_EQ(
+            verse.text.substr(verse.marks[0].start, verse.marks[0].end - verse.marks[0].start),
+            "begotten");
+        // And drawn on the mark background, the rest of the text not.
+        QTextCursor word = w.comparePane()->document()->find(QStringLiteral("begotten"));
+        ASSERT_FALSE(word.isNull()) << row;
+        const QColor mark = markBackground(w.comparePane()->palette());
+        EXPECT_EQ(word.charFormat().background().color(), mark) << row;
+        word.movePosition(QTextCursor::StartOfBlock);
+        word.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        EXPECT_NE(word.charFormat().background().color(), mark) << row;
     }
     // Moving through the chapter: the next chapter, then a verse clicked.
     s.goTo("Genesis", 1, 1);

@@ -41,7 +41,7 @@ TEST_F(VerseComparisonTest, EachVersionGivesItsVerseOrOneLineSayingWhyNot) {
     // version at all.
     VerseComparison comparison({"comm", "tiny", "nt", "gone"});
     const std::string love =
-        "For God so {loved} the world, that he gave his only begotten Son, that whosoever "
+        "For God so loved the world, that he gave his only begotten Son, that whosoever "
         "believeth in him should not perish, but have everlasting life.";
     const std::string gone = comparison.compare(ref(43, 3, 16))[2].text;
     EXPECT_THAT(gone, testing::StartsWith("Unable to open gone bible"));
@@ -55,7 +55,7 @@ TEST_F(VerseComparisonTest, EachVersionGivesItsVerseOrOneLineSayingWhyNot) {
          {"LOVED"},
          {IsLine("tiny", Kind::Text, love),
           IsLine("nt", Kind::Text,
-                 "For God so {loved} the world, that he gave his only begotten Son."),
+                 "For God so loved the world, that he gave his only begotten Son."),
           IsLine("gone", Kind::Unreadable, gone),
           IsLine("comm", Kind::NoChapter, "Tiny Commentary does not have John 3:16")}},
         // Verse 0 asks for the chapter's first verse.
@@ -85,6 +85,11 @@ TEST_F(VerseComparisonTest, EachVersionGivesItsVerseOrOneLineSayingWhyNot) {
         EXPECT_THAT(shown(comparison.compare(c.at, c.words)), testing::ElementsAreArray(c.lines))
             << int(c.at.book) << " " << int(c.at.chapter) << ":" << int(c.at.verse);
     }
+    // The searched words are where the chapter pane marks them.
+    const std::vector<VersionVerse> marked = comparison.compare(ref(43, 3, 16), {"LOVED", "GOD"});
+    EXPECT_THAT(marked[0].marks, testing::ElementsAre(MarkSpan{4, 7}, MarkSpan{11, 16}));
+    EXPECT_THAT(marked[1].marks, testing::ElementsAre(MarkSpan{4, 7}, MarkSpan{11, 16}));
+    EXPECT_TRUE(comparison.compare(ref(43, 3, 16))[0].marks.empty());
     // Nothing of this is a message box: each line says it where it is shown.
     EXPECT_TRUE(messages_.messages().empty());
 }
@@ -125,16 +130,16 @@ TEST_F(VerseComparisonTest, CitedLinesNameReferenceAndVersionWithoutTheMarks) {
               "Genesis 1:1 (TINY) In the beginning God created the heaven and the earth.\r\n");
 }
 
-TEST(CitedText, LeavesOutTheMarksAndTheParagraphMarkThatBeginsAVerse) {
+TEST(CitedText, LeavesOutTheParagraphMarkThatBeginsAVerse) {
     VersionVerse verse;
     verse.kind = Kind::Text;
     struct Case {
         const char* text;
         const char* cited;
     } cases[] = {
-        {"\xB6 For {God} so loved", "For God so loved"},
+        {"\xB6 For God so loved", "For God so loved"},
         {"Jesus wept.", "Jesus wept."},
-        {"a \xB6 b {c", "a \xB6 b c"},
+        {"a \xB6 b", "a \xB6 b"},
     };
     for (const Case& c : cases) {
         verse.text = c.text;
