@@ -3,6 +3,9 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,8 +18,50 @@ namespace {
 
 // A control character that a text may hold (an ESC, a BEL) and that would
 // act on the terminal; line ends and tabs lay the output out and stay.
-bool isStrayControl(unsigned char c) {
+constexpr bool isStrayControl(unsigned char c) {
     return (c < 0x20 && c != '\n' && c != '\r' && c != '\t') || (c >= 0x7F && c <= 0x9F);
+}
+
+// Bytes written as they stand: ASCII that is no stray control.
+constexpr auto PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 0x80; ++c) {
+        plain[static_cast<std::size_t>(c)] = !isStrayControl(static_cast<unsigned char>(c));
+    }
+    return plain;
+}();
+
+// Whether all eight bytes of w lie in 0x20..0x7E (a verse's letters, blanks
+// and punctuation): one test for eight of them.
+constexpr bool allPrintable(std::uint64_t w) {
+    constexpr std::uint64_t Ones = ~std::uint64_t{0} / 255;
+    constexpr std::uint64_t Highs = Ones * 0x80;
+    const std::uint64_t below = (w - Ones * 0x20) & ~w & Highs;
+    const std::uint64_t above = ((w + Ones * (0x7F - 0x7E)) | w) & Highs;
+    return (below | above) == 0;
+}
+
+// Where the run of plain bytes that starts at i ends.
+std::size_t plainEnd(std::string_view s, std::size_t i) {
+    const std::size_t n = s.size();
+    for (;;) {
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            if (!allPrintable(w)) {
+                break;
+            }
+            i += 8;
+        }
+        for (const std::size_t stop = std::min(i + 8, n); i < stop; ++i) {
+            if (!PlainBytes[static_cast<unsigned char>(s[i])]) {
+                return i;
+            }
+        }
+        if (i >= n) {
+            return n;
+        }
+    }
 }
 
 }  // namespace
@@ -24,11 +69,7 @@ bool isStrayControl(unsigned char c) {
 TextOut& TextOut::operator<<(std::string_view s) {
     std::size_t done = 0;
     while (done < s.size()) {
-        std::size_t plain = done;
-        while (plain < s.size() && static_cast<unsigned char>(s[plain]) < 0x80 &&
-               !isStrayControl(static_cast<unsigned char>(s[plain]))) {
-            ++plain;
-        }
+        const std::size_t plain = plainEnd(s, done);
         if (plain > done) {
             put(s.data() + done, plain - done);
         }

@@ -24,6 +24,28 @@ TEST(Utf8Boundary, NoControlCharacterOfATextReachesTheTerminal) {
     EXPECT_EQ(out.text(), "Genesis 1:1\t]0;titleIn the [2Jbeginning.\n");
 }
 
+// Every byte at every place of a long line, where whole words of plain text
+// stand before and after it: kept, made UTF-8 or left out as alone.
+TEST(Utf8Boundary, EachByteIsTreatedAlikeWhereverItStandsInALongText) {
+    const std::string plain = "In the beginning God created the heaven and the earth.";
+    for (int c = 0; c < 256; ++c) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::string shown;
+        if ((byte >= 0x20 && byte < 0x7F) || byte == '\n' || byte == '\r' || byte == '\t') {
+            shown = std::string(1, static_cast<char>(byte));
+        } else if (byte >= 0xA0) {
+            shown = {static_cast<char>(0xC0 | (byte >> 6)),
+                     static_cast<char>(0x80 | (byte & 0x3F))};
+        }
+        for (std::size_t at = 0; at <= 17; ++at) {
+            StringTextOut out;
+            out << plain.substr(0, at) + static_cast<char>(byte) + plain.substr(at);
+            ASSERT_EQ(out.text(), plain.substr(0, at) + shown + plain.substr(at))
+                << "byte " << c << " at " << at;
+        }
+    }
+}
+
 // What a pipe carries: the output in order, whole however long, and the input
 // as lines the way std::getline gives them.
 TEST(Utf8Boundary, DescriptorsCarryTheWholeTextAndItsLines) {
