@@ -123,6 +123,10 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // pane draws them marked instead).
     std::string paneSelection(std::size_t maxChars) const override;
     std::string paneText(std::size_t maxChars) const override;
+    std::pair<int, int> paneSelectionBounds() const override;
+    const std::string& foundTitle() const override { return foundTitle_; }
+    void clipboardWritten(const std::string& title, bool appended) override;
+    std::string clipboardTitle(const std::string& clipboardText) const override;
     BibleDictionary& getDictionary();
     const std::string& programPath() const;
     std::string helpFilePath() const;
@@ -299,4 +303,9 @@ class MainWindow final : public Dialog, public ReaderWindow {
     QTimer* compareUpdate_ = nullptr;
     Reference menuVerse_;
     std::string menuWord_;
+    // The search they come from, and the name of the text the reader last put
+    // on the clipboard (print_commands.cpp).
+    std::string foundTitle_;
+    std::string clipboardText_;
+    std::string clipboardTitle_;
 };

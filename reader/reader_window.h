@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "common/reference.h"
 
@@ -31,6 +32,18 @@ class ReaderWindow {
     // characters in the system's form (CR LF line ends).
     virtual std::string paneSelection(std::size_t maxChars) const = 0;
     virtual std::string paneText(std::size_t maxChars) const = 0;
+    // Where the pane's selection begins and ends in paneText's text (begin ==
+    // end: none).
+    virtual std::pair<int, int> paneSelectionBounds() const = 0;
+    // What filled the "Verses Found" list ("Search: love And hope"); empty when
+    // no search of the window's did.
+    virtual const std::string& foundTitle() const = 0;
+    // What the reader puts on the clipboard is named, for a print of the
+    // clipboard's text: title after a Copy, the titles joined after an Append.
+    virtual void clipboardWritten(const std::string& title, bool appended) = 0;
+    // The name of the clipboard's text (the text passed in) while it is what the
+    // reader put there; empty when it is not.
+    virtual std::string clipboardTitle(const std::string& clipboardText) const = 0;
     // A text pane's font at the window's zoom, from the pane's normal font.
     virtual QFont zoomedFont(QFont normal) const = 0;
 

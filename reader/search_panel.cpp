@@ -115,6 +115,7 @@ void MainWindow::showOutcome(const SearchOutcome& outcome) {
     if (outcome.foundAny()) {
         showFoundReferences(*this, outcome.refs,
                             (outcome.atLimit ? ">> " : "") + std::to_string(outcome.refs.size()));
+        foundTitle_ = outcome.title;
     }
     if (!outcome.message.empty()) {
         showMessage(messageOwner(this), MessageCaption, mb::Ok, "%s", outcome.message.c_str());
@@ -162,6 +163,7 @@ void MainWindow::fillFoundList(const RefList& refs) {
     list->setUpdatesEnabled(false);
     resetContent(mw::FoundList);
     foundRefs_ = refs;
+    foundTitle_.clear();
     for (Reference ref : refs) {
         addString(mw::FoundList, formatReference(bible, ref));
     }

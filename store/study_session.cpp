@@ -3,6 +3,7 @@
 #include "common/data_dirs.h"
 #include "store/bible_dictionary.h"
 #include "store/damaged_files.h"
+#include "store/search_title.h"
 
 namespace {
 
@@ -110,16 +111,18 @@ std::optional<std::string> StudySession::wordSearchRefusal() {
 }
 
 SearchOutcome StudySession::search(const SearchRequest& request) {
+    SearchOutcome outcome;
     if (request.topic) {
-        return searchTopic(request, *request.topic);
+        outcome = searchTopic(request, *request.topic);
+    } else if (!request.phrase.empty()) {
+        outcome = searchPhrase(request, request.phrase);
+    } else if (!request.words.empty()) {
+        outcome = searchWords(request);
+    } else {
+        return outcome;
     }
-    if (!request.phrase.empty()) {
-        return searchPhrase(request, request.phrase);
-    }
-    if (!request.words.empty()) {
-        return searchWords(request);
-    }
-    return {};
+    outcome.title = searchTitle(request);
+    return outcome;
 }
 
 SearchOutcome StudySession::searchTopic(const SearchRequest& request, const std::string& topic) {

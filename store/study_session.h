@@ -69,6 +69,9 @@ struct SearchOutcome {
     bool atLimit = false;
     // What to tell the user (caption "Versalume", an OK button); empty: nothing.
     std::string message;
+    // What the search was, as a printed list of what it found names it
+    // (searchTitle, store/search_title.h).
+    std::string title;
 
     bool foundAny() const { return kind == Kind::Found; }
 };

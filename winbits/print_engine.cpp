@@ -7,6 +7,7 @@
 
 #include "platform/dialog.h"
 #include "platform/printer.h"
+#include "winbits/print_pages.h"
 #include "winbits/window_helpers.h"
 
 namespace {
@@ -94,17 +95,17 @@ void setWindowEnabled(QWidget* window, bool enabled) {
     }
 }
 
-}  // namespace
-
-int printJob(QWidget* window, const PrintRoutine& printRoutine) {
+// The printer the print dialog chose, with the page mapping set; null when
+// nothing is to be printed.
+std::unique_ptr<PrintDevice> chosenPrinter(QWidget* window) {
     PrintSettings& settings = settingsFor(window);
     if (!runPrintDialog(settings)) {
-        return 0;
+        return nullptr;
     }
     std::unique_ptr<PrintDevice> dc = std::move(settings.deviceContext);
     if (!dc) {
         if (!settings.deviceNames) {
-            return 0;
+            return nullptr;
         }
         dc = createPrinterDevice(*settings.deviceNames,
                                  settings.deviceMode ? &*settings.deviceMode : nullptr);
@@ -112,31 +113,78 @@ int printJob(QWidget* window, const PrintRoutine& printRoutine) {
     // What the print dialog or the printer set-up chose serves this job only.
     settings.deviceNames.reset();
     settings.deviceMode.reset();
+    if (dc) {
+        setPageMapping(*dc);
+    }
+    return dc;
+}
+
+// The pages of a headed print on dc, whose document is started: counted first
+// (the user's Cancel is seen meanwhile, and then nothing is drawn), then drawn
+// with "page N of M" known.
+void printHeadedPages(QWidget* window, PrintDevice& dc, const PrintRoutine& printRoutine,
+                      const std::string& title, const std::function<bool()>& abortProcedure) {
+    int pages = 0;
+    {
+        PageCounter counter(dc);
+        counter.setAbortProcedure(abortProcedure);
+        HeadedPages counting(counter, title, 0);
+        setPageMapping(counting);
+        printRoutine(window, counting);
+        counting.finish();
+        pages = counting.pagesBegun();
+    }
+    setPageMapping(dc);
+    if (printAborted()) {
+        return;
+    }
+    HeadedPages headed(dc, title, pages);
+    setPageMapping(headed);
+    printRoutine(window, headed);
+    headed.finish();
+    newPage(headed);
+}
+
+// The job of printJob; a title heads every page and names the document.
+int runJob(QWidget* window, const PrintRoutine& printRoutine, const std::string* title) {
+    std::unique_ptr<PrintDevice> dc = chosenPrinter(window);
     if (!dc) {
         return 0;
     }
-
-    setPageMapping(*dc);
     dc->setAbortProcedure(abortProcedure);
     auto dialog = std::make_unique<AbortDialog>(window);
     dialog->show();
     dialog->repaint();
     setWindowEnabled(window, false);
 
-    if (!dc->startDocument("Printing")) {
+    if (!dc->startDocument(title ? *title : "Printing")) {
         setWindowEnabled(window, true);
         dialog.reset();
         dc->setAbortProcedure({});
         return 0;
     }
-    printRoutine(window, *dc);
-    newPage(*dc);
+    if (title) {
+        printHeadedPages(window, *dc, printRoutine, *title, abortProcedure);
+    } else {
+        printRoutine(window, *dc);
+        newPage(*dc);
+    }
     dc->endDocument();
 
     setWindowEnabled(window, true);
     dialog.reset();
     dc->setAbortProcedure({});
     return 1;
+}
+
+}  // namespace
+
+int printJob(QWidget* window, const PrintRoutine& printRoutine) {
+    return runJob(window, printRoutine, nullptr);
+}
+
+int printJob(QWidget* window, const PrintRoutine& printRoutine, const std::string& title) {
+    return runJob(window, printRoutine, &title);
 }
 
 void printSetup(QWidget* window) {
@@ -172,5 +220,7 @@ int pageBottom(const PrintDevice& dc) {
 int unitsPerInch(const PrintDevice& dc) {
     const int pixelsPerInch =
         static_cast<int>(dc.verticalResolution() * 25.4 / dc.verticalSizeMm());
-    return dc.deviceToLogical(QPoint(0, pixelsPerInch)).y();
+    // A length, so wherever the mapping puts the origin (a page's header moves
+    // it down).
+    return dc.deviceToLogical(QPoint(0, pixelsPerInch)).y() - dc.deviceToLogical(QPoint(0, 0)).y();
 }

@@ -7,6 +7,7 @@
 
 #include <QSize>
 #include <functional>
+#include <string>
 
 class PrintDevice;
 class QWidget;
@@ -26,6 +27,11 @@ using PrintRoutine = std::function<void(QWidget* window, PrintDevice& dc)>;
 // document could not be started), without a message. A printer chosen with
 // printSetup serves this job only; the next one starts from the default printer.
 int printJob(QWidget* window, const PrintRoutine& printRoutine);
+// printJob for a document named title whose every page begins with a header:
+// title at the left, "page N of M" at the right (print_pages.h). printRoutine
+// runs twice, first to count the pages; a Cancel while they are counted ends
+// the document before anything is drawn.
+int printJob(QWidget* window, const PrintRoutine& printRoutine, const std::string& title);
 // The printer set-up: the print dialog, whose choice the next printJob starts from.
 void printSetup(QWidget* window);
 // True once the user has pressed Cancel in the "Printing" dialog of the job.

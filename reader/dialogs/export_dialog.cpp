@@ -1,5 +1,8 @@
 #include "reader/dialogs/export_dialog.h"
 
+#include <cctype>
+#include <cstdint>
+
 #include "common/messages.h"
 #include "platform/message_box.h"
 #include "reader/reader_window.h"
@@ -85,6 +88,80 @@ void ExportDialog::buildExportText() {
     input.bookAndChapter = isChecked(ed::IncludeBookChapter);
     input.hasCurrent = parent_.getCurrentReference(input.current);
     export_ = ::exportText(parent_.getBible(), input);
+    title_ = sourceTitle(input);
+}
+
+namespace {
+
+// The verse number that begins the line holding text[pos]; 0 when the line
+// begins with none.
+int verseOfLine(const std::string& text, std::size_t pos) {
+    std::size_t start = 0;
+    if (pos > 0) {
+        const std::size_t lineFeed = text.rfind('\n', pos - 1);
+        start = lineFeed == std::string::npos ? 0 : lineFeed + 1;
+    }
+    int verse = 0;
+    for (std::size_t i = start;
+         i < text.size() && i < start + 4 && std::isdigit(static_cast<unsigned char>(text[i]));
+         ++i) {
+        verse = verse * 10 + (text[i] - '0');
+    }
+    return verse <= 255 ? verse : 0;
+}
+
+// "Genesis 1:3", "Genesis 1:3-5", or the chapter when the selection is not
+// in numbered verse lines.
+std::string selectionTitle(Bible& bible, Reference current, const std::string& paneText,
+                           std::pair<int, int> bounds) {
+    const auto [begin, end] = bounds;
+    if (bible.isCommentary() || begin < 0 || begin >= end ||
+        static_cast<std::size_t>(end) > paneText.size()) {
+        return formatChapter(bible, current);
+    }
+    const int first = verseOfLine(paneText, static_cast<std::size_t>(begin));
+    const int last = verseOfLine(paneText, static_cast<std::size_t>(end - 1));
+    if (first == 0 || last < first) {
+        return formatChapter(bible, current);
+    }
+    current.verse = static_cast<std::uint8_t>(first);
+    std::string title = formatReference(bible, current);
+    if (last != first) {
+        title += "-" + std::to_string(last);
+    }
+    return title;
+}
+
+}  // namespace
+
+std::string ExportDialog::sourceTitle(const ExportInput& input) {
+    Bible& bible = parent_.getBible();
+    std::string what;
+    switch (input.source) {
+        case ExportSource::Selection:
+        case ExportSource::Chapter:
+            if (!input.hasCurrent) {
+                return bible.displayName();
+            }
+            what =
+                input.source == ExportSource::Chapter
+                    ? formatChapter(bible, input.current)
+                    : selectionTitle(bible, input.current, parent_.paneText(std::size_t{64} << 20),
+                                     parent_.paneSelectionBounds());
+            break;
+        case ExportSource::Found: {
+            const std::size_t n = export_.verses.taken;
+            const std::string& search = parent_.foundTitle();
+            what = (search.empty() ? std::string("Verses Found") : search) + " (" +
+                   std::to_string(n) + (n == 1 ? " verse)" : " verses)");
+            break;
+        }
+        case ExportSource::Clipboard: {
+            const std::string title = parent_.clipboardTitle(input.clipboard);
+            return title.empty() ? std::string("Clipboard") : title;
+        }
+    }
+    return what + " - " + bible.displayName();
 }
 
 namespace {
@@ -106,6 +183,7 @@ void CopyDialog::command(int id) {
     }
     buildExportText();
     putClipboardText(exportText());
+    mainWindow().clipboardWritten(exportTitle(), false);
     mainWindow().appendAfterCopy();
     if (exportCut()) {
         // The clipboard keeps its limit; what did not go in is named.
@@ -135,12 +213,15 @@ void AppendDialog::command(int id) {
     buildExportText();
     const bool verses = isChecked(ed::SourceFound);
     const bool cut = exportCut();
-    appendToClipboard(this, exportText(), [&](std::size_t kept) {
+    const bool appended = appendToClipboard(this, exportText(), [&](std::size_t kept) {
         const std::string last =
             verses ? versesUpTo(mainWindow().getBible(), lastVerseWithin(exportedVerses(), kept))
                    : std::string();
         return last.empty() ? std::string() : ": it holds the verses found up to " + last;
     });
+    if (appended) {
+        mainWindow().clipboardWritten(exportTitle(), true);
+    }
     if (cut && verses) {
         // The verses text itself stopped at the limit, before the clipboard's.
         const std::string last = versesUpTo(mainWindow().getBible(), exportedVerses().last);
@@ -154,7 +235,7 @@ void AppendDialog::command(int id) {
     done(IdOk);
 }
 
-void appendToClipboard(QWidget* owner, const std::string& text,
+bool appendToClipboard(QWidget* owner, const std::string& text,
                        const std::function<std::string(std::size_t kept)>& keptNote) {
     // Counted in the system's form; what another program left there stays as it
     // was, and ours goes behind it.
@@ -162,7 +243,7 @@ void appendToClipboard(QWidget* owner, const std::string& text,
     const AppendedText appended = appendedText(clipboard, text);
     if (appended.outcome == AppendedText::Outcome::StillFull) {
         showMessage(messageOwner(owner), MessageCaption, mb::Ok, "The clipboard is still full");
-        return;
+        return false;
     }
     if (appended.outcome == AppendedText::Outcome::Cut) {
         const std::string note = keptNote ? keptNote(appended.kept) : std::string();
@@ -170,4 +251,5 @@ void appendToClipboard(QWidget* owner, const std::string& text,
                     note.c_str());
     }
     appendClipboardText(appended.text.substr(clipboard.size()));
+    return true;
 }

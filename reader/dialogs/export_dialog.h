@@ -31,6 +31,11 @@ class ExportDialog : public Dialog {
     // What the last OK left out of it.
     bool exportCut() const { return export_.cut; }
     const VersesText& exportedVerses() const { return export_.verses; }
+    // What the last OK's text is, as a printed page's header and the printed
+    // document name it: "Genesis 1 - Authorized Version", "Genesis 1:3-5 - ...",
+    // "Search: love (310 verses) - ...", or for the clipboard's text the name it
+    // was given when the reader put it there ("Clipboard" when it did not).
+    const std::string& exportTitle() const { return title_; }
 
   protected:
     // The dialog from template made by exportTemplate, owned by parent.
@@ -56,7 +61,10 @@ class ExportDialog : public Dialog {
 
   private:
     ReaderWindow& parent_;
+    std::string sourceTitle(const ExportInput& input);
+
     ExportText export_;
+    std::string title_;
     bool whole_ = false;
 };
 
@@ -84,6 +92,6 @@ class AppendDialog final : public ExportDialog {
 // (what fits is stored; keptNote, given how many characters of text went in,
 // may say more: ": it holds the verses found up to John 3:16"), "The clipboard
 // is still full" when nothing more fits (the clipboard is left as it is).
-// Messages are owned by owner.
-void appendToClipboard(QWidget* owner, const std::string& text,
+// Messages are owned by owner. False when nothing was added.
+bool appendToClipboard(QWidget* owner, const std::string& text,
                        const std::function<std::string(std::size_t kept)>& keptNote = {});

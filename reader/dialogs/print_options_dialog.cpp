@@ -36,8 +36,9 @@ void PrintOptionsDialog::command(int id) {
     buildExportText();
     // The job runs while this dialog is open; nothing is said when it prints
     // nothing.
-    printJob(mainWindow().ownerWidget(),
-             [this](QWidget*, PrintDevice& dc) { printExportText(dc, exportText()); });
+    printJob(
+        mainWindow().ownerWidget(),
+        [this](QWidget*, PrintDevice& dc) { printExportText(dc, exportText()); }, exportTitle());
     done(IdOk);
 }
 

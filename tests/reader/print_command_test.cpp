@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 
 #include "common/util.h"
 #include "platform/print_setup_dialog.h"
@@ -29,10 +30,15 @@
 
 namespace {
 
-// Points on the test page: the text's left edge at x = 50, the first line of a
-// page at y = 20, and the gap of 20 after a paragraph.
+// Points on the test page: the text's left edge at x = 50, a page's header
+// line at y = 20, the first line of its text at y = 20 below the header's band,
+// and the gap of 20 after a paragraph.
 const double LeftPt = TestLeftPt + 50 * TestUnitX;
-const double PageTopPt = TestTopPt + 20 * TestUnitY;
+const double HeaderTopPt = TestTopPt + 20 * TestUnitY;
+double pageTopPt() {
+    static const double top = TestTopPt + (testHeadingBand() + 20) * TestUnitY;
+    return top;
+}
 const double GapPt = 20 * TestUnitY;
 constexpr double Tolerance = 0.3;
 
@@ -58,13 +64,16 @@ struct PrintedLayout {
     std::vector<std::string> paragraphs;
     std::vector<double> stepsInside;   // from line to line within a paragraph
     std::vector<double> stepsBetween;  // from a paragraph's last line to the next one's first
-    std::vector<PdfLine> lines;
+    std::vector<PdfLine> lines;        // below the headers
+    std::vector<PdfLine> headers;
     int pages = 0;
 };
 
 PrintedLayout layoutOf(const PdfContent& pdf, const std::vector<std::string>& expected) {
     PrintedLayout out;
-    out.lines = pdf.lines();
+    for (const PdfLine& line : pdf.lines()) {
+        (std::abs(line.top - HeaderTopPt) < Tolerance ? out.headers : out.lines).push_back(line);
+    }
     out.pages = pdf.pageCount;
     double lineStep = 1e9;
     for (std::size_t i = 1; i < out.lines.size(); ++i) {
@@ -95,17 +104,21 @@ PrintedLayout layoutOf(const PdfContent& pdf, const std::vector<std::string>& ex
     return out;
 }
 
-// Every line begins at the left edge; every page's first line at y = 20; no line
-// reaches below the printable area; the steps between lines are one line height
-// inside a paragraph and one line height and the gap between paragraphs.
+// Every line begins at the left edge; every page's first line of text at y =
+// 20 below its header; no line reaches below the printable area; the steps
+// between lines are one line height inside a paragraph and one line height and
+// the gap between paragraphs.
 void expectPageGeometry(const PrintedLayout& layout) {
     ASSERT_FALSE(layout.lines.empty());
+    for (const PdfLine& header : layout.headers) {
+        EXPECT_NEAR(header.x, LeftPt, Tolerance) << header.text();
+    }
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         const PdfLine& line = layout.lines[i];
         EXPECT_NEAR(line.x, LeftPt, Tolerance) << line.text();
         EXPECT_LE(line.bottom, TestBottomPt) << line.text();
         if (i == 0 || line.page != layout.lines[i - 1].page) {
-            EXPECT_NEAR(line.top, PageTopPt, Tolerance) << "page " << line.page;
+            EXPECT_NEAR(line.top, pageTopPt(), Tolerance) << "page " << line.page;
         }
     }
     ASSERT_FALSE(layout.stepsInside.empty()) << "no paragraph wraps";
@@ -116,6 +129,24 @@ void expectPageGeometry(const PrintedLayout& layout) {
     for (double step : layout.stepsBetween) {
         EXPECT_NEAR(step, lineStep + GapPt, Tolerance);
     }
+}
+
+// Each page's header names what was printed and its page: "title page N of M",
+// one header on every page.
+void expectHeaders(const PrintedLayout& layout, const std::string& title) {
+    ASSERT_EQ(static_cast<int>(layout.headers.size()), layout.pages);
+    for (int page = 1; page <= layout.pages; ++page) {
+        const PdfLine& header = layout.headers[static_cast<std::size_t>(page - 1)];
+        EXPECT_EQ(header.page, page);
+        EXPECT_EQ(header.text(),
+                  title + " page " + std::to_string(page) + " of " + std::to_string(layout.pages));
+    }
+}
+
+// The first line printed below the first page's header, on any page.
+std::string firstPrinted(const std::string& pdf) {
+    const std::vector<PdfLine> lines = readPdf(pdf).lines();
+    return lines.size() < 2 ? std::string() : lines[1].text();
 }
 
 class PrintCommandTest : public RealDataTest {
@@ -178,6 +209,9 @@ TEST_F(PrintCommandTest, TheChapterPrintsItsHeadingThenEachVerseAsAParagraphWith
     ASSERT_FALSE(layout.stepsBetween.empty());
     EXPECT_EQ(layout.lines[1].text().rfind("1 In the beginning", 0), 0u);
     expectPageGeometry(layout);
+    EXPECT_EQ(layout.pages, 2);
+    expectHeaders(layout, "Genesis 1 - Authorized Version");
+    EXPECT_EQ(pdfTitle(pdf), "Genesis 1 - Authorized Version");
     EXPECT_EQ(pdfFonts(pdf).size(), 1u);
     EXPECT_NE(pdfFonts(pdf)[0].find("LiberationSerif"), std::string::npos);
     EXPECT_TRUE(messages.empty());
@@ -205,6 +239,8 @@ TEST_F(PrintCommandTest, TheClipboardWithRemoveBracesPrintsItsLinesWithoutBraces
     ASSERT_EQ(layout.stepsBetween.size(), 2u);
     EXPECT_NEAR(layout.stepsBetween[0], layout.stepsBetween[1], Tolerance);
     expectPageGeometry(layout);
+    // Another program's text, as far as the reader knows.
+    expectHeaders(layout, "Clipboard");
 }
 
 TEST_F(PrintCommandTest, TheVersesFoundForLoveRunOverSeveralPagesWithinThePrintableArea) {
@@ -229,6 +265,100 @@ TEST_F(PrintCommandTest, TheVersesFoundForLoveRunOverSeveralPagesWithinThePrinta
     EXPECT_GE(layout.pages, 5);
     EXPECT_EQ(layout.paragraphs, expected);
     expectPageGeometry(layout);
+    const std::string title =
+        "Search: love (" + std::to_string(found.size()) + " verses) - Authorized Version";
+    expectHeaders(layout, title);
+    EXPECT_EQ(pdfTitle(pdf), title);
+}
+
+// What each source prints under, on every page and as the document's name.
+TEST_F(PrintCommandTest, EachPageAndTheDocumentNameWhatWasPrinted) {
+    ReaderSession s(dir_);
+    const std::string kjv = " - Authorized Version";
+    auto copy = [&](int command, int source) {
+        runExportDialog(s.window(), command,
+                        [&](Dialog& d) { chooseExport(d, source, false, false); });
+    };
+    auto selectVerses = [&](int first, int last) {
+        const std::string pane = s.window().paneText(MaxExportText);
+        std::size_t begin = 0, end = 0;
+        for (int line = 1; line < first; ++line) {
+            begin = pane.find("\r\n", begin) + 2;
+        }
+        end = begin;
+        for (int line = first; line <= last; ++line) {
+            end = pane.find("\r\n", end) + 2;
+        }
+        // A selection from the middle of the first verse to the end of the last.
+        s.window().setEditSelection(mw::TextPane, static_cast<int>(begin) + 3,
+                                    static_cast<int>(end) - 2);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        int source;
+        std::string title;
+    } cases[] = {
+        {"chapter", [&] { s.goTo("Exodus", 20, 1); }, ed::SourceChapter, "Exodus 20" + kjv},
+        {"one verse", [&] { s.goTo("John", 3, 16); }, ed::SourceSelection, "John 3:16" + kjv},
+        {"verses",
+         [&] {
+             s.goTo("Psalms", 23, 1);
+             selectVerses(2, 4);
+         },
+         ed::SourceSelection, "Psalms 23:2-4" + kjv},
+        {"nothing selected",
+         [&] {
+             s.goTo("Psalms", 23, 1);
+             s.window().setEditSelection(mw::TextPane, 5, 5);
+         },
+         ed::SourceSelection, "Psalms 23" + kjv},
+        {"two words",
+         [&] {
+             s.window().setControlText(mw::SecondWord, "lamb");
+             s.window().checkRadioButton(mw::RadioAnd, mw::RadioAndNot, mw::RadioAnd);
+             showFound(s, "blood");
+         },
+         ed::SourceFound, ""},
+        {"the list filled otherwise",
+         [&] {
+             fillFoundList(s.window(), {"Genesis 1:1", "John 1:1"});
+         },
+         ed::SourceFound, "Verses Found (2 verses)" + kjv},
+        {"copied chapter",
+         [&] {
+             s.goTo("Ruth", 1, 1);
+             copy(mw::CmdCopy, ed::SourceChapter);
+         },
+         ed::SourceClipboard, "Ruth 1" + kjv},
+        {"appended verses",
+         [&] {
+             s.goTo("Ruth", 1, 16);
+             copy(mw::CmdCopy, ed::SourceSelection);
+             s.goTo("Ruth", 1, 17);
+             copy(mw::CmdAppend, ed::SourceSelection);
+         },
+         ed::SourceClipboard, "Ruth 1:16" + kjv + "; Ruth 1:17" + kjv},
+        {"changed since",
+         [&] {
+             copy(mw::CmdCopy, ed::SourceChapter);
+             putClipboardText("other");
+         },
+         ed::SourceClipboard, "Clipboard"},
+    };
+    for (Case& c : cases) {
+        c.before();
+        if (c.title.empty()) {
+            c.title = "Search: blood And lamb (" +
+                      std::to_string(s.window().foundReferences().size()) + " verses)" + kjv;
+        }
+        print(s, c.source, false, false);
+        const PdfContent content = readPdf(pdf);
+        ASSERT_TRUE(content.ok) << c.name << ": " << content.error;
+        expectHeaders(layoutOf(content, {}), c.title);
+        EXPECT_EQ(pdfTitle(pdf), c.title) << c.name;
+        std::filesystem::remove(pdf);
+    }
 }
 
 TEST_F(PrintCommandTest, WhileItPrintsOnlyThePrintingDialogTakesInput) {
@@ -295,9 +425,7 @@ TEST_F(PrintCommandTest, PrintSetupChoosesThePrinterOfTheNextPrint) {
     AnswerPrintDialog answer([](PrintDialogRequest&) { return true; });
     runExportDialog(s.window(), mw::CmdPrint,
                     [](Dialog& d) { chooseExport(d, ed::SourceChapter, false, false); });
-    const PdfContent content = readPdf(chosen);
-    ASSERT_TRUE(content.ok) << content.error;
-    EXPECT_EQ(content.lines().front().text(), "Genesis 1");
+    EXPECT_EQ(firstPrinted(chosen), "Genesis 1");
 }
 
 TEST_F(PrintCommandTest, AFullListOfVersesFoundPrintsEveryVerseToTheLast) {
@@ -320,16 +448,41 @@ TEST_F(PrintCommandTest, AFullListOfVersesFoundPrintsEveryVerseToTheLast) {
     print(s, ed::SourceFound, true, false);
     EXPECT_TRUE(messages.empty()) << messages.last().text;
     // pdftotext's plain text, its lines joined by blanks (a thousand pages are
-    // too many for the word boxes).
+    // too many for the word boxes), the pages' headers taken out and counted.
+    const std::string title = "Verses Found (8000 verses) - Authorized Version";
     std::string text;
+    std::vector<std::string> pageNumbers;
     {
         FILE* out = popen(("pdftotext -enc Latin1 '" + pdf + "' - 2>/dev/null").c_str(), "r");
         ASSERT_NE(out, nullptr);
+        std::string line;
+        const std::regex number(".*(page [0-9]+ of [0-9]+)$");
+        auto take = [&] {
+            std::smatch m;
+            if (std::regex_match(line, m, number)) {
+                pageNumbers.push_back(m[1]);
+                line = line.substr(0, line.size() - m[1].length());
+                stripTrailing(' ', line);
+            }
+            if (line != title) {
+                text += line + " ";
+            }
+            line.clear();
+        };
         for (int c; (c = fgetc(out)) != EOF;) {
-            text += c == '\n' || c == '\f' ? ' ' : static_cast<char>(c);
+            if (c == '\n' || c == '\f') {
+                take();
+            } else {
+                line += static_cast<char>(c);
+            }
         }
+        take();
         pclose(out);
     }
+    ASSERT_GT(pageNumbers.size(), 100u);
+    const std::string pages = std::to_string(pageNumbers.size());
+    EXPECT_EQ(pageNumbers.front(), "page 1 of " + pages);
+    EXPECT_EQ(pageNumbers.back(), "page " + pages + " of " + pages);
     squeezeSpaces(text);
     stripTrailing(' ', text);
     std::string lastVerse;
@@ -392,7 +545,7 @@ TEST_F(PrintCommandTest, PrintSetupOffersPrinterAndPageAndItsOkPrintsNothing) {
     ASSERT_TRUE(content.ok) << content.error;
     EXPECT_NEAR(content.pageWidth, 792, 1);  // Letter across
     EXPECT_NEAR(content.pageHeight, 612, 1);
-    EXPECT_EQ(content.lines().front().text(), "Genesis 1");
+    EXPECT_EQ(firstPrinted(chosen), "Genesis 1");
 }
 
 // Printed on a page whose margins the print dialog left at nothing.

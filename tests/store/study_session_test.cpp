@@ -52,6 +52,32 @@ class StudySessionTest : public storetest::StoreTest {
     StudySession session_{questions_};
 };
 
+// What a printed list of the verses found is headed by.
+TEST_F(StudySessionTest, AnOutcomeNamesItsSearch) {
+    struct Case {
+        const char* topic;
+        const char* phrase;
+        const char* first;
+        const char* second;
+        int op;
+        bool within;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"Love", "in the beginning", "light", "", OpOr, false, "Topic: Love"},
+        {"All Topics", "in the beginning", "light", "", OpOr, false,
+         "Search: \"in the beginning\""},
+        {"All Topics", "", "light", "", OpOr, false, "Search: light"},
+        {"All Topics", "", "love", "light", OpAnd, false, "Search: love And light"},
+        {"All Topics", "", "love", "light", OpOr, false, "Search: love Or light"},
+        {"All Topics", "", "love", "light", OpAndNot, true,
+         "Search: love And Not light, within the verses found before"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(panel(c.topic, c.phrase, c.first, c.second, c.op, c.within).title, c.title);
+    }
+}
+
 TEST_F(StudySessionTest, TheTopicWinsThenThePhraseThenTheWords) {
     const RefList love{ref(43, 3, 16), ref(62, 4, 7), ref(62, 4, 8)};
     const RefList beginning{ref(1, 1, 1), ref(43, 1, 1), ref(43, 1, 2)};

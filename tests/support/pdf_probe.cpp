@@ -128,3 +128,19 @@ std::vector<std::string> pdfFonts(const std::string& path) {
     }
     return fonts;
 }
+
+std::string pdfTitle(const std::string& path) {
+    QByteArray out;
+    std::string error;
+    if (!run("pdfinfo",
+             {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QString::fromStdString(path)}, out,
+             error)) {
+        return {};
+    }
+    for (const QString& row : QString::fromUtf8(out).split('\n')) {
+        if (row.startsWith(QStringLiteral("Title:"))) {
+            return row.mid(6).trimmed().toStdString();
+        }
+    }
+    return {};
+}

@@ -40,5 +40,7 @@ struct PdfContent {
 };
 
 PdfContent readPdf(const std::string& path);
+// The document's title as pdfinfo shows it, in UTF-8; empty when it has none.
+std::string pdfTitle(const std::string& path);
 // The font names that pdffonts lists ("ABCDEF+LiberationSerif"), or empty.
 std::vector<std::string> pdfFonts(const std::string& path);

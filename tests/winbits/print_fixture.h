@@ -12,6 +12,8 @@
 
 #include "platform/dialog.h"
 #include "platform/printer.h"
+#include "winbits/print_engine.h"
+#include "winbits/print_pages.h"
 
 // While it lives, the print dialog is answered by hook.
 class AnswerPrintDialog {
@@ -55,6 +57,17 @@ inline const double TestTopPt = testPrintableArea().top();
 inline const double TestBottomPt = testPrintableArea().top() + testPrintableArea().height();
 inline const double TestUnitX = testPrintableArea().width() / 2400.0;
 inline const double TestUnitY = testPrintableArea().height() / 3150.0;
+
+// The band that a page's header takes on the test page, in logical units: a
+// headed page's content begins that far down.
+inline int testHeadingBand() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageLayout(testPageLayout());
+    PrinterDevice dc(std::move(printer));
+    setPageMapping(dc);
+    return HeadedPages(dc, "", 1).band();
+}
 
 // The "Printing" dialog while a job runs, or null.
 inline Dialog* printingDialog() {

@@ -15,6 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/winbits/print_fixture.h"
 #include "tests/winbits/recording_print_device.h"
+#include "winbits/print_pages.h"
 #include "winbits/print_text.h"
 
 namespace {
@@ -164,6 +165,105 @@ TEST_F(PrintJobTest, CancelledJobToPdfStillEndsTheDocument) {
     const PdfContent content = readPdf(pdf);
     ASSERT_TRUE(content.ok) << content.error;
     EXPECT_EQ(content.allText(), "p1w1 p1w2 p1w3 p1w4 p1w5 p1w6");
+}
+
+// Paragraphs of 200 words "wN", enough for pages of their own.
+void printParagraphs(PrintDevice& dc, int paragraphs) {
+    auto font = createFont(dc, "Times New Roman", 12, 0);
+    int y = PageTop;
+    for (int p = 0; p < paragraphs && !printAborted(); ++p) {
+        std::string text;
+        for (int w = 1; w <= 200; ++w) {
+            text += "w" + std::to_string(w) + " ";
+        }
+        int nextY = 0;
+        printParagraph(y, dc, text, font.get(), 50, 2350, nextY);
+        y = nextY + 20;
+    }
+}
+
+TEST_F(PrintJobTest, AHeadedJobCountsItsPagesThenHeadsEachWithItsTitleAndPageNOfM) {
+    RecordingPrintDevice* dc = nullptr;
+    std::shared_ptr<RecordingPrintDevice::Record> record;
+    AnswerPrintDialog answer(okOnto(dc, &record));
+    int runs = 0;
+    const std::string title = "Genesis 1 - Authorized Version";
+    EXPECT_EQ(printJob(
+                  &window,
+                  [&](QWidget*, PrintDevice& device) {
+                      ++runs;
+                      printParagraphs(device, 40);
+                  },
+                  title),
+              1);
+    EXPECT_EQ(runs, 2);
+    ASSERT_FALSE(record->drawn.empty());
+    const int pages = record->drawn.back().page;
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(record->steps.front(), "start " + title);
+    EXPECT_EQ(record->steps.back(), "end document");
+    // Character cells of 10 by 40 with a leading of 10: the header takes a band
+    // of 20 + 50 + 20 units, and the text below keeps its y = 20 under it.
+    const int band = PageTop + RecordingPrintDevice::LineHeight + HeadingGap;
+    std::vector<std::vector<std::string>> headers(static_cast<std::size_t>(pages));
+    for (const auto& d : record->drawn) {
+        if (d.viewport.top() == 0) {
+            EXPECT_EQ(d.y, PageTop) << d.text;
+            headers[static_cast<std::size_t>(d.page - 1)].push_back(d.text);
+            if (d.text.rfind("page ", 0) == 0) {
+                EXPECT_EQ(d.x + RecordingPrintDevice::CharWidth * int(d.text.size()), 2350);
+            } else {
+                EXPECT_EQ(d.x, 50);
+            }
+        } else {
+            EXPECT_EQ(d.viewport, QRect(0, band, 2400, 3150)) << d.text;
+            EXPECT_LT(d.y + RecordingPrintDevice::LineHeight, 3150 - band);
+        }
+    }
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(headers[static_cast<std::size_t>(page - 1)],
+                  (std::vector<std::string>{
+                      title, "page " + std::to_string(page) + " of " + std::to_string(pages)}));
+    }
+}
+
+TEST_F(PrintJobTest, ATitleTooLongForTheHeaderIsCutBeforeThePageNumber) {
+    RecordingPrintDevice dc;
+    setPageMapping(dc);
+    const std::string title(300, 'x');
+    HeadedPages pages(dc, title, 12);
+    setPageMapping(pages);
+    pages.textOut(50, 20, "text");
+    ASSERT_GE(dc.record->drawn.size(), 2u);
+    const std::string shown = dc.record->drawn[0].text;
+    EXPECT_EQ(shown, std::string(shown.size() - 3, 'x') + "...");
+    // It ends four spaces before "page 1 of 12".
+    EXPECT_EQ(50 + RecordingPrintDevice::CharWidth * int(shown.size() + 4),
+              2350 - RecordingPrintDevice::CharWidth * int(std::string("page 1 of 12").size()));
+    EXPECT_EQ(dc.record->drawn[1].text, "page 1 of 12");
+}
+
+TEST_F(PrintJobTest, CancelWhileThePagesAreCountedDrawsNothing) {
+    RecordingPrintDevice* dc = nullptr;
+    std::shared_ptr<RecordingPrintDevice::Record> record;
+    AnswerPrintDialog answer(okOnto(dc, &record));
+    int runs = 0;
+    EXPECT_EQ(printJob(
+                  &window,
+                  [&](QWidget*, PrintDevice& device) {
+                      if (++runs == 1) {
+                          QMetaObject::invokeMethod(printingDialog()->button(IdCancel),
+                                                    &QAbstractButton::click, Qt::QueuedConnection);
+                      }
+                      printParagraphs(device, 40);
+                  },
+                  "Genesis 1"),
+              1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(record->drawn.empty());
+    EXPECT_EQ(record->steps, (std::vector<std::string>{"start Genesis 1", "end document"}));
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(printingDialog(), nullptr);
 }
 
 TEST_F(PrintJobTest, ThePrinterChosenInPrintSetupServesTheNextPrintOnly) {

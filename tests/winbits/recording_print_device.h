@@ -26,6 +26,7 @@ class RecordingPrintDevice final : public PrintDevice {
         int y = 0;
         std::string text;
         std::string family;  // of the font selected when drawn ("" for none)
+        QRect viewport;      // the mapping's viewport when drawn
     };
 
     RecordingPrintDevice(int widthPixels = 2400, int heightPixels = 3150, int heightMm = 267)
@@ -103,7 +104,8 @@ class RecordingPrintDevice final : public PrintDevice {
             beforeText(std::string(text));
         }
         record->drawn.push_back({page, x, y, std::string(text),
-                                 selected_ ? selected_->family().toStdString() : std::string()});
+                                 selected_ ? selected_->family().toStdString() : std::string(),
+                                 viewport_});
     }
 
   private:
