@@ -279,19 +279,18 @@ TEST_F(PrintCommandTest, EachPageAndTheDocumentNameWhatWasPrinted) {
         runExportDialog(s.window(), command,
                         [&](Dialog& d) { chooseExport(d, source, false, false); });
     };
+    // A selection from the fourth character of verse first to the second of
+    // verse last, in the pane as it shows the chapter.
     auto selectVerses = [&](int first, int last) {
-        const std::string pane = s.window().paneText(MaxExportText);
-        std::size_t begin = 0, end = 0;
-        for (int line = 1; line < first; ++line) {
-            begin = pane.find("\r\n", begin) + 2;
-        }
-        end = begin;
-        for (int line = first; line <= last; ++line) {
-            end = pane.find("\r\n", end) + 2;
-        }
-        // A selection from the middle of the first verse to the end of the last.
-        s.window().setEditSelection(mw::TextPane, static_cast<int>(begin) + 3,
-                                    static_cast<int>(end) - 2);
+        const std::string pane = s.window().controlText(mw::TextPane);
+        auto lineStart = [&](int verse) {
+            std::size_t at = 0;
+            for (int line = 1; line < verse; ++line) {
+                at = pane.find("\r\n", at) + 2;
+            }
+            return static_cast<int>(at);
+        };
+        s.window().setEditSelection(mw::TextPane, lineStart(first) + 3, lineStart(last) + 1);
     };
     struct Case {
         const char* name;
@@ -307,6 +306,12 @@ TEST_F(PrintCommandTest, EachPageAndTheDocumentNameWhatWasPrinted) {
              selectVerses(2, 4);
          },
          ed::SourceSelection, "Psalms 23:2-4" + kjv},
+        {"verses with words marked",
+         [&] {
+             showFound(s, "beginning");
+             selectVerses(1, 3);
+         },
+         ed::SourceSelection, "Genesis 1:1-3" + kjv},
         {"nothing selected",
          [&] {
              s.goTo("Psalms", 23, 1);
