@@ -160,6 +160,8 @@ class Dialog : public QDialog {
   protected:
     // Set-up after the controls exist, before the window is first shown.
     virtual void setupWindow() {}
+    // Puts every control where the template and the window's size place it.
+    void placeControls();
     // Default: IdOk and IdCancel close the dialog with that result.
     virtual void command(int id);
     virtual void notify(int id, Notify code);
@@ -194,7 +196,6 @@ class Dialog : public QDialog {
     QSize shrinkLimit() const;
     void applyMinimumSize();
     void connectControl(const Control& c);
-    void placeControls();
     const Control* find(int id) const;
     // Fires the command of an accelerator key meant for this window; true when
     // the key is taken.

@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
-#include <QPainter>
 #include <QPaintEvent>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QPainter>
 #include <QScrollBar>
 #include <QString>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +17,9 @@ QColor markBackground(const QPalette& palette) {
     const QColor base = palette.color(QPalette::Active, QPalette::Base);
     const QColor accent = palette.color(QPalette::Active, QPalette::Highlight);
     constexpr double Accent = 0.4;
-    auto mix = [](int a, int b) { return static_cast<int>(std::lround(a * (1 - Accent) + b * Accent)); };
+    auto mix = [](int a, int b) {
+        return static_cast<int>(std::lround(a * (1 - Accent) + b * Accent));
+    };
     return QColor(mix(base.red(), accent.red()), mix(base.green(), accent.green()),
                   mix(base.blue(), accent.blue()));
 }

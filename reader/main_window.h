@@ -20,6 +20,8 @@
 
 class BibleDictionary;
 class ComparePane;
+class HitsPerBookPane;
+class QToolButton;
 class QLineEdit;
 class QMenu;
 class Bible;
@@ -95,6 +97,15 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // names of the version open; the selection stays.
     void renameFoundList();
     const RefList& foundReferences() const override { return foundRefs_; }
+    // The verses of the list's rows, read as the rows are drawn.
+    const FoundVerseTexts& foundVerseTexts() const { return foundTexts_; }
+    // Hits per book beside the list (View > Hits per Book): open or closed,
+    // kept between runs.
+    void showHitsPerBook(bool show);
+    bool isHitsPerBookShown() const;
+    HitsPerBookPane* hitsPerBookPane() const { return hitsPane_; }
+    // The list's row (a book's first hit) chosen, scrolled to the top and shown.
+    void showFirstHitOfBook(std::size_t row);
     // What a search found: the list filled, its first verse shown and the
     // count; then, or instead, the outcome's message.
     void showOutcome(const SearchOutcome& outcome);
@@ -219,6 +230,10 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void showPaneMarks(const std::string& shown, std::string marked);
     bool paneMarksShown() const;
     void setupPaneCopy();
+    // The list's rows and the hits per book: made at set-up, filled with the list.
+    void setupSearchResults();
+    void foundListFilled();
+    void placeHitsPerBook();
     void resetAfterMissingChapter(Reference ref);
     // Shows ref's chapter without making it the kept place; false when the
     // version cannot give it (said in a message).
@@ -308,4 +323,7 @@ class MainWindow final : public Dialog, public ReaderWindow {
     std::string foundTitle_;
     std::string clipboardText_;
     std::string clipboardTitle_;
+    FoundVerseTexts foundTexts_;
+    HitsPerBookPane* hitsPane_ = nullptr;  // owned by the window as its Qt child
+    QToolButton* hitsButton_ = nullptr;    // likewise
 };

@@ -82,6 +82,8 @@ inline constexpr int CmdSearchForWord = 1414;
 inline constexpr int CmdCompareVerse = 1415;
 inline constexpr int CmdFirstCompare = 1400;  // the commands above, 1400 to 1449
 inline constexpr int CmdLastCompare = 1449;
+// View > Hits per Book: the hits of the last search counted per book.
+inline constexpr int CmdHitsPerBook = 1600;
 inline constexpr int CmdFirstAddedVersion = 400;
 inline constexpr int CmdLastAddedVersion = 499;
 

@@ -78,6 +78,9 @@ void MainWindow::command(int id) {
         case mw::CmdZoomReset:
             zoomCommand(id);
             return;
+        case mw::CmdHitsPerBook:
+            showHitsPerBook(!isHitsPerBookShown());
+            return;
         case mw::CmdGoTo:
             openGoToField();
             return;

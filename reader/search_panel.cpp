@@ -169,6 +169,7 @@ void MainWindow::fillFoundList(const RefList& refs) {
     }
     enableControl(mw::FoundList, true);
     enableControl(mw::RadioFound, true);
+    foundListFilled();
     list->setUpdatesEnabled(true);
 }
 
@@ -182,6 +183,7 @@ void MainWindow::renameFoundList() {
             list->item(static_cast<int>(i))->setText(toQt(formatReference(bible, ref)));
         }
     }
+    foundListFilled();
 }
 
 void MainWindow::addTopicName(const std::string& name) {

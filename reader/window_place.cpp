@@ -98,6 +98,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     Dialog::resizeEvent(event);
+    placeHitsPerBook();
     if (inNormalState(*this) && isVisible()) {
         userPlace_ = geometry();
     }

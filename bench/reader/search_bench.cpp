@@ -1,6 +1,7 @@
-// The word search's speed goals on the real data set: from OK until the first
-// verse found is shown with its words marked, for "love" (281 verses) and for
-// "lord" or "god", which fills the "Verses Found" list with 8000 entries.
+// The word search's speed goals on the real data set: from OK until the list is
+// drawn, its rows with their verses, and the first verse found is shown with
+// its words marked, for "love" (281 verses) and for "lord" or "god", which
+// fills the "Verses Found" list with 8000 entries (goal: 30 ms).
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,13 @@ void okUntilShown(benchmark::State& state, const std::string& first, const std::
         w.paneSelection(1024).find(marked) == std::string::npos) {
         state.SkipWithError("the first verse found was not shown with its word marked");
     }
+    // The rows in view were drawn with their verses, a chapter read for each
+    // chapter among them.
+    if (w.foundVerseTexts().chaptersRead() == 0) {
+        state.SkipWithError("the list's rows were not drawn with their verses");
+    }
     state.counters["entries"] = w.listBox(mw::FoundList)->count();
+    state.counters["row_chapters_read"] = static_cast<double>(w.foundVerseTexts().chaptersRead());
     state.counters["list_paints_per_ok"] =
         static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
 }

@@ -30,7 +30,7 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
         {"&Edit", {"&Copy...", "&Append..."}},
         {"V&iew",
          {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0", "",
-          "&Compare Versions\tCtrl+Shift+C"}},
+          "&Compare Versions\tCtrl+Shift+C", "&Hits per Book"}},
         {"&Go",
          {"&Go to Reference\tCtrl+L", "", "&Next Chapter\tAlt+PgDown",
           "&Previous Chapter\tAlt+PgUp", "", "&Back\tAlt+Left", "&Forward\tAlt+Right"}},
@@ -46,8 +46,7 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
           "1898 &Young's Literal Translation\tCtrl+Y",
           "&Weymouth New Testament in Modern Speech\tCtrl+W",
           "&Matthew Henry's Concise Commentary\tCtrl+M",
-          "Easton's 1897 Bible Dictionary (or Double Click)\tCtrl+E", "",
-          "Add a &Translation..."}},
+          "Easton's 1897 Bible Dictionary (or Double Click)\tCtrl+E", "", "Add a &Translation..."}},
         {"&Help", {"&How To...\tF1", "&About..."}},
     };
     const QList<QAction*> popups = s.window().menuBar()->actions();

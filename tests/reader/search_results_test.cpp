@@ -12,10 +12,17 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "platform/text_form.h"
 #include "platform/text_pane.h"
+#include "reader/hits_per_book_pane.h"
+#include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "tests/reader/reader_fixture.h"
 
@@ -121,6 +128,132 @@ TEST_F(SearchResults, CopyOfThePaneKeepsTheMarkedWordsInBraces) {
         QTest::sendKeyEvent(QTest::Click, pane, Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
         EXPECT_EQ(fromQt(QApplication::clipboard()->text()), c.copied);
     }
+}
+
+// Searches first OR second as typed into the two word fields.
+void searchEither(ReaderSession& s, const std::string& first, const std::string& second) {
+    for (auto [id, word] : {std::pair{mw::FirstWord, first}, std::pair{mw::SecondWord, second}}) {
+        QLineEdit* field = s.window().lineEdit(id);
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, toQt(word));
+    }
+    s.click(IdOk);
+}
+
+// The tooltip a row of the list gives when the mouse rests on it.
+std::string rowTip(QListWidget* list, int row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    QHelpEvent help(QEvent::ToolTip, rect.center(), list->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(list->viewport(), &help);
+    const std::string tip = fromQt(QToolTip::text());
+    QToolTip::hideText();
+    return tip;
+}
+
+TEST_F(SearchResults, EachRowShowsItsVerseWithTheWordsMarkedAndStaysAReference) {
+    ReaderSession s(dir_);
+    search(s, "beginning");
+    QListWidget* list = s.window().listBox(mw::FoundList);
+    ASSERT_GE(list->count(), 2);
+    // What keys, copy, print and screen readers take: the reference alone.
+    EXPECT_EQ(fromQt(list->item(0)->text()), "Genesis 1:1");
+    // Ctrl+C in the list copies the reference of the row chosen.
+    QApplication::clipboard()->clear();
+    QTest::sendKeyEvent(QTest::Click, list, Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
+    EXPECT_EQ(fromQt(QApplication::clipboard()->text()), "Genesis 1:1");
+    EXPECT_EQ(rowTip(list, 0),
+              "<p>Genesis 1:1  In the beginning God created the heaven and the earth.</p>");
+
+    // The row is drawn with its verse after the reference, the word on the
+    // mark background.
+    const QImage shot = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->item(0));
+    const int afterReference = row.left() + list->fontMetrics().horizontalAdvance("Genesis 1:1  ");
+    const QRgb back = list->palette().color(QPalette::Highlight).rgb();
+    const QRgb mark = markBackground(list->palette()).rgb();
+    int text = 0;
+    int marked = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = afterReference; x <= row.right() && x < shot.width(); ++x) {
+            text += shot.pixel(x, y) != back ? 1 : 0;
+            marked += shot.pixel(x, y) == mark ? 1 : 0;
+        }
+    }
+    EXPECT_GT(text, 100);
+    EXPECT_GT(marked, 100);
+}
+
+TEST_F(SearchResults, EightThousandRowsReadOnlyTheChaptersOfTheRowsDrawn) {
+    ReaderSession s(dir_);
+    searchEither(s, "God", "lord");
+    QListWidget* list = s.window().listBox(mw::FoundList);
+    ASSERT_EQ(list->count(), 8000);
+    list->viewport()->repaint();
+    std::set<std::pair<int, int>> chapters;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->visualItemRect(list->item(row)).intersects(list->viewport()->rect())) {
+            const Reference ref = s.window().foundReferences()[static_cast<std::size_t>(row)];
+            chapters.insert({ref.book, ref.chapter});
+        }
+    }
+    ASSERT_FALSE(chapters.empty());
+    EXPECT_EQ(s.window().foundVerseTexts().chaptersRead(), chapters.size());
+}
+
+TEST_F(SearchResults, HitsPerBookCountsTheListAndABookLeadsToItsFirstHit) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    search(s, "faith");
+    EXPECT_FALSE(w.isHitsPerBookShown());
+    w.sendCommand(mw::CmdHitsPerBook);
+    processEvents();
+    ASSERT_TRUE(w.isHitsPerBookShown());
+    EXPECT_TRUE(w.isMenuItemChecked(mw::CmdHitsPerBook));
+    QTreeWidget* table = w.hitsPerBookPane()->table();
+    ASSERT_TRUE(table->isVisible());
+    // Beside the list, not over it.
+    QListWidget* list = w.listBox(mw::FoundList);
+    EXPECT_LE(list->geometry().right(), w.hitsPerBookPane()->geometry().left());
+
+    // Each book once, in order, counted as the list holds its verses.
+    std::map<std::string, int> counted;
+    std::vector<std::string> order;
+    for (int row = 0; row < list->count(); ++row) {
+        const std::string ref = fromQt(list->item(row)->text());
+        const std::string book = ref.substr(0, ref.rfind(' '));
+        if (counted[book]++ == 0) {
+            order.push_back(book);
+        }
+    }
+    ASSERT_EQ(table->topLevelItemCount(), static_cast<int>(order.size()));
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        const std::string book = fromQt(table->topLevelItem(i)->text(0));
+        EXPECT_EQ(book, order[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(table->topLevelItem(i)->text(1).toInt(), counted[book]) << book;
+    }
+    EXPECT_EQ(counted["Romans"], 34);
+
+    // A click on Romans: its first hit chosen in the list and shown.
+    QTreeWidgetItem* romans = table->findItems(QStringLiteral("Romans"), Qt::MatchExactly)[0];
+    table->scrollToItem(romans);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(romans).center());
+    processEvents();
+    EXPECT_EQ(fromQt(list->currentItem()->text()), "Romans 1:5");
+    EXPECT_EQ(s.labelText(mw::StatusText), "Romans 1");
+    EXPECT_EQ(s.markedSelection().find("{faith}") != std::string::npos, true);
+    EXPECT_EQ(s.focusWidget(), list);
+
+    // Closed by its own button, and the list has its width back.
+    const int narrow = list->width();
+    auto* close = w.hitsPerBookPane()->findChild<QToolButton*>();
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    processEvents();
+    EXPECT_FALSE(w.isHitsPerBookShown());
+    EXPECT_FALSE(w.isMenuItemChecked(mw::CmdHitsPerBook));
+    EXPECT_GT(list->width(), narrow);
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ TEST_F(FoundVersesTest, ACommentaryRowHasNoText) {
 }
 
 TEST(HitsPerBook, CountsEachBookAndFindsItsFirstRow) {
-    const RefList refs = {ref(1, 1, 1),  ref(1, 1, 3),  ref(1, 2, 2),  ref(19, 23, 1),
+    const RefList refs = {ref(1, 1, 1),  ref(1, 1, 3),   ref(1, 2, 2),   ref(19, 23, 1),
                           ref(43, 1, 1), ref(43, 3, 16), ref(66, 22, 21)};
-    EXPECT_EQ(hitsPerBook(refs), (std::vector<BookHits>{
-                                     {1, 3, 0}, {19, 1, 3}, {43, 2, 4}, {66, 1, 6}}));
+    EXPECT_EQ(hitsPerBook(refs),
+              (std::vector<BookHits>{{1, 3, 0}, {19, 1, 3}, {43, 2, 4}, {66, 1, 6}}));
     EXPECT_EQ(hitsPerBook({}), std::vector<BookHits>{});
     // A list out of order still counts each book once, at its first row.
     EXPECT_EQ(hitsPerBook({ref(43, 1, 1), ref(1, 1, 1), ref(43, 2, 1)}),
