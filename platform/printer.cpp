@@ -49,7 +49,7 @@ PrintDialogHook setPrintDialogHook(PrintDialogHook hook) {
     return previous;
 }
 
-bool runPrintDialog(PrintSettings& settings) {
+std::unique_ptr<QPrinter> recordPrinter(const PrintSettings& settings) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (settings.deviceNames) {
         applyNames(*printer, *settings.deviceNames);
@@ -57,6 +57,11 @@ bool runPrintDialog(PrintSettings& settings) {
     if (settings.deviceMode) {
         applyMode(*printer, *settings.deviceMode);
     }
+    return printer;
+}
+
+bool runPrintDialog(PrintSettings& settings) {
+    std::unique_ptr<QPrinter> printer = recordPrinter(settings);
     if (!(settings.flags & pd::UseDevModeCopies)) {
         printer->setCopyCount(settings.copies);
     }
@@ -127,7 +132,12 @@ QPoint mapDeviceToLogical(QPoint device, QRect window, QRect viewport) {
 
 // ---- PrinterDevice ----
 
-PrinterDevice::PrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+PrinterDevice::PrinterDevice(std::unique_ptr<QPrinter> printer)
+    : owned_(std::move(printer)), printer_(owned_.get()) {
+    updateFont();
+}
+
+PrinterDevice::PrinterDevice(QPrinter& printer) : printer_(&printer) {
     updateFont();
 }
 
@@ -175,7 +185,7 @@ void PrinterDevice::setAbortProcedure(std::function<bool()> procedure) {
 
 bool PrinterDevice::startDocument(const std::string& name) {
     printer_->setDocName(QString::fromLatin1(name.data(), qsizetype(name.size())));
-    if (!painter_.begin(printer_.get())) {
+    if (!painter_.begin(printer_)) {
         return false;
     }
     pagePending_ = false;
@@ -240,7 +250,7 @@ void PrinterDevice::updateFont() {
             font_.setStretch(std::clamp(stretch, 1, 4000));
         }
     }
-    metrics_ = std::make_unique<QFontMetricsF>(font_, printer_.get());
+    metrics_ = std::make_unique<QFontMetricsF>(font_, printer_);
     painterFontCurrent_ = false;
 }
 

@@ -57,6 +57,10 @@ struct PrintSettings {
     std::unique_ptr<PrintDevice> deviceContext;
 };
 
+// A printer set to the record's printer and mode (the system's default
+// printer when it holds none).
+std::unique_ptr<QPrinter> recordPrinter(const PrintSettings& settings);
+
 // Shows the print dialog (the printer set-up when flags hold PrintSetup; no
 // device is handed back then). True when the user chose OK.
 bool runPrintDialog(PrintSettings& settings);
@@ -85,6 +89,8 @@ std::unique_ptr<PrintDevice> createPrinterDevice(const PrinterNames& names,
 class PrinterDevice final : public PrintDevice {
   public:
     explicit PrinterDevice(std::unique_ptr<QPrinter> printer);
+    // On a printer that another owns (the print preview's), for as long as it lives.
+    explicit PrinterDevice(QPrinter& printer);
     ~PrinterDevice() override;
 
     QPrinter& printer() { return *printer_; }
@@ -109,7 +115,8 @@ class PrinterDevice final : public PrintDevice {
     void updateFont();
     void beginPendingPage();
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> owned_;
+    QPrinter* printer_;
     QPainter painter_;
     std::function<bool()> abortProcedure_;
     QRect window_;

@@ -112,6 +112,7 @@ bool MainWindow::displayChapter(Reference ref) {
 
     enableCopy(true);
     enableMenuItem(mw::CmdPrint, true);
+    enableMenuItem(mw::CmdPrintPreview, true);
     trail().show(ref);
     showPassageInRow();
     enableMenuItem(mw::CmdBack, trail().canGoBack());

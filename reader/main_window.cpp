@@ -90,6 +90,7 @@ void MainWindow::setupWindow() {
     enableMenuItem(mw::CmdCopy, false);
     enableMenuItem(mw::CmdAppend, false);
     enableMenuItem(mw::CmdPrint, false);
+    enableMenuItem(mw::CmdPrintPreview, false);
     setupSearchResults();
 
     setTextLimit(mw::FirstWord, 30);

@@ -274,6 +274,7 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void copyCommand();
     void appendCommand();
     void printCommand();
+    void printPreviewCommand();
     void printSetupCommand();
     void topicCommand(int id);
     void dictionaryCommand();

@@ -84,6 +84,8 @@ inline constexpr int CmdFirstCompare = 1400;  // the commands above, 1400 to 144
 inline constexpr int CmdLastCompare = 1449;
 // View > Hits per Book: the hits of the last search counted per book.
 inline constexpr int CmdHitsPerBook = 1600;
+// File > Print Preview: the pages Print would print, shown before printing.
+inline constexpr int CmdPrintPreview = 1650;
 inline constexpr int CmdFirstAddedVersion = 400;
 inline constexpr int CmdLastAddedVersion = 499;
 

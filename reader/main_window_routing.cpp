@@ -64,6 +64,9 @@ void MainWindow::command(int id) {
         case mw::CmdPrint:
             printCommand();
             return;
+        case mw::CmdPrintPreview:
+            printPreviewCommand();
+            return;
         case mw::CmdPrintSetup:
             printSetupCommand();
             return;

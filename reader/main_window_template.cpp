@@ -146,6 +146,7 @@ MenuTemplate mainMenu() {
         {
             {"&File",
              {{mw::CmdPrint, "&Print...\tCtrl+P"},
+              {mw::CmdPrintPreview, "Print Pre&view..."},
               {mw::CmdPrintSetup, "P&rint setup..."},
               {0, ""},
               {mw::CmdExit, "E&xit\tAlt+X"}}},

@@ -21,6 +21,11 @@ void MainWindow::printCommand() {
     dialog.exec();
 }
 
+void MainWindow::printPreviewCommand() {
+    PrintOptionsDialog dialog(*this, PrintOptionsDialog::Preview);
+    dialog.exec();
+}
+
 void MainWindow::printSetupCommand() {
     printSetup(this);
 }

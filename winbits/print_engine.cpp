@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/dialog.h"
+#include "platform/print_preview.h"
 #include "platform/printer.h"
 #include "winbits/print_pages.h"
 #include "winbits/window_helpers.h"
@@ -185,6 +186,18 @@ int printJob(QWidget* window, const PrintRoutine& printRoutine) {
 
 int printJob(QWidget* window, const PrintRoutine& printRoutine, const std::string& title) {
     return runJob(window, printRoutine, &title);
+}
+
+void printPreview(QWidget* window, const PrintRoutine& printRoutine, const std::string& title) {
+    runPrintPreview(settingsFor(window), [&](PrintDevice& dc) {
+        // No "Printing" dialog here: nothing cancels the pages.
+        abortFlag = false;
+        setPageMapping(dc);
+        if (dc.startDocument(title)) {
+            printHeadedPages(window, dc, printRoutine, title, {});
+            dc.endDocument();
+        }
+    });
 }
 
 void printSetup(QWidget* window) {

@@ -32,6 +32,10 @@ int printJob(QWidget* window, const PrintRoutine& printRoutine);
 // runs twice, first to count the pages; a Cancel while they are counted ends
 // the document before anything is drawn.
 int printJob(QWidget* window, const PrintRoutine& printRoutine, const std::string& title);
+// The pages printJob with title would print, shown in the print preview
+// (over the printer the next printJob starts from), from which the user may
+// print them.
+void printPreview(QWidget* window, const PrintRoutine& printRoutine, const std::string& title);
 // The printer set-up: the print dialog, whose choice the next printJob starts from.
 void printSetup(QWidget* window);
 // True once the user has pressed Cancel in the "Printing" dialog of the job.

@@ -16,8 +16,10 @@ constexpr int kPoints = 12;
 
 }  // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(ReaderWindow& parent)
-    : ExportDialog(parent, exportTemplate("print", "Print", " Print:", true)) {
+PrintOptionsDialog::PrintOptionsDialog(ReaderWindow& parent, Purpose purpose)
+    : ExportDialog(parent, exportTemplate("print", purpose == Preview ? "Print Preview" : "Print",
+                                          " Print:", true)),
+      purpose_(purpose) {
     // Paper has no limit: all the verses found, the whole chapter, all the
     // clipboard's text.
     takeWhole();
@@ -36,9 +38,14 @@ void PrintOptionsDialog::command(int id) {
     buildExportText();
     // The job runs while this dialog is open; nothing is said when it prints
     // nothing.
-    printJob(
-        mainWindow().ownerWidget(),
-        [this](QWidget*, PrintDevice& dc) { printExportText(dc, exportText()); }, exportTitle());
+    const PrintRoutine routine = [this](QWidget*, PrintDevice& dc) {
+        printExportText(dc, exportText());
+    };
+    if (purpose_ == Preview) {
+        printPreview(mainWindow().ownerWidget(), routine, exportTitle());
+    } else {
+        printJob(mainWindow().ownerWidget(), routine, exportTitle());
+    }
     done(IdOk);
 }
 

@@ -10,14 +10,20 @@ class ReaderWindow;
 class PrintDevice;
 
 // OK builds the export text as Copy does and prints it on the printer the user
-// picks; "C&lipboard" is offered only once the reader has copied something.
+// picks, or, for the print preview (caption "Print Preview"), shows the pages
+// it would print; "C&lipboard" is offered only once the reader has copied
+// something.
 class PrintOptionsDialog final : public ExportDialog {
   public:
-    explicit PrintOptionsDialog(ReaderWindow& parent);
+    enum Purpose { Print, Preview };
+    explicit PrintOptionsDialog(ReaderWindow& parent, Purpose purpose = Print);
 
   protected:
     void setupWindow() override;
     void command(int id) override;
+
+  private:
+    Purpose purpose_;
 };
 
 // Prints text on dc from y = 20 in 12-point "Times New Roman": every line of it

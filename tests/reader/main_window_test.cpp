@@ -26,7 +26,8 @@ class MainWindowStart : public RealDataTest {};
 TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
     ReaderSession s(dir_);
     const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
-        {"&File", {"&Print...\tCtrl+P", "P&rint setup...", "", "E&xit\tAlt+X"}},
+        {"&File",
+         {"&Print...\tCtrl+P", "Print Pre&view...", "P&rint setup...", "", "E&xit\tAlt+X"}},
         {"&Edit", {"&Copy...", "&Append..."}},
         {"V&iew",
          {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0", "",

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -364,6 +366,58 @@ TEST_F(PrintCommandTest, EachPageAndTheDocumentNameWhatWasPrinted) {
         EXPECT_EQ(pdfTitle(pdf), c.title) << c.name;
         std::filesystem::remove(pdf);
     }
+}
+
+// File > Print Preview: the options of Print, then Qt's preview of the pages
+// that Print prints, drawn by the same print routine; printing from the
+// preview prints them.
+TEST_F(PrintCommandTest, PrintPreviewShowsThePagesPrintPrints) {
+    ReaderSession s(dir_);
+    s.goTo("Psalms", 119, 1);
+    EXPECT_EQ(s.window().menuItemText(mw::CmdPrintPreview), "Print Pre&view...");
+    print(s, ed::SourceChapter, false, false);
+    const PdfContent printed = readPdf(pdf);
+    ASSERT_TRUE(printed.ok) << printed.error;
+    ASSERT_GT(printed.pageCount, 3);
+
+    const std::string fromPreview = dir.file("from-preview.pdf");
+    struct {
+        std::string caption;
+        bool shown = false;
+        int pages = 0;
+        std::string documentName;
+    } seen;
+    runExportDialog(s.window(), mw::CmdPrintPreview, [&](Dialog& d) {
+        seen.caption = fromQt(d.windowTitle());
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            auto* pages = preview->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pages, nullptr);
+            pages->updatePreview();
+            seen.shown = preview->isVisible();
+            seen.pages = pages->pageCount();
+            seen.documentName = preview->printer()->docName().toStdString();
+            // The user prints from the preview, to a PDF file.
+            preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+            preview->printer()->setOutputFileName(QString::fromStdString(fromPreview));
+            pages->print();
+            preview->reject();
+        });
+        chooseExport(d, ed::SourceChapter, false, false);
+    });
+    EXPECT_EQ(seen.caption, "Print Preview");
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.pages, printed.pageCount);
+    EXPECT_EQ(seen.documentName, "Psalms 119 - Authorized Version");
+    const PdfContent again = readPdf(fromPreview);
+    ASSERT_TRUE(again.ok) << again.error;
+    const PrintedLayout layout = layoutOf(again, {});
+    expectHeaders(layout, "Psalms 119 - Authorized Version");
+    EXPECT_EQ(layout.pages, printed.pageCount);
+    EXPECT_EQ(again.allText(), printed.allText());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(s.window().isEnabled());
 }
 
 TEST_F(PrintCommandTest, WhileItPrintsOnlyThePrintingDialogTakesInput) {
