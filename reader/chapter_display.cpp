@@ -59,6 +59,7 @@ void MainWindow::resetAfterMissingChapter(Reference ref) {
     enableControl(mw::RadioFound, false);
     fillReferenceBoxes();
     trail().showNothing();
+    showBeside();
 }
 
 void MainWindow::showChapter(Reference ref) {
@@ -119,6 +120,7 @@ bool MainWindow::displayChapter(Reference ref) {
     enableMenuItem(mw::CmdForward, trail().canGoForward());
     // The searched words may be others with the selection where it was.
     scheduleCompareUpdate();
+    showBeside();
     return true;
 }
 

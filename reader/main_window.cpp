@@ -109,6 +109,7 @@ void MainWindow::setupWindow() {
     watchMouseButtons();
     setupGoToField();
     showStartPassage();
+    restoreSideBySide();
     postPrivate(mw::MsgFocusPhrase, mw::PhraseField);
     setMainOwner(messageOwner(this));
 }

@@ -29,6 +29,7 @@ struct SearchOutcome;
 class ReaderHost;
 class ReadingTrail;
 class UserTopics;
+class SidePane;
 
 class MainWindow final : public Dialog, public ReaderWindow {
     Q_OBJECT
@@ -204,6 +205,13 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // no larger than that screen's free area and wholly inside it.
     QRect placeOnScreen(QRect rect) const;
 
+    // ---- side by side ----
+    // View > Side by Side: opens the chapter beside another version or the
+    // commentary, or closes it; the choice is kept for the next start.
+    void sideBySideCommand();
+    // The view beside the chapter (null until first opened).
+    SidePane* sidePane() const { return sidePane_; }
+
   protected:
     void setupWindow() override;
     void changeEvent(QEvent* event) override;
@@ -294,6 +302,14 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void popupPaneMenuAtCaret();
     void lookUpWord(std::string word);
     void searchForWord(std::string word);
+
+    // Side by Side: the view made on first use, the chapter shown there too,
+    // and the choice as the last run left it.
+    SidePane* makeSidePane();
+    void showBeside();
+    void restoreSideBySide();
+    void saveSideBySideChoice();
+    SidePane* sidePane_ = nullptr;  // owned by the window as its Qt child
 
     // The Version menu item of a version's base name; 0 when it has none.
     int versionItem(const std::string& name) const;

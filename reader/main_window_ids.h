@@ -82,6 +82,8 @@ inline constexpr int CmdSearchForWord = 1414;
 inline constexpr int CmdCompareVerse = 1415;
 inline constexpr int CmdFirstCompare = 1400;  // the commands above, 1400 to 1449
 inline constexpr int CmdLastCompare = 1449;
+// View > Side by Side: the chapter beside another version or the commentary.
+inline constexpr int CmdSideBySide = 1450;
 // View > Hits per Book: the hits of the last search counted per book.
 inline constexpr int CmdHitsPerBook = 1600;
 // File > Print Preview: the pages Print would print, shown before printing.

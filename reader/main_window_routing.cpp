@@ -107,6 +107,9 @@ void MainWindow::command(int id) {
         case mw::CmdForward:
             goForward();
             return;
+        case mw::CmdSideBySide:
+            sideBySideCommand();
+            return;
         default:
             break;
     }

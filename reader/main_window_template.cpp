@@ -157,6 +157,7 @@ MenuTemplate mainMenu() {
               {mw::CmdZoomReset, "&Normal Size\tCtrl+0"},
               {0, ""},
               {mw::CmdCompareVersions, "&Compare Versions\tCtrl+Shift+C"},
+              {mw::CmdSideBySide, "&Side by Side\tCtrl+Shift+S"},
               {mw::CmdHitsPerBook, "&Hits per Book"}}},
             {"&Go",
              {{mw::CmdGoTo, "&Go to Reference\tCtrl+L"},
@@ -208,7 +209,8 @@ AcceleratorTable mainAccelerators() {
                              {"Alt+PgDown", mw::CmdNextChapterKey},
                              {"Alt+PgUp", mw::CmdPreviousChapterKey},
                              {"Alt+Left", mw::CmdBack},
-                             {"Alt+Right", mw::CmdForward}};
+                             {"Alt+Right", mw::CmdForward},
+                             {"Ctrl+Shift+S", mw::CmdSideBySide}};
     // The desktop's zoom keys (Ctrl++ and Ctrl+-, wherever the layout puts + and -).
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::ZoomIn)) {
         keys.push_back({key.toString(QKeySequence::PortableText).toStdString(), mw::CmdZoomIn});

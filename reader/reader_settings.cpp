@@ -112,3 +112,31 @@ void saveWindowPlace(const WindowPlace& place) {
     settings.setValue(WindowKey, place.normal);
     settings.setValue(MaximizedKey, place.maximized);
 }
+
+namespace {
+
+const char* const SideOpenKey = "view/sideBySide";
+const char* const SideVersionKey = "view/sideVersion";
+
+}  // namespace
+
+std::optional<SideBySideChoice> savedSideBySide() {
+    if (!settingsKept()) {
+        return std::nullopt;
+    }
+    const QSettings settings = readerSettings();
+    if (!settings.contains(SideOpenKey)) {
+        return std::nullopt;
+    }
+    return SideBySideChoice{settings.value(SideOpenKey).toBool(),
+                            settings.value(SideVersionKey).toString().toStdString()};
+}
+
+void saveSideBySide(const SideBySideChoice& choice) {
+    if (!settingsKept()) {
+        return;
+    }
+    QSettings settings = readerSettings();
+    settings.setValue(SideOpenKey, choice.open);
+    settings.setValue(SideVersionKey, QString::fromStdString(choice.version));
+}

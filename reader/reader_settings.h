@@ -2,8 +2,8 @@
 // What the reader keeps between runs, in the user's settings file
 // (~/.config/versalume/velumi.ini; tests point QSettings elsewhere; nothing is
 // kept without a home): the text
-// size, the passage and version shown when it last closed, and where the
-// window was.
+// size, the passage and version shown when it last closed, where the
+// window was, and Side by Side.
 
 #include <QRect>
 #include <QSettings>
@@ -33,3 +33,12 @@ struct WindowPlace {
 };
 std::optional<WindowPlace> savedWindowPlace();
 void saveWindowPlace(const WindowPlace& place);
+
+// View > Side by Side as the reader last left it: open or not, and the base
+// name of the version shown beside the chapter.
+struct SideBySideChoice {
+    bool open = false;
+    std::string version;
+};
+std::optional<SideBySideChoice> savedSideBySide();
+void saveSideBySide(const SideBySideChoice& choice);
