@@ -317,6 +317,11 @@ void SidePane::draw() {
         }
     }
     cursor.endEditBlock();
+    // The view's own caret, which the text pushed to the end, goes to the
+    // chosen verse (or the start): the view does not scroll away to it, and
+    // the keys move on from there.
+    view_->setTextCursor(markedRow_ >= 0 ? table->cellAt(markedRow_, 0).firstCursorPosition()
+                                         : QTextCursor(doc));
     applyWidths();
     placeMarkedRow();
 }

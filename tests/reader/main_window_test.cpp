@@ -31,7 +31,7 @@ TEST_F(MainWindowStart, MenuHoldsEveryItemInOrder) {
         {"&Edit", {"&Copy...", "&Append..."}},
         {"V&iew",
          {"Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Normal Size\tCtrl+0", "",
-          "&Compare Versions\tCtrl+Shift+C", "&Hits per Book"}},
+          "&Compare Versions\tCtrl+Shift+C", "&Side by Side\tCtrl+Shift+S", "&Hits per Book"}},
         {"&Go",
          {"&Go to Reference\tCtrl+L", "", "&Next Chapter\tAlt+PgDown",
           "&Previous Chapter\tAlt+PgUp", "", "&Back\tAlt+Left", "&Forward\tAlt+Right"}},
