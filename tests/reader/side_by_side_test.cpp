@@ -143,6 +143,8 @@ TEST_F(SideBySide, ShowsTheCommentaryOnPsalm23BesideTheChapter) {
     EXPECT_EQ(pane.cellText(0, 0), chapter);
     EXPECT_EQ(pane.cellText(0, 1), comment);
     EXPECT_EQ(pane.cellRect(0, 0).top(), pane.cellRect(0, 1).top());
+    // The view opens at the chapter's start, not scrolled down the comment.
+    EXPECT_LE(pane.view()->verticalScrollBar()->value(), pane.cellRect(0, 0).top());
     // A chapter without a comment says so beside the chapter.
     s.goTo("Matthew", 1, 1);
     ASSERT_GE(pane.rows().rows.size(), 1u);
