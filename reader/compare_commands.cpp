@@ -89,6 +89,7 @@ void MainWindow::controlsPlaced() {
         comparePane_->setChapterArea(pane->geometry());
         placeComparePane();
     }
+    placeSidePane();
 }
 
 void MainWindow::placeComparePane() {
@@ -99,9 +100,10 @@ void MainWindow::placeComparePane() {
     const QRect area = comparePane_->chapterArea();
     if (comparePane_->isHidden()) {
         pane->setGeometry(area);
-        return;
+    } else {
+        QRect chapter;
+        comparePane_->setGeometry(comparePane_->placeIn(area, chapter));
+        pane->setGeometry(chapter);
     }
-    QRect chapter;
-    comparePane_->setGeometry(comparePane_->placeIn(area, chapter));
-    pane->setGeometry(chapter);
+    placeSidePane();
 }

@@ -309,7 +309,12 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void showBeside();
     void restoreSideBySide();
     void saveSideBySideChoice();
+    // The view over the text pane's place (less Compare Versions' when the
+    // user shows it), or the text pane alone where two columns do not fit.
+    void placeSidePane();
     SidePane* sidePane_ = nullptr;  // owned by the window as its Qt child
+    // Compare Versions was shown because the view beside had no room.
+    bool compareForNarrow_ = false;
 
     // The Version menu item of a version's base name; 0 when it has none.
     int versionItem(const std::string& name) const;

@@ -69,9 +69,6 @@ SidePane::SidePane(QPlainTextEdit* chapterPane, ReaderHost& host)
     });
     chapterPane_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
-    if (parentWidget()) {
-        parentWidget()->installEventFilter(this);
-    }
     hide();
 }
 
@@ -103,11 +100,9 @@ bool SidePane::open(const std::string& name) {
         }
     }
     open_ = true;
+    narrow_ = false;
     shownVersion_ = host_.versionName();
     listVersions();
-    followPane();
-    updateNarrow();
-    draw();
     return true;
 }
 
@@ -185,19 +180,7 @@ bool SidePane::eventFilter(QObject* watched, QEvent* event) {
     if (!open_) {
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        // The window places the text pane once this event is handled; the
-        // pane, hidden, reports no change of its own.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (open_) {
-                    followPane();
-                    updateNarrow();
-                }
-            },
-            Qt::QueuedConnection);
-    } else if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
         applyWidths();
     } else if (watched == chapterPane_ && event->type() == QEvent::FontChange) {
         draw();
@@ -205,8 +188,36 @@ bool SidePane::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SidePane::followPane() {
-    setGeometry(chapterPane_->geometry());
+void SidePane::place(QRect room) {
+    if (!open_) {
+        return;
+    }
+    setGeometry(room);
+    // The room two columns of the fewest characters need, beside the scroll bar.
+    const int frame = 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width() +
+                      2 * static_cast<int>(std::ceil(view_->document()->documentMargin()));
+    const int need =
+        2 * (static_cast<int>(std::ceil(MinColumnMeasure * characterWidth())) + 2 * CellPadding) +
+        frame;
+    const bool narrow = room.width() < need;
+    const bool narrowChanged = narrow != narrow_;
+    narrow_ = narrow;
+    if (!narrowChanged && isHidden() == narrow) {
+        return;
+    }
+    const bool hadFocus =
+        narrow ? isAncestorOf(QApplication::focusWidget()) : chapterPane_->hasFocus();
+    setVisible(!narrow);
+    chapterPane_->setVisible(narrow);
+    if (!narrow) {
+        raise();
+    }
+    if (hadFocus) {
+        (narrow ? static_cast<QWidget*>(chapterPane_) : view_)->setFocus(Qt::OtherFocusReason);
+    }
+    if (narrowChanged && onRoomChanged_) {
+        onRoomChanged_(narrow);
+    }
 }
 
 double SidePane::characterWidth() const {
@@ -229,34 +240,6 @@ int SidePane::columnPixels() const {
 
 double SidePane::columnCharacters() const {
     return (columnPixels() - 2 * CellPadding) / characterWidth();
-}
-
-void SidePane::updateNarrow() {
-    // The room two columns of the fewest characters need, beside the scroll bar.
-    const int frame = 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width() +
-                      2 * static_cast<int>(std::ceil(view_->document()->documentMargin()));
-    const int need =
-        2 * (static_cast<int>(std::ceil(MinColumnMeasure * characterWidth())) + 2 * CellPadding) +
-        frame;
-    const bool narrow = open_ && chapterPane_->width() < need;
-    const bool becameNarrow = narrow && !narrow_;
-    narrow_ = narrow;
-    if (!open_) {
-        return;
-    }
-    const bool hadFocus =
-        narrow ? isAncestorOf(QApplication::focusWidget()) : chapterPane_->hasFocus();
-    setVisible(!narrow);
-    chapterPane_->setVisible(narrow);
-    if (!narrow) {
-        raise();
-    }
-    if (hadFocus) {
-        (narrow ? static_cast<QWidget*>(chapterPane_) : view_)->setFocus(Qt::OtherFocusReason);
-    }
-    if (becameNarrow && onNarrow_) {
-        onNarrow_();
-    }
 }
 
 void SidePane::draw() {

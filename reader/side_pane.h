@@ -44,7 +44,8 @@ class SidePane final : public QWidget {
     // but the version the chapter is shown in, in the Version menu's order.
     std::vector<std::string> offered() const;
     // Opens the view beside the chapter with version name (the first offered
-    // when name is none of them); false when no version can be offered.
+    // when name is none of them); false when no version can be offered. It is
+    // shown once placed, and draws the passage it is shown.
     bool open(const std::string& name);
     // Shows the text pane again, as it was.
     void close();
@@ -59,11 +60,17 @@ class SidePane final : public QWidget {
     // ref's verse row is marked and brought into view. A switch to the version
     // shown beside puts the version shown before in its place.
     void showPassage(Reference ref);
-    // True while the view is open but the window too narrow for two columns:
+    // Gives the open view room (the text pane's place, where it stands): the
+    // view when two columns of MinColumnMeasure fit, else the text pane alone.
+    void place(QRect room);
+    // True while the view is open but its room too narrow for two columns:
     // the text pane is shown alone.
     bool isNarrow() const { return narrow_; }
-    // Called when the view gives way to the text pane for want of room.
-    void setOnNarrow(std::function<void()> onNarrow) { onNarrow_ = std::move(onNarrow); }
+    // Called when the view gives way to the text pane for want of room
+    // (narrow), or takes its place again.
+    void setOnRoomChanged(std::function<void(bool narrow)> changed) {
+        onRoomChanged_ = std::move(changed);
+    }
     // Called after the user chose another version in the list, or after the
     // version beside changed for another reason.
     void setOnChosen(std::function<void()> onChosen) { onChosen_ = std::move(onChosen); }
@@ -85,8 +92,6 @@ class SidePane final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void followPane();
-    void updateNarrow();
     void draw();
     void applyWidths();
     void placeMarkedRow();
@@ -110,6 +115,6 @@ class SidePane final : public QWidget {
     int markedRow_ = -1;
     bool open_ = false;
     bool narrow_ = false;
-    std::function<void()> onNarrow_;
+    std::function<void(bool)> onRoomChanged_;
     std::function<void()> onChosen_;
 };

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/text_form.h"
+#include "reader/compare_pane.h"
 #include "reader/main_window_ids.h"
 #include "reader/side_pane.h"
 #include "store/bible.h"
@@ -227,6 +228,7 @@ TEST_F(SideBySide, ClosingGivesTheWindowBackAsItWas) {
         int scrolled;
         QWidget* focus;
         bool checked;
+        bool comparing;
         bool operator==(const Look&) const = default;
     };
     const auto look = [&] {
@@ -236,7 +238,8 @@ TEST_F(SideBySide, ClosingGivesTheWindowBackAsItWas) {
                     s.selectedText(),
                     chapter->verticalScrollBar()->value(),
                     QApplication::focusWidget(),
-                    w.isMenuItemChecked(mw::CmdSideBySide)};
+                    w.isMenuItemChecked(mw::CmdSideBySide),
+                    w.isCompareShown()};
     };
     const Look before = look();
     openBeside(s, "darby");
@@ -275,14 +278,14 @@ TEST_F(SideBySide, TheChoiceIsKeptForTheNextStart) {
 }
 
 // Each column holds lines of a readable length on a 1024-pixel screen and
-// wider; at the window's smallest the chapter is shown alone.
-TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowShowsTheChapterAlone) {
+// wider; at the window's smallest the chapter is shown with Compare Versions
+// instead, which goes again when there is room.
+TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowGivesWayToCompare) {
     ReaderSession s(dir_);
     widen(s);
     MainWindow& w = s.window();
     s.goTo("Psalms", 119, 105);
     SidePane& pane = openBeside(s, "darby");
-    w.showNormal();
     QPlainTextEdit* chapter = w.textPane(mw::TextPane);
     for (const QSize size : {QSize(1024, 740), QSize(1366, 740), QSize(1920, 1050)}) {
         SCOPED_TRACE(std::to_string(size.width()));
@@ -290,7 +293,7 @@ TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowShowsTheChapte
         processEvents();
         EXPECT_TRUE(pane.isVisible());
         EXPECT_FALSE(chapter->isVisible());
-        EXPECT_FALSE(pane.isNarrow());
+        EXPECT_FALSE(w.isCompareShown());
         EXPECT_GE(pane.columnCharacters(), SidePane::MinColumnMeasure);
         EXPECT_LE(pane.columnCharacters(), SidePane::ColumnMeasure + 1);
         expectInView(pane, pane.markedRow());
@@ -300,11 +303,25 @@ TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowShowsTheChapte
     EXPECT_TRUE(pane.isNarrow());
     EXPECT_FALSE(pane.isVisible());
     EXPECT_TRUE(chapter->isVisible());
-    EXPECT_EQ(s.labelText(mw::StatusText), "Psalms 119");
+    ASSERT_TRUE(w.isCompareShown());
+    EXPECT_EQ(w.comparePane()->verse(), (Reference{19, 119, 105}));
+    // Room again: the two columns, and Compare Versions goes with the need for it.
     w.resize(1024, 740);
     processEvents();
     EXPECT_TRUE(pane.isVisible());
     EXPECT_FALSE(chapter->isVisible());
+    EXPECT_FALSE(w.isCompareShown());
+    // Compare Versions that the user shows stays, with the view beside it.
+    w.resize(1920, 1050);
+    w.sendCommand(mw::CmdCompareVersions);
+    processEvents();
+    EXPECT_TRUE(w.isCompareShown());
+    EXPECT_TRUE(pane.isVisible());
+    EXPECT_LE(pane.geometry().right(), w.comparePane()->geometry().left());
+    w.sendCommand(mw::CmdSideBySide);
+    processEvents();
+    EXPECT_TRUE(w.isCompareShown());
+    EXPECT_TRUE(chapter->isVisible());
 }
 
 }  // namespace
