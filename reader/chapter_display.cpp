@@ -95,6 +95,7 @@ bool MainWindow::displayChapter(Reference ref) {
         setControlText(mw::TextPane, paneText);
     }
     showPaneMarks(paneText, paneTextOf(marked));
+    showCommentaryLinks(ref);
     selectVerse(ref, paneText);
     setControlText(mw::StatusText, formatChapter(bible, ref));
     nameWindowForPassage();

@@ -42,6 +42,9 @@ void MainWindow::lookUpWord(std::string word) {
         DictionaryDialog dialog(*this, dictionary,
                                 severalWords && entry.empty() ? std::string() : std::move(entry));
         dialog.exec();
+        if (const std::optional<Reference>& passage = dialog.chosenPassage()) {
+            followReference(*passage);
+        }
         return;
     }
     showNotInDictionary(this, word);

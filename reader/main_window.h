@@ -9,7 +9,9 @@
 #include <QSize>
 #include <QTimer>
 #include <optional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "common/reference.h"
 #include "platform/dialog.h"
@@ -22,6 +24,7 @@ class BibleDictionary;
 class ComparePane;
 class HitsPerBookPane;
 class QToolButton;
+class PaneLinks;
 class QLineEdit;
 class QMenu;
 class Bible;
@@ -56,6 +59,11 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void showChapter(Reference ref);
     bool getCurrentReference(Reference& ref) const override;
     UserTopics& userTopics() override;
+    Bible* versification() override;
+    // Shows the passage a link points at in the version open, as a passage
+    // gone to (Back returns from it): a chapter from its first verse, and in
+    // a commentary the chapter's comment.
+    void followReference(Reference passage);
     bool getSelectedFoundReference(Reference& ref);
     void foundVerseSelected();
     void previousChapter();
@@ -243,6 +251,9 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void foundListFilled();
     void placeHitsPerBook();
     void resetAfterMissingChapter(Reference ref);
+    // The references in the commentary the pane shows (of the chapter shown)
+    // as links; none for a Bible.
+    void showCommentaryLinks(Reference shown);
     // Shows ref's chapter without making it the kept place; false when the
     // version cannot give it (said in a message).
     bool displayChapter(Reference ref);
@@ -348,4 +359,9 @@ class MainWindow final : public Dialog, public ReaderWindow {
     FoundVerseTexts foundTexts_;
     HitsPerBookPane* hitsPane_ = nullptr;  // owned by the window as its Qt child
     QToolButton* hitsButton_ = nullptr;    // likewise
+    // The Authorized Version opened beside another version, for reading
+    // references; the pane's links and the passages they point at.
+    std::unique_ptr<Bible> versification_;
+    PaneLinks* paneLinks_ = nullptr;  // owned by the pane as its Qt child
+    std::vector<Reference> paneLinkTargets_;
 };

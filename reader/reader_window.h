@@ -46,6 +46,11 @@ class ReaderWindow {
     virtual std::string clipboardTitle(const std::string& clipboardText) const = 0;
     // A text pane's font at the window's zoom, from the pane's normal font.
     virtual QFont zoomedFont(QFont normal) const = 0;
+    // The version whose books, chapters and verses the references in a
+    // dictionary's or a commentary's text are read against (the Authorized
+    // Version); null when none is installed. Valid until the open version
+    // changes.
+    virtual Bible* versification() = 0;
 
     // The topic box listed again after the user's topics changed; addTopicName
     // puts one new topic into it without listing the others again.

@@ -10,6 +10,7 @@
 #include "common/util.h"
 #include "platform/message_box.h"
 #include "platform/subclass.h"
+#include "reader/dialogs/definition_links.h"
 #include "reader/dialogs/export_dialog.h"
 #include "reader/reader_window.h"
 #include "store/bible_dictionary.h"
@@ -71,6 +72,16 @@ void DictionaryDialog::setupWindow() {
     subclassControl(*this, dd::Definition,
                     [this](QWidget*, QEvent* event) { return definitionProc(event); });
     subclassed_ = true;
+    links_ = std::make_unique<DefinitionLinks>(
+        textPane(dd::Definition), [this](const DefinitionLinks::Target& target) {
+            if (target.word.empty()) {
+                chosenPassage_ = target.passage;
+                done(IdOk);
+            } else if (std::string entry = dictionary_.lookup(target.word); !entry.empty()) {
+                entry_ = std::move(entry);
+                showEntry();
+            }
+        });
     // The definition reads at the text pane's zoom. The window is modal, so the
     // zoom cannot change while it is open.
     if (QWidget* definition = control(dd::Definition)) {
@@ -117,6 +128,9 @@ void DictionaryDialog::showEntry() {
         replaceAll(definition, "\n", "\r\n");
     }
     setControlText(dd::Definition, definition);
+    if (links_) {
+        links_->show(parent_.versification(), dictionary_, head);
+    }
 }
 
 void DictionaryDialog::privateMessage(int code, long arg) {

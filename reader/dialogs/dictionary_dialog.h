@@ -5,11 +5,15 @@
 // or appends the definition, or the part of it selected, to the clipboard. OK
 // never closes the window; Cancel does.
 
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "common/reference.h"
 #include "platform/dialog.h"
 
 class BibleDictionary;
+class DefinitionLinks;
 class ReaderWindow;
 class QEvent;
 class QWidget;
@@ -33,6 +37,9 @@ class DictionaryDialog final : public Dialog {
     // entry: the dictionary's text of the first entry shown (may be empty).
     DictionaryDialog(ReaderWindow& parent, BibleDictionary& dictionary, std::string entry);
     ~DictionaryDialog() override;
+    // The passage of the reference link the user followed, which closed the
+    // window; none when it was closed otherwise.
+    const std::optional<Reference>& chosenPassage() const { return chosenPassage_; }
 
   protected:
     void setupWindow() override;
@@ -53,6 +60,9 @@ class DictionaryDialog final : public Dialog {
     BibleDictionary& dictionary_;
     std::string entry_;
     bool subclassed_ = false;
+    // The definition's references and the articles its notes name, as links.
+    std::unique_ptr<DefinitionLinks> links_;
+    std::optional<Reference> chosenPassage_;
 };
 
 // "\"%s\" was not found in the dictionary", the word with its blanks collapsed
