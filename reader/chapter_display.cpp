@@ -97,7 +97,7 @@ bool MainWindow::displayChapter(Reference ref) {
     showPaneMarks(paneText, paneTextOf(marked));
     showCommentaryLinks(ref);
     selectVerse(ref, paneText);
-    setControlText(mw::StatusText, formatChapter(bible, ref));
+    setControlText(mw::StatusText, withSearchScope(formatChapter(bible, ref)));
     nameWindowForPassage();
 
     Reference neighbour;

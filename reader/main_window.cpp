@@ -108,9 +108,10 @@ void MainWindow::setupWindow() {
     enableMenuItem(mw::CmdForward, false);
     watchMouseButtons();
     setupGoToField();
+    setupSearchScope();
     showStartPassage();
     restoreSideBySide();
-    postPrivate(mw::MsgFocusPhrase, mw::PhraseField);
+    postPrivate(mw::MsgStartFocus, mw::FirstWord);
     setMainOwner(messageOwner(this));
 }
 

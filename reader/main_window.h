@@ -29,6 +29,8 @@ class QLineEdit;
 class QMenu;
 class Bible;
 struct SearchOutcome;
+struct WordQuestion;
+class NameListModel;
 class ReaderHost;
 class ReadingTrail;
 class UserTopics;
@@ -118,6 +120,9 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // What a search found: the list filled, its first verse shown and the
     // count; then, or instead, the outcome's message.
     void showOutcome(const SearchOutcome& outcome);
+    // The status after the chapter's name: while "Verses Found" is chosen, that
+    // the next search looks only among the verses found.
+    std::string withSearchScope(const std::string& chapter);
 
     // ---- small operations of the other commands ----
     void clearReference();
@@ -280,6 +285,21 @@ class MainWindow final : public Dialog, public ReaderWindow {
     // false, after the message that says why, when it names no verse of the
     // version.
     bool readTypedReference(const std::string& typed, Reference& ref);
+
+    // The search panel's questions: the combination chosen; a question typed
+    // whole into one word field spread over the fields and the joiner; a
+    // reference typed into a search field (fieldId) gone to.
+    int chosenJoiner() const;
+    void askInTwoFields(const WordQuestion& question);
+    void goToSearchedReference(int fieldId, const std::string& typed);
+    // The status says the search scope again when "Verses Found" is chosen or left.
+    void setupSearchScope();
+    void showSearchScope();
+    // The topic box: the user's own topics marked (an icon, a tip and the
+    // words a screen reader adds); its model, with the mark set.
+    void markUserTopics();
+    NameListModel* topicBoxModel();
+    bool topicMarkSet_ = false;
 
     // Search range (Search menu).
     void searchRangeCommand(int id);

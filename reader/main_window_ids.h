@@ -92,7 +92,8 @@ inline constexpr int CmdFirstAddedVersion = 400;
 inline constexpr int CmdLastAddedVersion = 499;
 
 // ---- private message codes ----
-inline constexpr int MsgFocusPhrase = 7;
+// The focus to where a user types first, once the window is shown.
+inline constexpr int MsgStartFocus = 7;
 inline constexpr int MsgPaneDoubleClick = 515;
 
 // Key-state flags carried by MsgPaneDoubleClick.

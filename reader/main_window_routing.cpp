@@ -181,8 +181,10 @@ void MainWindow::privateMessage(int code, long arg) {
         } else {
             command(mw::CmdDictionary);
         }
-    } else if (code == mw::MsgFocusPhrase) {
-        if (QWidget* field = control(mw::PhraseField)) {
+    } else if (code == mw::MsgStartFocus) {
+        // The caret starts in the first word field, which takes a word, two
+        // words with their joiner, or a reference to go to.
+        if (QWidget* field = control(mw::FirstWord)) {
             field->setFocus(Qt::OtherFocusReason);
         }
     }

@@ -62,8 +62,11 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
         {K::Frame, mw::SearchFrame, "Search", 8 + dx, 23, l.leftWidth - 6, 80},
         // The scope row starts left of the fields below it, so that the range's
         // button holds the longest name, "New Testament History", whole.
-        {K::LabelRight, IdStatic, "or Se&arch:", 10 + dx, 26, 40, 8},
-        {K::RadioButton, mw::RadioFound, "\"Verses Fou&nd\"", 53 + dx, 26, 65, 8, cs::Group},
+        // Each combination button has its own letter (Alt+A, Alt+O, Alt+N), so the
+        // scope's label gives up Alt+A, "Verses Found" takes Alt+D and the list's
+        // label Alt+U: no letter reaches two things.
+        {K::LabelRight, IdStatic, "or Search:", 10 + dx, 26, 40, 8},
+        {K::RadioButton, mw::RadioFound, "\"Verses Foun&d\"", 53 + dx, 26, 65, 8, cs::Group},
         {K::RadioButton, mw::RadioRange, "All Books", 120 + dx, 26, 93, 8},
         {K::LabelRight, IdStatic, "by To&pic:", 10 + dx, 39, 50, 8},
         {K::ComboDropList, mw::TopicBox, "", 64 + dx, 38, 105 + ew, 155, cs::Sorted | cs::VScroll},
@@ -73,13 +76,13 @@ std::vector<ControlItem> controlsOf(const Layout& l) {
         {K::Frame, IdStatic, "Words", 9 + dx, 67, l.leftWidth - 8, 29, cs::Borderless},
         {K::LabelRight, mw::WordsLabel, "or by &Words:", 10 + dx, 69, 50, 8},
         {K::Edit, mw::FirstWord, "", 64 + dx, 68, 55, 12},
-        {K::RadioButton, mw::RadioAnd, "And", 127 + dx, 68, 24, 12, cs::Group},
-        {K::RadioButton, mw::RadioOr, "Or", 154 + dx, 68, 19, 12},
-        {K::RadioButton, mw::RadioAndNot, "And Not", 176 + dx, 68, 38, 12},
+        {K::RadioButton, mw::RadioAnd, "&And", 127 + dx, 68, 24, 12, cs::Group},
+        {K::RadioButton, mw::RadioOr, "&Or", 154 + dx, 68, 19, 12},
+        {K::RadioButton, mw::RadioAndNot, "And &Not", 176 + dx, 68, 38, 12},
         {K::Edit, mw::SecondWord, "", 64 + dx, 83, 55, 12},
         {K::DefPushButton, IdOk, "", 154 + dx, 80, 32, 20},
         {K::Frame, IdStatic, "Results", l.resultsX, 4, l.resultsWidth, 103, 0, anchor::GrowWidth},
-        {K::LabelLeft, IdStatic, " Verses F&ound:", l.resultsX + 4, 5, 58, 8},
+        {K::LabelLeft, IdStatic, " Verses Fo&und:", l.resultsX + 4, 5, 58, 8},
         {K::LabelLeft, mw::FoundCount, "", l.resultsX + 63, 5, l.resultsWidth - 66, 8, 0,
          anchor::GrowWidth},
     };

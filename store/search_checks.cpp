@@ -52,6 +52,13 @@ std::optional<std::string> commentaryRefusal(Bible& bible) {
         "Please switch to another version and try again");
 }
 
+std::string twoWordsAtMostText(const std::string& typed, std::size_t words) {
+    return formatText(
+        "I'm sorry but a word search joins two words at most, and \"%s\" has %zu. Search for "
+        "two of them, then choose \"Verses Found\" and search for the next",
+        quotedText(typed).c_str(), words);
+}
+
 const char* combinationName(int op) {
     switch (op) {
         case OpAnd:

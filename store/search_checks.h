@@ -36,6 +36,11 @@ std::optional<std::string> phraseWildcardsRefusal(const std::string& phrase);
 // ...": the open version is a commentary.
 std::optional<std::string> commentaryRefusal(Bible& bible);
 
+// "I'm sorry but a word search joins two words at most ...": a question typed
+// into one word field ("faith and hope or love") holds more words than the
+// two word fields take.
+std::string twoWordsAtMostText(const std::string& typed, std::size_t words);
+
 // The name of a combination code in texts: "and", "or", "andNot".
 const char* combinationName(int op);
 

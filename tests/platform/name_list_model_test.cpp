@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <functional>
@@ -97,6 +99,56 @@ TEST(NameListModel, AnswersAsAListOfStrings) {
     EXPECT_TRUE(names.removeRows(0, names.rowCount()));
     EXPECT_TRUE(strings.removeRows(0, strings.rowCount()));
     EXPECT_EQ(answers(names), answers(strings));
+}
+
+TEST(NameListModel, AMarkStaysWithItsRowThroughInsertsAndRemovalsUntilTheNamesAreReplaced) {
+    NameListModel names;
+    names.setNames(NameList(Names));
+    QPixmap dot(4, 4);
+    dot.fill(Qt::red);
+    const QIcon mark(dot);
+    names.setMark(mark, "Yours");
+    QSignalSpy changed(&names, &QAbstractItemModel::dataChanged);
+    names.setMarked(1, true);  // Aaron
+    names.setMarked(5, true);  // love
+    names.setMarked(5, true);  // unchanged: no signal
+    names.setMarked(99, true);
+    EXPECT_EQ(changed.count(), 2);
+    // The rows that carry the mark or its tip, as "name:tip:description:icon";
+    // the others keep the mark's room empty while a row is marked, and show
+    // no icon once none is.
+    auto marks = [&] {
+        std::string out;
+        for (int row = 0; row < names.rowCount(); ++row) {
+            const QModelIndex at = names.index(row, 0);
+            const QVariant icon = names.data(at, Qt::DecorationRole);
+            const bool isMark = icon.value<QIcon>().cacheKey() == mark.cacheKey();
+            if (names.isMarked(row) || isMark || names.data(at, Qt::ToolTipRole).isValid()) {
+                out += fromQt(names.data(at).toString()) + ":" +
+                       fromQt(names.data(at, Qt::ToolTipRole).toString()) + ":" +
+                       fromQt(names.data(at, Qt::AccessibleDescriptionRole).toString()) + ":" +
+                       (isMark ? "mark" : "no mark") + " ";
+            }
+        }
+        return out;
+    };
+    auto emptyRoom = [&](int row) {
+        const QVariant icon = names.data(names.index(row, 0), Qt::DecorationRole);
+        return icon.isValid() && !icon.value<QIcon>().isNull() &&
+               icon.value<QIcon>().cacheKey() != mark.cacheKey();
+    };
+    EXPECT_EQ(marks(), "Aaron:Yours:Yours:mark love:Yours:Yours:mark ");
+    EXPECT_TRUE(emptyRoom(0));
+    ASSERT_TRUE(names.insertRows(0, 2));
+    ASSERT_TRUE(names.removeRows(3, 2));  // Aaron (now row 3) and the next
+    EXPECT_EQ(marks(), "love:Yours:Yours:mark ");
+    names.setMarked(5, false);
+    EXPECT_EQ(marks(), "");
+    EXPECT_FALSE(names.data(names.index(0, 0), Qt::DecorationRole).isValid());
+    names.setMarked(2, true);
+    names.setNames(NameList(Names));
+    EXPECT_EQ(marks(), "");
+    EXPECT_FALSE(names.data(names.index(0, 0), Qt::DecorationRole).isValid());
 }
 
 TEST(NameListModel, ComboBoxShowsFindsAndChangesTheNamesItWasGiven) {

@@ -111,7 +111,7 @@ TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     EXPECT_EQ(s.selectedText(), "1 In the beginning God created the heaven and the earth.");
     EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
     EXPECT_NE(fromQt(w.windowTitle()).find("Authorized Version"), std::string::npos);
-    EXPECT_EQ(s.focusWidget(), w.control(mw::PhraseField));
+    EXPECT_EQ(s.focusWidget(), w.control(mw::FirstWord));
     EXPECT_FALSE(w.windowIcon().isNull());
     // The store's own messages are owned by the window from now on.
     EXPECT_EQ(mainOwner(), static_cast<MessageOwner>(&w));
