@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVariant>
 
 namespace {
@@ -197,4 +198,30 @@ void installAccessibility() {
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
     installAccessibility();
     widget->setProperty(RoleProperty, static_cast<int>(role));
+}
+
+void announceShown(QWidget* notification) {
+    auto* timer = notification->findChild<QTimer*>(QStringLiteral("announceShown"),
+                                                   Qt::FindDirectChildrenOnly);
+    if (!timer) {
+        timer = new QTimer(notification);
+        timer->setObjectName(QStringLiteral("announceShown"));
+        timer->setSingleShot(true);
+        timer->setInterval(150);
+        QObject::connect(timer, &QTimer::timeout, notification, [notification] {
+            const auto* label = qobject_cast<const QLabel*>(notification);
+            if (notification->window()->isVisible() && (!label || !label->text().isEmpty())) {
+                // A screen reader says a notification when it is shown.
+                notification->hide();
+                notification->show();
+            }
+        });
+    }
+    timer->start();
+}
+
+bool announcementPending(const QWidget* notification) {
+    const auto* timer = notification->findChild<QTimer*>(QStringLiteral("announceShown"),
+                                                         Qt::FindDirectChildrenOnly);
+    return timer && timer->isActive();
 }

@@ -16,3 +16,12 @@ void installAccessibility();
 // The widget is announced in this role, with its accessible name (or its
 // window title, or a label's text) as its name.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+
+// Tells a screen reader once what the notification widget (a label in the
+// role Notification) now says, wherever the focus is: it is shown again a
+// moment later, after the news of the controls that change with it, and once
+// for changes that come in a row (a hidden one is shown then). Nothing is said
+// while its window is hidden or it is an empty label.
+void announceShown(QWidget* notification);
+// True while an announcement of the widget waits to be said.
+bool announcementPending(const QWidget* notification);

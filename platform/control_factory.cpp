@@ -1,5 +1,6 @@
 #include "platform/control_factory.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -188,6 +189,11 @@ QWidget* ControlFactory::make(const ControlItem& item, QWidget* parent) {
         // A combo box's edit field goes by the label's words too.
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
             combo->lineEdit()->setAccessibleName(withoutMnemonics(pendingBuddy_->text()));
+        }
+        // A list takes no name from its label of itself (Qt's account of an
+        // item view asks no label): it is given the label's words.
+        if (qobject_cast<QAbstractItemView*>(w) && w->accessibleName().isEmpty()) {
+            w->setAccessibleName(withoutMnemonics(pendingBuddy_->text()).trimmed());
         }
         pendingBuddy_ = nullptr;
     }

@@ -36,16 +36,15 @@ void MainWindow::lookUpWord(std::string word) {
     std::string words = word;
     squeezeSpaces(words);
     // A selection of more than one word (a verse, as every chapter display
-    // selects one) that is no entry opens the window for a word to be typed.
+    // selects one) that is no entry opens the window for a word to be typed; a
+    // word without an entry opens it beside the nearest head words.
     const bool severalWords = words.find(' ') != std::string::npos;
-    if (trimmedLength(word) == 0 || !entry.empty() || severalWords) {
-        DictionaryDialog dialog(*this, dictionary,
-                                severalWords && entry.empty() ? std::string() : std::move(entry));
-        dialog.exec();
-        if (const std::optional<Reference>& passage = dialog.chosenPassage()) {
-            followReference(*passage);
-        }
-        return;
+    if (severalWords && entry.empty()) {
+        words.clear();
     }
-    showNotInDictionary(this, word);
+    DictionaryDialog dialog(*this, dictionary, std::move(entry), std::move(words));
+    dialog.exec();
+    if (const std::optional<Reference>& passage = dialog.chosenPassage()) {
+        followReference(*passage);
+    }
 }

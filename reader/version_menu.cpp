@@ -2,13 +2,13 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTimer>
 #include <algorithm>
 
 #include "common/data_dirs.h"
 #include "common/messages.h"
 #include "common/program_path.h"
 #include "common/util.h"
+#include "platform/accessibility.h"
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/text_form.h"
@@ -40,24 +40,9 @@ void MainWindow::nameWindowForPassage() {
         return;
     }
     QWidget::setAccessibleName(name);
-    // Shown a moment later, after the news of the boxes that follow the
-    // passage, and once for changes that come together (a version switch).
-    auto* announce =
-        findChild<QTimer*>(QStringLiteral("announcePassage"), Qt::FindDirectChildrenOnly);
-    if (!announce) {
-        announce = new QTimer(this);
-        announce->setObjectName(QStringLiteral("announcePassage"));
-        announce->setSingleShot(true);
-        announce->setInterval(150);
-        connect(announce, &QTimer::timeout, this, [this] {
-            QWidget* status = control(mw::StatusText);
-            if (status && status->isVisible() && !controlText(mw::StatusText).empty()) {
-                status->hide();
-                status->show();
-            }
-        });
+    if (QWidget* status = control(mw::StatusText)) {
+        announceShown(status);
     }
-    announce->start();
 }
 
 MenuTemplate withAddedVersions(MenuTemplate menu, const std::vector<std::string>& versions) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "common/lzw.h"
 #include "common/messages.h"
 #include "common/data_dirs.h"
@@ -88,4 +91,78 @@ const std::string& BibleDictionary::lookup(std::string_view word) {
     }
     theDefinition_.resize(end);
     return theDefinition_;
+}
+
+bool BibleDictionary::loadHeadwords() {
+    if (!headwordsRead_ && isOpen()) {
+        NameList keys;
+        if (kfKeys(index_, keys) < 0) {
+            reportDamagedFile(path_ + ".dnx",
+                              std::string("its words cannot be listed: ") + kfErrorText());
+            return false;
+        }
+        headwords_ = std::move(keys);
+        headwordsRead_ = true;
+    }
+    return headwordsRead_;
+}
+
+namespace {
+
+// The first position in [from, to) of keys whose key is not less than key.
+std::size_t firstNotBelow(const NameList& keys, std::size_t from, std::size_t to,
+                          std::string_view key) {
+    while (from < to) {
+        const std::size_t mid = from + (to - from) / 2;
+        if (keys[mid] < key) {
+            from = mid + 1;
+        } else {
+            to = mid;
+        }
+    }
+    return from;
+}
+
+// The positions [first, last) of the keys that begin with prefix.
+std::pair<std::size_t, std::size_t> keysBeginningWith(const NameList& keys,
+                                                      std::string_view prefix) {
+    const std::size_t first = firstNotBelow(keys, 0, keys.size(), prefix);
+    std::size_t last = first;
+    while (last < keys.size() && keys[last].substr(0, prefix.size()) == prefix) {
+        ++last;
+    }
+    return {first, last};
+}
+
+}  // namespace
+
+BibleDictionary::Headwords BibleDictionary::findHeadwords(std::string_view word,
+                                                          std::size_t nearestCount) {
+    Headwords found;
+    if (!loadHeadwords()) {
+        return found;
+    }
+    const NameList& keys = headwords_;
+    const std::string key = normalizeEntry(word);
+    auto take = [&](std::size_t first, std::size_t last) {
+        found.words.reserve(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            found.words.emplace_back(keys[i]);
+        }
+    };
+    auto [first, last] = keysBeginningWith(keys, key);
+    if (first < last || key.empty()) {
+        take(first, last);
+        return found;
+    }
+    // None begins with the word: its neighbours in order, as many before its
+    // place as after it where the list allows.
+    found.nearest = true;
+    const std::size_t count = std::min(nearestCount, keys.size());
+    const std::size_t place = first;
+    const std::size_t before = count / 2;
+    first = std::min(place > before ? place - before : 0, keys.size() - count);
+    last = first + count;
+    take(first, last);
+    return found;
 }

@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/data_format.h"
 #include "common/file_handles.h"
 #include "common/keyed_file.h"
+#include "common/name_list.h"
 
 class BibleDictionary final {
   public:
@@ -35,11 +37,28 @@ class BibleDictionary final {
     // is found ('Abra' does not find ABRAHAM). Valid until the next lookup.
     const std::string& lookup(std::string_view word);
 
+    // The headwords (the index's keys, normalised words) that begin with the
+    // normalised word, in order; every headword for an empty word. When none
+    // begins with it, the nearest instead: the nearestCount headwords round
+    // the place where it would stand, half before it where the list allows
+    // ("ABRAHAMS" gives ..., ABRAHAM, ABRAHAM'S BOSOM, ABRAM, ...). The keys
+    // are read once.
+    struct Headwords {
+        std::vector<std::string> words;
+        bool nearest = false;  // no headword begins with the word
+    };
+    Headwords findHeadwords(std::string_view word, std::size_t nearestCount = 20);
+
   private:
+    // Reads the index's keys on the first call; false when they cannot be read.
+    bool loadHeadwords();
+
     std::string path_;
     UniqueFile dicFile_;
     std::uint64_t dicSize_ = 0;
     bool damaged_ = false;
     KfHandle index_ = KfClosed;
     std::string theDefinition_;
+    NameList headwords_;
+    bool headwordsRead_ = false;
 };

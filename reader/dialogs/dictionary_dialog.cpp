@@ -5,9 +5,12 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
+#include <vector>
 
 #include "common/messages.h"
 #include "common/util.h"
+#include "platform/accessibility.h"
 #include "platform/message_box.h"
 #include "platform/subclass.h"
 #include "reader/dialogs/definition_links.h"
@@ -21,24 +24,37 @@ namespace {
 
 // A word to look up is read into a buffer of this size.
 constexpr std::size_t WordBufferSize = 30;
+// At most this many nearest head words are listed for a word none begins with.
+constexpr std::size_t NearestHeadwords = 20;
 
+// The Word field above the list of head words, the definition beside them
+// with the head word it defines over it, the buttons on the right. The list and
+// the definition grow with the window.
 DialogTemplate dictionaryTemplate() {
     using K = ControlKind;
+    namespace a = anchor;
     DialogTemplate t;
     t.name = "eastons";
     t.caption = "Easton's 1897 Bible Dictionary";
-    t.w = 300;
-    t.h = 200;
+    t.w = 380;
+    t.h = 210;
+    t.flags = ws::Caption | ws::SizingFrame;
+    t.minW = 300;
+    t.minH = 150;
     t.controls = {
-        {K::LabelLeft, IdStatic, " &Word:", 6, 6, 60, 8},
-        {K::Edit, dd::Word, "", 6, 16, 180, 12, cs::HScroll},
-        {K::LabelLeft, IdStatic, " &Definition:", 6, 34, 60, 8},
-        {K::MultiLineEdit, dd::Definition, "", 6, 44, 232, 150,
-         cs::VScroll | cs::ReadOnly | cs::NoHideSelection},
-        {K::DefPushButton, IdOk, "", 244, 16, 50, 14, cs::Group},
-        {K::PushButton, IdCancel, "", 244, 34, 50, 14},
-        {K::PushButton, dd::Copy, "&Copy", 244, 60, 50, 14},
-        {K::PushButton, dd::Append, "&Append", 244, 78, 50, 14},
+        {K::LabelLeft, IdStatic, " &Word:", 6, 6, 100, 8},
+        {K::Edit, dd::Word, "", 6, 16, 100, 12, cs::HScroll},
+        {K::LabelLeft, IdStatic, " &Headwords:", 6, 34, 100, 8},
+        {K::ListBox, dd::Headwords, "", 6, 44, 100, 160, cs::VScroll, a::GrowHeight},
+        {K::LabelLeft, IdStatic, " &Definition:", 112, 34, 56, 8},
+        {K::LabelLeft, dd::Shown, "", 168, 34, 150, 8, cs::Status | cs::NoPrefix | cs::Hidden,
+         a::GrowWidth},
+        {K::MultiLineEdit, dd::Definition, "", 112, 44, 206, 160,
+         cs::VScroll | cs::ReadOnly | cs::NoHideSelection, a::GrowWidth | a::GrowHeight},
+        {K::DefPushButton, IdOk, "", 324, 16, 50, 14, cs::Group, a::FollowRight},
+        {K::PushButton, IdCancel, "", 324, 34, 50, 14, 0, a::FollowRight},
+        {K::PushButton, dd::Copy, "&Copy", 324, 60, 50, 14, 0, a::FollowRight},
+        {K::PushButton, dd::Append, "&Append", 324, 78, 50, 14, 0, a::FollowRight},
     };
     return t;
 }
@@ -53,11 +69,15 @@ void showNotInDictionary(QWidget* owner, std::string word) {
 }
 
 DictionaryDialog::DictionaryDialog(ReaderWindow& parent, BibleDictionary& dictionary,
-                                   std::string entry)
+                                   std::string entry, std::string word)
     : Dialog(dictionaryTemplate(), parent.ownerWidget()),
       parent_(parent),
       dictionary_(dictionary),
-      entry_(std::move(entry)) {}
+      entry_(std::move(entry)) {
+    if (entry_.empty() && trimmedLength(word) > 0) {
+        missingWord_ = std::move(word);
+    }
+}
 
 DictionaryDialog::~DictionaryDialog() {
     if (subclassed_) {
@@ -87,11 +107,60 @@ void DictionaryDialog::setupWindow() {
     if (QWidget* definition = control(dd::Definition)) {
         definition->setFont(parent_.zoomedFont(definition->font()));
     }
+    // The new window is news of its own: its entry is not announced too.
     if (trimmedLength(entry_) > 0) {
-        showEntry();
+        showEntry(false);
+    } else if (!missingWord_.empty()) {
+        // The word stays to be mended, beside the nearest head words; the
+        // message comes once the window is open.
+        showing_ = true;
+        setItemText(*this, dd::Word, missingWord_);
+        showing_ = false;
+        postPrivate(dd::NotFoundMessage, 0);
     }
+    fillHeadwords();
     if (QWidget* word = control(dd::Word)) {
         word->setFocus(Qt::OtherFocusReason);
+    }
+    setEditSelection(dd::Word, 0, -1);
+}
+
+void DictionaryDialog::fillHeadwords() {
+    const BibleDictionary::Headwords found =
+        dictionary_.findHeadwords(controlText(dd::Word), NearestHeadwords);
+    std::vector<const std::string*> items;
+    items.reserve(found.words.size());
+    for (const std::string& word : found.words) {
+        items.push_back(&word);
+    }
+    setItems(dd::Headwords, items);
+    // The head word shown, when it is listed, is the one chosen.
+    const std::string shown = BibleDictionary::normalizeEntry(shownHead_);
+    const auto at = std::find(found.words.begin(), found.words.end(), shown);
+    setCurrentSelection(dd::Headwords, shown.empty() || at == found.words.end()
+                                           ? -1
+                                           : static_cast<int>(at - found.words.begin()));
+}
+
+void DictionaryDialog::notify(int id, Notify code) {
+    if (id == dd::Word && code == Notify::EditChange && !showing_) {
+        fillHeadwords();  // as the user types
+    } else if (id == dd::Headwords && code == Notify::SelChange) {
+        showChosenHeadword();
+    }
+    Dialog::notify(id, code);
+}
+
+// The entry of the head word the user chose in the list; the list stays as it is.
+void DictionaryDialog::showChosenHeadword() {
+    const int chosen = currentSelection(dd::Headwords);
+    if (chosen < 0) {
+        return;
+    }
+    const std::string& entry = dictionary_.lookup(itemText(dd::Headwords, chosen));
+    if (!entry.empty()) {
+        entry_ = entry;
+        showEntry(false);
     }
 }
 
@@ -112,30 +181,48 @@ bool DictionaryDialog::definitionProc(QEvent* event) {
     }
 }
 
-// The head word goes to the Word field, the definition below it with its lines
-// ended by CR LF.
-void DictionaryDialog::showEntry() {
+// The head word goes to the Word field and over the definition, the definition
+// with its lines ended by CR LF.
+void DictionaryDialog::showEntry(bool announce) {
     const std::size_t start = entry_.find_first_not_of("\r\n");
     if (start == std::string::npos) {
         return;
     }
     const std::size_t end = entry_.find_first_of("\r\n", start);
     std::string head = entry_.substr(start, end - start);
+    showing_ = true;
     setItemText(*this, dd::Word, head);
+    showing_ = false;
     std::string definition;
     if (end != std::string::npos) {
         definition = entry_.substr(end + 1);
         replaceAll(definition, "\n", "\r\n");
     }
+    const bool news = head != shownHead_ || definition != controlText(dd::Definition);
     setControlText(dd::Definition, definition);
     if (links_) {
         links_->show(parent_.versification(), dictionary_, head);
+    }
+    shownHead_ = std::move(head);
+    setControlText(dd::Shown, shownHead_);
+    // Hidden while it names nothing, so that no empty news is heard; the
+    // announcement shows it.
+    if (QWidget* shown = control(dd::Shown)) {
+        if (shownHead_.empty()) {
+            shown->hide();
+        } else if (news && announce) {
+            announceShown(shown);
+        } else {
+            shown->show();
+        }
     }
 }
 
 void DictionaryDialog::privateMessage(int code, long arg) {
     if (code == dd::LookupMessage) {
         lookUp(arg);
+    } else if (code == dd::NotFoundMessage && !missingWord_.empty()) {
+        showNotInDictionary(this, missingWord_);
     }
 }
 
@@ -155,7 +242,11 @@ void DictionaryDialog::lookUp(long from) {
         entry_ = dictionary_.lookup(word);
         if (!entry_.empty()) {
             showEntry();
-        } else if (!damageMetInThisAction()) {  // a damaged entry was named already
+        }
+        // The list follows the word: the head words that begin with it, or
+        // the nearest ones.
+        fillHeadwords();
+        if (entry_.empty() && !damageMetInThisAction()) {  // a damaged entry was named already
             showNotInDictionary(this, word);
         }
     }
@@ -182,11 +273,18 @@ void DictionaryDialog::command(int id) {
     }
 }
 
-// The selection of the definition, or the whole definition when none.
+// The head word shown on a line of its own, then the selection of the
+// definition, or the whole definition when none.
 std::string DictionaryDialog::textToExport() {
     std::string text = getEditSelection(*this, dd::Definition, MaxExportText);
     if (trimmedLength(text) == 0) {
         text = getItemText(*this, dd::Definition, MaxExportText);
+    }
+    if (!shownHead_.empty()) {
+        text = shownHead_ + "\r\n" + text;
+        if (text.size() > MaxExportText) {
+            text.resize(MaxExportText);
+        }
     }
     return text;
 }

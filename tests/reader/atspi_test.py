@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 """The reader as a screen reader meets it: the program runs on an X server with
 the accessibility bus of a private D-Bus session, and an AT-SPI client walks the
-main window and the five Topics dialogs and presses Tab through the main window.
+main window, the five Topics dialogs and the dictionary window, types a word
+there and presses Tab through the main window.
 
 It fails on any control that takes the focus without a name, any combo box whose
 name is only the item it shows, any label that labels nothing, a menu item that
 carries its key in its name, a main window that is not a frame, and a Tab stop
-whose focus event names nothing. Where the accessibility bus cannot start it
+whose focus event names nothing, a dictionary window whose list of head words
+is unnamed or unlabelled or whose new definition is not announced once. Where the accessibility bus cannot start it
 says so and ends with 77 (skipped).
 
 Run as: atspi_test.py READER_PROGRAM DATA_DIRECTORY. It starts an X server of
@@ -86,8 +88,15 @@ def children(acc):
         return []
 
 
+# A list longer than this is not walked into: each item is a call over the bus,
+# and list items carry no label or name of their own to check.
+LONG_LIST = 100
+
+
 def walk(acc):
     yield acc
+    if acc.getRole() == pyatspi.ROLE_LIST and acc.childCount > LONG_LIST:
+        return
     for child in children(acc):
         if child is not None:
             yield from walk(child)
@@ -230,13 +239,34 @@ def press(key, modifiers=()):
         pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
 
-_KEYSYMS = {"Tab": 0xff09, "Escape": 0xff1b, "Next": 0xff56, "Prior": 0xff55}
+_KEYSYMS = {"Tab": 0xff09, "Escape": 0xff1b, "Next": 0xff56, "Prior": 0xff55,
+            "Return": 0xff0d, "BackSpace": 0xff08}
 
 
 def _keysym(name):
     if name in _KEYSYMS:
         return _KEYSYMS[name]
     return ord(name)
+
+
+class Announcements:
+    """The notifications of one application shown to the screen reader, by name."""
+
+    def __init__(self):
+        self.names = []
+        pyatspi.Registry.registerEventListener(self._on_event, "object:state-changed:showing")
+
+    def _on_event(self, event):
+        try:
+            if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                self.names.append(event.source.name or "")
+        except GLib.Error:
+            pass
+
+
+def type_keys(text):
+    for key in text:
+        press(key)
 
 
 class FocusLog:
@@ -339,6 +369,46 @@ def main():
             press("Escape")
             wait_for(caption + " closing", lambda: all(
                 (w.name or "") != caption for w in top_windows(app)))
+        # The dictionary window (Ctrl+E): the list of head words beside the
+        # definition is named by its label, and a new definition is announced.
+        announcements = Announcements()
+        caption = "Easton's 1897 Bible Dictionary"
+        press("e", ("Control",))
+        dictionary = wait_for("the dictionary window", lambda: next(
+            (w for w in top_windows(app) if (w.name or "") == caption), None))
+        word = wait_for("the Word field taking the focus", lambda: (
+            lambda now: now if now is not None and now.getRole() == pyatspi.ROLE_TEXT
+            else None)(focused_in(dictionary)))
+        type_keys("abra")
+        headwords = wait_for("the head words of ABRA", lambda: next(
+            (a for a in walk(dictionary) if a.getRole() == pyatspi.ROLE_LIST
+             and 0 < a.childCount <= LONG_LIST), None))
+        faults += ["dictionary: " + f for f in faults_of(dictionary)]
+        labelled = [describe(t) for a in walk(dictionary)
+                    if a.getRole() == pyatspi.ROLE_LABEL and (a.name or "").strip() == "Headwords:"
+                    for r in a.getRelationSet()
+                    if r.getRelationType() == pyatspi.RELATION_LABEL_FOR
+                    for t in (r.getTarget(i) for i in range(r.getNTargets()))]
+        if (headwords.name or "").strip() != "Headwords:" or labelled != [describe(headwords)]:
+            faults.append("dictionary: the list of head words is %s; its label labels %s"
+                          % (describe(headwords), labelled))
+        listed = [c.name for c in children(headwords)]
+        if "ABRAHAM" not in listed or any(not n.startswith("ABRA") for n in listed):
+            faults.append("dictionary: the head words of 'abra' are %s" % listed)
+        for _ in "abra":
+            press("BackSpace")
+        type_keys("moses")
+        press("Return")
+        wait_for("the new definition announced", lambda: "Moses" in announcements.names)
+        if (word.name or "").strip() != "Word:":
+            faults.append("dictionary: the Word field is %s" % describe(word))
+        press("Escape")
+        wait_for("the dictionary closing", lambda: all(
+            (w.name or "") != caption for w in top_windows(app)))
+        if announcements.names != ["Moses"]:
+            faults.append("dictionary: announced %s for one new definition"
+                          % announcements.names)
+
         # Tab round the window: every stop is named in its focus event.
         stops = []
         for _ in range(40):

@@ -15,10 +15,13 @@
 
 #include "platform/message_box.h"
 #include "platform/text_form.h"
+#include "reader/dialogs/dictionary_dialog.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
+#include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -82,7 +85,11 @@ TEST_F(RealChapters, DoubleClickSelectsTheWordUnderTheMouse) {
     QTextCursor at(pane->document());
     at.setPosition(static_cast<int>(s.paneText().find("beginning")) + 2);
     const QPoint word = pane->cursorRect(at).center();
-    QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, word);
+    // The double-clicked word is looked up: BEGINNING is no head word, so the
+    // dictionary window opens on it beside the nearest.
+    MessageRecorder messages;
+    whileModal([&] { QTest::mouseDClick(pane->viewport(), Qt::LeftButton, {}, word); },
+               [&](Dialog& d) { EXPECT_EQ(d.controlText(dd::Word), "beginning"); });
     processEvents();
     EXPECT_EQ(s.selectedText(), "beginning");
     EXPECT_TRUE(s.window().isVisible());

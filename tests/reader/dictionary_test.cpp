@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
+#include "platform/accessibility.h"
 #include "platform/message_box.h"
 #include "platform/subclass.h"
 #include "platform/text_form.h"
@@ -48,7 +54,38 @@ bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
 }
 
+std::vector<std::string> headwords(Dialog& d) {
+    std::vector<std::string> words;
+    for (int i = 0; i < d.itemCount(dd::Headwords); ++i) {
+        words.push_back(d.itemText(dd::Headwords, i));
+    }
+    return words;
+}
+
 class DictionaryOnRealData : public RealDataTest {};
+
+// How often a screen reader is told what a notification says: each time it is
+// shown, once its pending announcement is made.
+class Announcements : public QObject {
+  public:
+    explicit Announcements(QWidget* notification) : notification_(notification) {
+        notification->installEventFilter(this);
+    }
+    int made() {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !announcementPending(notification_); }, 10000));
+        return shown_;
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        shown_ += event->type() == QEvent::Show;
+        return false;
+    }
+
+  private:
+    QWidget* notification_;
+    int shown_ = 0;
+};
 
 TEST_F(DictionaryOnRealData, DoubleClickOnAWordOfTheChapterOpensItsEntry) {
     ReaderSession s(dir_);
@@ -92,7 +129,7 @@ TEST_F(DictionaryOnRealData, CtrlELooksUpTheSelectionWithoutItsPunctuation) {
     }
 }
 
-TEST_F(DictionaryOnRealData, WordWithoutEntryShowsTheNotFoundMessageAndNoWindow) {
+TEST_F(DictionaryOnRealData, WordWithoutEntryOpensTheWindowOnTheNearestHeadwords) {
     ReaderSession s(dir_);
     s.goTo("Genesis", 1, 3);
     const std::string pane = s.window().controlText(mw::TextPane);
@@ -100,12 +137,85 @@ TEST_F(DictionaryOnRealData, WordWithoutEntryShowsTheNotFoundMessageAndNoWindow)
     // One word with the blanks and the comma around it.
     s.window().setEditSelection(mw::TextPane, at, at + 7);
     MessageRecorder messages;
-    s.window().sendCommand(mw::CmdDictionary);
-    processEvents();
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    ASSERT_EQ(messages.messages().size(), 1u);
-    EXPECT_EQ(messages.last().text, "\"said\" was not found in the dictionary");
-    EXPECT_EQ(messages.last().caption, "Versalume");
+    runModalCommand(s.window(), mw::CmdDictionary, [&](Dialog& d) {
+        processEvents();
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.last().text, "\"said\" was not found in the dictionary");
+        EXPECT_EQ(messages.last().caption, "Versalume");
+        EXPECT_EQ(messages.last().owner, messageOwner(&d));
+        EXPECT_EQ(wordField(d), "said");
+        EXPECT_EQ(definition(d), "");
+        // No head word begins with SAID: those nearest it, in order.
+        const std::vector<std::string> near = headwords(d);
+        EXPECT_EQ(near.size(), 20u);
+        EXPECT_TRUE(std::is_sorted(near.begin(), near.end()));
+        EXPECT_LT(near.front(), "SAID");
+        EXPECT_GT(near.back(), "SAID");
+        EXPECT_EQ(d.currentSelection(dd::Headwords), -1);
+    });
+}
+
+TEST_F(DictionaryOnRealData, TheHeadwordListFollowsWhatIsTypedAndShowsTheEntryChosen) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 17, 9);
+    s.window().setEditSelection(mw::TextPane, -1, 0);
+    runModalCommand(s.window(), mw::CmdDictionary, [&](Dialog& d) {
+        // Nothing typed: every head word.
+        const std::vector<std::string> all = headwords(d);
+        EXPECT_GT(all.size(), 3900u);
+        EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+        EXPECT_EQ(d.controlText(dd::Shown), "");
+        QLineEdit* word = d.lineEdit(dd::Word);
+        word->setFocus();
+        const struct {
+            const char* typed;
+            std::vector<std::string> shown;  // the list holds these in this order
+            const char* every;               // and only words that begin with this
+        } cases[] = {
+            {"abra", {"ABRAHAM", "ABRAM"}, "ABRA"},
+            {"ham", {"ABRAHAM"}, "ABRAHAM"},
+            // "abrahams": the nearest.
+            {"s", {"ABRAHAM", "ABRAM"}, "A"},
+        };
+        for (const auto& c : cases) {
+            QTest::keyClicks(word, c.typed);
+            const std::vector<std::string> listed = headwords(d);
+            std::vector<std::string> shown;
+            std::copy_if(listed.begin(), listed.end(), std::back_inserter(shown),
+                         [&](const std::string& w) {
+                             return std::find(c.shown.begin(), c.shown.end(), w) != c.shown.end();
+                         });
+            EXPECT_EQ(shown, c.shown) << c.typed;
+            for (const std::string& w : listed) {
+                EXPECT_TRUE(startsWith(w, c.every)) << c.typed << ": " << w;
+            }
+            // Typing looks nothing up.
+            EXPECT_EQ(definition(d), "") << c.typed;
+        }
+        EXPECT_EQ(wordField(d), "abrahams");
+
+        // A head word chosen in the list: its entry, the list as it was.
+        const std::vector<std::string> before = headwords(d);
+        QListWidget* list = d.listBox(dd::Headwords);
+        const auto abram = std::find(before.begin(), before.end(), "ABRAM");
+        ASSERT_NE(abram, before.end());
+        QListWidgetItem* item = list->item(static_cast<int>(abram - before.begin()));
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+        processEvents();
+        EXPECT_EQ(wordField(d), "Abram");
+        EXPECT_EQ(d.controlText(dd::Shown), "Abram");
+        EXPECT_TRUE(startsWith(definition(d), "Exalted father")) << definition(d);
+        EXPECT_EQ(headwords(d), before);
+        EXPECT_EQ(fromQt(list->currentItem()->text()), "ABRAM");
+
+        // Cleared: every head word again, the one shown chosen among them.
+        word->selectAll();
+        QTest::keyClick(word, Qt::Key_Backspace);
+        EXPECT_EQ(headwords(d), all);
+        EXPECT_EQ(fromQt(list->currentItem()->text()), "ABRAM");
+    });
 }
 
 TEST_F(DictionaryOnRealData, TypedWordAndEnterLooksItUpAndTheWindowStays) {
@@ -168,18 +278,84 @@ TEST_F(DictionaryOnRealData, CopyWithoutSelectionTakesTheWholeDefinitionAndEnabl
         EXPECT_FALSE(d.button(dd::Append)->isEnabled());
         QTest::mouseClick(d.button(dd::Copy), Qt::LeftButton);
         const std::string whole = definition(d);
-        EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()), whole);
+        // The head word first, on a line of its own.
+        EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()), "Abraham\n" + whole);
         EXPECT_TRUE(startsWith(whole, AbrahamBegins));
         EXPECT_TRUE(d.button(dd::Append)->isEnabled());
         EXPECT_TRUE(s.window().isAppendEnabled());
 
-        // Append with a selection adds just that, after one line break.
+        // Append with a selection adds the head word and just that, after one
+        // line break.
         QTextCursor cursor(pane->document());
         cursor.setPosition(0);
         cursor.setPosition(6, QTextCursor::KeepAnchor);
         pane->setTextCursor(cursor);
         QTest::mouseClick(d.button(dd::Append), Qt::LeftButton);
-        EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()), whole + "\nFather");
+        EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()),
+                  "Abraham\n" + whole + "\nAbraham\nFather");
+
+        // After a word without an entry the definition shown is still Abraham's.
+        MessageRecorder messages;
+        QLineEdit* word = d.lineEdit(dd::Word);
+        word->setFocus();
+        word->selectAll();
+        QTest::keyClicks(word, "abrahams");
+        QTest::keyClick(word, Qt::Key_Return);
+        ASSERT_EQ(messages.messages().size(), 1u);
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(d.button(dd::Copy), Qt::LeftButton);
+        EXPECT_EQ(fromQt(QGuiApplication::clipboard()->text()), "Abraham\nFather");
+    });
+}
+
+TEST_F(DictionaryOnRealData, ANewDefinitionIsAnnouncedOnce) {
+    ReaderSession s(dir_);
+    s.goTo("Genesis", 17, 9);
+    const auto at = static_cast<int>(s.window().controlText(mw::TextPane).find("Abraham"));
+    s.window().setEditSelection(mw::TextPane, at, at + 7);
+    runModalCommand(s.window(), mw::CmdDictionary, [&](Dialog& d) {
+        QWidget* shown = d.control(dd::Shown);
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(shown);
+        ASSERT_NE(notification, nullptr);
+        EXPECT_EQ(notification->role(), QAccessible::Notification);
+        Announcements heard(shown);
+        // The window itself is the news of its opening.
+        EXPECT_EQ(heard.made(), 0);
+        EXPECT_EQ(notification->text(QAccessible::Name), "Abraham");
+        QLineEdit* word = d.lineEdit(dd::Word);
+        MessageRecorder messages;
+        auto lookUp = [&](const char* typed) {
+            word->setFocus();
+            word->selectAll();
+            QTest::keyClicks(word, typed);
+            QTest::keyClick(word, Qt::Key_Return);
+        };
+        const struct {
+            std::vector<const char*> typed;  // each looked up in turn, at once
+            int announced;
+            const char* name;
+        } cases[] = {
+            {{"moses"}, 1, "Moses"},
+            {{"Moses"}, 0, "Moses"},             // the same definition
+            {{"no such word"}, 0, "Moses"},      // the definition stays
+            {{"aaron", "abel", "adam"}, 1, "Adam"},  // one for changes in a row
+        };
+        for (const auto& c : cases) {
+            const int before = heard.made();
+            for (const char* typed : c.typed) {
+                lookUp(typed);
+            }
+            EXPECT_EQ(heard.made() - before, c.announced) << c.typed.front();
+            EXPECT_EQ(notification->text(QAccessible::Name), c.name) << c.typed.front();
+        }
+        EXPECT_EQ(messages.messages().size(), 1u);
+        // A head word chosen in the list is heard as its item.
+        const int before = heard.made();
+        QListWidget* list = d.listBox(dd::Headwords);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_NE(notification->text(QAccessible::Name), "Adam");
+        EXPECT_EQ(heard.made(), before);
     });
 }
 

@@ -8,9 +8,12 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <utility>
 
+#include "platform/accessibility.h"
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
 #include "tests/reader/reader_fixture.h"
@@ -18,6 +21,21 @@
 namespace {
 
 class ScreenReader : public RealDataTest {};
+
+// Counts the Show events of a widget.
+class ShowCounter : public QObject {
+  public:
+    ShowCounter(QWidget* widget, int& shown) : shown_(shown) { widget->installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        shown_ += event->type() == QEvent::Show;
+        return false;
+    }
+
+  private:
+    int& shown_;
+};
 
 QAccessibleInterface* accessibleOf(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget);
@@ -103,6 +121,51 @@ TEST_F(ScreenReader, TheWindowsNameSaysTheChapterAndTheVersionShown) {
         w.sendCommand(mw::CmdDarby);
         EXPECT_TRUE(window->text(QAccessible::Name).startsWith("Genesis 2 - "));
         EXPECT_TRUE(window->text(QAccessible::Name).contains("Darby"));
+    }
+}
+
+TEST_F(ScreenReader, ANewChapterOrVersionIsAnnouncedOnce) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    s.goTo("Genesis", 1, 3);
+    QWidget* status = w.control(mw::StatusText);
+    QAccessibleInterface* notification = accessibleOf(status);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    // A screen reader says a notification each time it is shown.
+    int shown = 0;
+    ShowCounter counter(status, shown);
+    auto announced = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !announcementPending(status); }, 10000));
+        return std::exchange(shown, 0);
+    };
+    announced();
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int announced;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"the next chapter", [&] { w.sendCommand(mw::CmdNextChapterKey); }, 1, "Genesis 2"},
+        {"another verse", [&] { s.goTo("Genesis", 2, 4); }, 0, "Genesis 2"},
+        {"the same chapter", [&] { s.goTo("Genesis", 2, 1); }, 0, "Genesis 2"},
+        {"two chapters in a row",
+         [&] {
+             w.sendCommand(mw::CmdNextChapterKey);
+             w.sendCommand(mw::CmdNextChapterKey);
+         },
+         1, "Genesis 4"},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        EXPECT_EQ(announced(), c.announced) << c.what;
+        EXPECT_EQ(notification->text(QAccessible::Name), c.heard) << c.what;
+    }
+    // A version switch changes the window's name twice and is heard once.
+    if (w.isMenuItemEnabled(mw::CmdDarby)) {
+        w.sendCommand(mw::CmdDarby);
+        EXPECT_EQ(announced(), 1);
+        EXPECT_EQ(notification->text(QAccessible::Name), "Genesis 4");
     }
 }
 
