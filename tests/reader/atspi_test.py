@@ -190,8 +190,14 @@ class Reader:
             "XDG_CONFIG_HOME": os.path.join(self.dir, "config"),
         })
         env.pop("VELUMI", None)
+        self.errors = open(os.path.join(self.dir, "stderr"), "w+")
         self.process = subprocess.Popen([os.path.join(self.dir, "velumi")], cwd=self.dir,
-                                        env=env)
+                                        env=env, stderr=self.errors)
+
+    def lost_display(self):
+        """True when the reader ended because it found no X server."""
+        self.errors.seek(0)
+        return "could not connect to display" in self.errors.read()
 
     def application(self):
         if self.process.poll() is not None:
@@ -213,6 +219,9 @@ class Reader:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.errors.seek(0)
+        sys.stderr.write(self.errors.read())
+        self.errors.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -291,6 +300,10 @@ class FocusLog:
 
 
 INNER = "VELUMI_ATSPI_INNER"
+# The inner run's status when the reader found no X server on the display the
+# server gave: another server starting at the same time on this machine can
+# take the display's socket away. The run is made again on a new server.
+LOST_DISPLAY = 75
 
 
 def run_on_own_display():
@@ -298,6 +311,15 @@ def run_on_own_display():
     for tool in ("Xvfb", "dbus-run-session"):
         if not shutil.which(tool):
             skip("%s is not installed" % tool)
+    for attempt in range(3):
+        status = run_once_on_own_display()
+        if status != LOST_DISPLAY:
+            return status
+        print("the X server's display was lost; again on a new one", flush=True)
+    return 1
+
+
+def run_once_on_own_display():
     read_end, write_end = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
                                "1280x1024x24", "-nolisten", "tcp"],
@@ -318,7 +340,6 @@ def run_on_own_display():
         server.terminate()
         server.wait()
 
-
 def main():
     program, data = sys.argv[1], sys.argv[2]
     if not os.environ.get(INNER):
@@ -330,8 +351,13 @@ def main():
     reader = Reader(program, data)
     faults = []
     try:
-        app = wait_for("the reader on the accessibility bus", reader.application,
-                       START_TIMEOUT)
+        try:
+            app = wait_for("the reader on the accessibility bus", reader.application,
+                           START_TIMEOUT)
+        except AssertionError:
+            if reader.process.poll() is not None and reader.lost_display():
+                return LOST_DISPLAY
+            raise
         focus = FocusLog(reader.process.pid)
         main_window = wait_for("the main window", lambda: next(
             (w for w in top_windows(app) if "Versalume" in (w.name or "")), None), START_TIMEOUT)
