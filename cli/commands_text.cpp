@@ -34,8 +34,9 @@ int CliSession::versionsCommand(Args args) {
         }
         Bible version(name, BibleOpening::OnDemand);
         if (const Status& opened = version.openStatus(); opened.isFatal()) {
-            std::exit(reportFatal(opened));
+            endCliOnFatal(opened);
         }
+        version.setFatalConditions(fatal_);
         const char* kind = version.isCommentary() ? "commentary" : "bible";
         if (format_ == OutputFormat::Plain) {
             text += name + '\t' + version.displayName() + '\t' + kind + '\t' +

@@ -144,11 +144,11 @@ bool CliSession::openVersion(const std::string& typed) {
     bible_ = nullptr;
     const Status opened = study_.openVersion(name, BibleOpening::OnDemand);
     if (opened.isFatal()) {
-        std::exit(reportFatal(opened));
+        endCliOnFatal(opened);
     }
     if (!opened.ok()) {
         showMessage(nullptr, MessageCaption, mb::SystemModal, "%s", opened.message().c_str());
-        std::exit(1);
+        endCli(1);
     }
     bible_ = &study_.bible();
     versionName_ = name;

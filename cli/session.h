@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/output_format.h"
+#include "cli/program_end.h"
 #include "cli/text_out.h"
 #include "cli/verse_records.h"
 #include "common/questions.h"
@@ -148,7 +149,8 @@ class CliSession {
         bool declined_ = false;
     };
     NotingQuestions questions_;
-    StudySession study_{questions_};
+    CliEndOnFatal fatal_;
+    StudySession study_{questions_, fatal_};
     Bible* bible_ = nullptr;  // study_'s open version, null when none
     void closeVersion() {
         study_.closeVersion();

@@ -13,11 +13,13 @@ namespace {
 std::vector<std::unique_ptr<KeyedFile>> files;  // index = handle
 int lastStatus = 0;
 std::string lastError;
+StatusCode lastCode = StatusCode::Ok;
 
 int record(const Result& r) {
     lastStatus = r.status;
     if (r.status < 0) {
         lastError = r.error;
+        lastCode = r.code;
     }
     return r.status;
 }
@@ -44,6 +46,10 @@ const char* kfErrorText() {
     return lastError.c_str();
 }
 
+StatusCode kfErrorCode() {
+    return lastCode;
+}
+
 int kfStatus() {
     return lastStatus;
 }
@@ -56,6 +62,7 @@ void kfSetStatus(int status) {
     lastStatus = status;
     if (status >= 0) {
         lastError.clear();
+        lastCode = StatusCode::Ok;
     }
 }
 

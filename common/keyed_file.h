@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/name_list.h"
+#include "common/status.h"
 
 using KfHandle = std::int16_t;
 inline constexpr KfHandle KfClosed = -1;
@@ -28,6 +29,7 @@ inline constexpr int KfFindBelow = 11;
 
 int kfInit();                  // once per process before any open; 0
 const char* kfErrorText();     // text of the last error
+StatusCode kfErrorCode();      // code of the last error
 int kfStatus();                // status of the last call
 void kfSetStatus(int status);  // clears the error state
 // How long a change to a read-write file waits for another program's change to

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -56,10 +55,6 @@ int beforeLeaving(int code) {
     }
     std::fflush(nullptr);
     return std::max(code, lowestExitStatus);
-}
-
-[[noreturn]] void leave(int code) {
-    std::exit(beforeLeaving(code));
 }
 
 void showFatalMessage(const char* module, int line, const std::string& errorText) {
@@ -122,16 +117,6 @@ void setMainOwner(MessageOwner owner) {
 
 MessageOwner mainOwner() {
     return theMainOwner;
-}
-
-void fatalMessage(const char* module, int line, const std::string& errorText) {
-    showFatalMessage(module, line, errorText);
-    leave(1);
-}
-
-void failedCheck(const char* condition, const char* module, int line) {
-    showFailedCheck(condition, module, line);
-    leave(3);
 }
 
 int reportFatal(const Status& status) {

@@ -70,19 +70,14 @@ std::string quotedText(std::string_view text, std::size_t max = 100);
 void setMainOwner(MessageOwner owner);
 MessageOwner mainOwner();
 
-// Caption "WRITE THIS MESSAGE DOWN!", stop icon, text
-// "File: <module>  Line: <line>  Error: <errorText>"; then exit code 1.
-[[noreturn]] void fatalMessage(const char* module, int line, const std::string& errorText);
-
-// System-modal box captioned with the program's file name, text
-// "Assertion failed: <condition>, file <module>, line <line>"; then exit code 3.
-[[noreturn]] void failedCheck(const char* condition, const char* module, int line);
-
-// A fatal status as the user sees it: its failed check (isFailedCheck) or its
-// fatal message (the status's message as the error text), shown through the
-// sink; then the before-exit hook runs and the streams are flushed. Returns the
-// exit status the program ends with: 3 after a failed check, else 1 (at least
-// the lowest exit status set). The program itself ends.
+// A fatal status as the user sees it: its failed check (isFailedCheck: a
+// system-modal box captioned with the program's file name, "Assertion failed:
+// <condition>, file <module>, line <line>") or its fatal message (caption
+// "WRITE THIS MESSAGE DOWN!", stop icon, "File: <module>  Line: <line>  Error:
+// <message>"), shown through the sink; then the before-exit hook runs and the
+// streams are flushed. Returns the exit status the program ends with: 3 after
+// a failed check, else 1 (at least the lowest exit status set). The program
+// itself ends, at its own exit.
 int reportFatal(const Status& status);
 
 // The C library's text for the last error number (strerror(errno)).

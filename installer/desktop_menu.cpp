@@ -11,6 +11,7 @@
 #include "common/messages.h"
 #include "common/util.h"
 #include "installer/install_checks.h"
+#include "platform/program_end.h"
 #include "platform/text_form.h"
 
 // The BOOK image lives in the platform library's resources, registered by hand

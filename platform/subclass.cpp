@@ -6,6 +6,7 @@
 
 #include "common/messages.h"
 #include "platform/dialog.h"
+#include "platform/program_end.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/reference_finder.h"
+#include "store/study_session.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ Bible* MainWindow::versification() {
     if (!versification_ && Bible::versionExists(VersificationName)) {
         auto kjv = std::make_unique<Bible>(VersificationName, BibleOpening::OnDemand);
         if (kjv->openStatus().ok()) {
+            kjv->setFatalConditions(app_.session().fatalConditions());
             versification_ = std::move(kjv);
         }
     }

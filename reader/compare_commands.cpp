@@ -8,7 +8,9 @@
 #include "reader/compare_pane.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_host.h"
 #include "store/bible.h"
+#include "store/study_session.h"
 #include "store/version_choice.h"
 #include "winbits/window_helpers.h"
 
@@ -30,6 +32,7 @@ void MainWindow::showCompare(bool show) {
     if (show && !comparePane_) {
         QPlainTextEdit* pane = textPane(mw::TextPane);
         comparePane_ = new ComparePane(pane ? pane->parentWidget() : this, installedVersions());
+        comparePane_->setFatalConditions(app_.session().fatalConditions());
         if (pane) {
             comparePane_->setChapterArea(pane->geometry());
         }

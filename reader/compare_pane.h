@@ -25,6 +25,8 @@ class ComparePane final : public QTextEdit {
   public:
     // versions: the base names compared, in the order of the Version menu.
     ComparePane(QWidget* parent, std::vector<std::string> versions);
+    // Where the fatal conditions met in reading the versions go.
+    void setFatalConditions(FatalConditions& fatal) { comparison_.setFatalConditions(fatal); }
 
     // Shows ref (verse 0: verse 1) in every version, words marked; a verse
     // shown already with the same words is left as it is.

@@ -13,6 +13,7 @@
 
 #include "common/messages.h"
 #include "platform/cursors.h"
+#include "platform/program_end.h"
 #include "platform/subclass.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"

@@ -43,7 +43,7 @@ constexpr int StartTopicsWaitMs = 50;
 ReaderApp::ReaderApp(std::vector<std::string> args, std::unique_ptr<QApplication> platform)
     : args_(std::move(args)),
       platform_(std::move(platform)),
-      session_(std::make_unique<StudySession>(questions_)) {
+      session_(std::make_unique<StudySession>(questions_, fatal_)) {
     installFocusFrameStyle();
     // A damaged data file is named once per command: the next command begins
     // when the reader is back in its event loop.
@@ -73,11 +73,11 @@ BibleDictionary& ReaderApp::getDictionary() {
 void ReaderApp::openVersion(const std::string& name) {
     const Status status = session_->openVersion(name);
     if (status.isFatal()) {
-        std::exit(reportFatal(status));
+        endOnFatal(status);
     }
     if (!status.ok()) {
         showMessage(mainOwner(), MessageCaption, mb::SystemModal, "%s", status.message().c_str());
-        std::exit(1);
+        endProgram(1);
     }
     versionName_ = name;
 }
@@ -104,7 +104,7 @@ void ReaderApp::chooseVersion() {
         return;
     }
     showMessage(nullptr, MessageCaption, mb::IconStop, "%s", NoBiblesText);
-    std::exit(1);
+    endProgram(1);
 }
 
 void ReaderApp::switchVersion(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/questions.h"
+#include "platform/program_end.h"
 #include "reader/reader_host.h"
 #include "reader/template_choice.h"
 
@@ -59,6 +60,8 @@ class ReaderApp final : public ReaderHost {
     std::string versionName_;
     // Questions are asked in a message box owned by the main window.
     MessageBoxQuestions questions_;
+    // A fatal condition met by the store ends the reader.
+    EndOnFatal fatal_;
     std::unique_ptr<StudySession> session_;
     std::unique_ptr<MainWindow> mainWindow_;
 };

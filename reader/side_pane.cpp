@@ -23,6 +23,7 @@
 #include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/reference_text.h"
+#include "store/study_session.h"
 #include "store/version_choice.h"
 
 namespace {
@@ -131,6 +132,8 @@ bool SidePane::openBeside(const std::string& name) {
                     bible->openStatus().message().c_str());
         return false;
     }
+    // A damaged file met while reading it ends the reader, as in the chapter pane.
+    bible->setFatalConditions(host_.session().fatalConditions());
     beside_ = std::move(bible);
     version_ = name;
     return true;

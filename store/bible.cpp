@@ -45,16 +45,6 @@ Status indexFailure(int line, const std::string& path) {
     return Status::fatal(code, store_errors::Bible, line, damagedText(path));
 }
 
-// A condition met while an operation runs ends the run as it is reported.
-void endOn(const Status& status) {
-    if (status.isFailedCheck()) {
-        failedCheck(status.condition(), status.module(), status.line());
-    }
-    if (status.isFatal()) {
-        fatalMessage(status.module(), status.line(), status.message());
-    }
-}
-
 // The first line of name.nam that is no comment. A file without any line, or
 // whose name is blank, is damaged; one of comments only names nothing.
 std::string displayNameFrom(const std::string& path, const std::string& fallback) {
@@ -204,7 +194,7 @@ Status Bible::open(const std::string& name, BibleOpening opening) {
 
 bool Bible::openWordIndex() {
     bool opened = false;
-    endOn(tryOpenWordIndex(opened));
+    meet(tryOpenWordIndex(opened));
     return opened;
 }
 
@@ -241,7 +231,7 @@ bool Bible::hasWordIndex() {
 }
 
 const StringSet& Bible::maskWords() {
-    endOn(readMaskWords());
+    meet(readMaskWords());
     return maskWords_;
 }
 
@@ -254,7 +244,7 @@ Status Bible::readMaskWords() {
 }
 
 void Bible::openTopicIndex() {
-    endOn(tryOpenTopicIndex());
+    meet(tryOpenTopicIndex());
 }
 
 Status Bible::tryOpenTopicIndex() {
@@ -278,6 +268,18 @@ Status Bible::tryOpenTopicIndex() {
         return Status::fatal(codeOfErrno(errno), err::Bible, err::TopicRefsOpen, lastErrorText());
     }
     return {};
+}
+
+void Bible::meet(const Status& status) {
+    if (status.isFatal()) {
+        fatal_->met(status);
+    }
+}
+
+void Bible::meetKeyedFileFailure(int line) {
+    const StatusCode code = kfErrorCode();
+    meet(Status::fatal(code == StatusCode::Ok ? StatusCode::IoError : code, store_errors::Bible,
+                       line, kfErrorText()));
 }
 
 Bible::~Bible() {

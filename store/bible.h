@@ -4,8 +4,10 @@
 // when the user added it there, else in the program's data directory, which
 // also holds the topic index (common/data_dirs.h); a version is known by its base name ("kjv", "mhenry", ...). Texts are Latin-1.
 //
-// Failures of the shipped files stop the program with the fatal message or the
-// failed check of module BIBLE; "nothing found" is a false result or an empty list.
+// A failure of the shipped files met while an operation runs is a fatal status
+// or failed check of module BIBLE, handed to the FatalConditions the Bible was
+// given (the program prints it and ends); the operation then finds nothing.
+// "Nothing found" is a false result or an empty list.
 
 #include <array>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fatal_conditions.h"
 #include "common/file_handles.h"
 #include "common/keyed_file.h"
 #include "common/lzw.h"
@@ -76,6 +79,12 @@ class Bible final {
 
     // Ok when the version opened; else why it did not.
     const Status& openStatus() const { return openStatus_; }
+    // Where the fatal conditions that operations meet go from now on (it
+    // outlives the Bible); until this is called, the Bible keeps the first
+    // one itself (fatalCondition()).
+    void setFatalConditions(FatalConditions& fatal) { fatal_ = &fatal; }
+    // The first fatal condition met while no FatalConditions was set.
+    const Status& fatalCondition() const { return ownFatal_.first; }
 
     // True when the version's text file (name.ref) exists.
     static bool versionExists(const std::string& name);
@@ -218,7 +227,12 @@ class Bible final {
     Status tryOpenWordIndex(bool& opened);
     Status readMaskWords();
     Status tryOpenTopicIndex();
-    void requireBook(Reference ref) const;
+    // False, after the failed check, when ref's book is not one of the list.
+    bool requireBook(Reference ref);
+    // Hands a fatal status on (nothing for one that is not fatal).
+    void meet(const Status& status);
+    // The fatal status of a keyed-file call that failed, at line of BIBLE.
+    void meetKeyedFileFailure(int line);
     void keepIncluded(RefList& refs);
     void storeLastQuery(const RefList& refs);
     // The words combined, kept to the range (and to lastQuery() with
@@ -281,6 +295,8 @@ class Bible final {
     int lastWaitTick_ = 0;
     Status openStatus_;
     std::function<std::int64_t()> waitClock_;
+    KeptFatalCondition ownFatal_;
+    FatalConditions* fatal_ = &ownFatal_;
     std::unique_ptr<SearchMemory> ownMemory_;      // a Bible alone
     std::unique_ptr<UserTopicsOpener> ownTopics_;  // a Bible without a session's
     UserTopicsOpener* topics_ = nullptr;

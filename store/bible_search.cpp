@@ -35,11 +35,12 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
         key = upper.substr(0, MaxWordLength);
         int rc = kfFind(wordIndex_, key, value, KfFindAtLeast);
         if (rc < 0) {
-            fatalMessage(err::Bible, err::PlainLookup, kfErrorText());
+            meetKeyedFileFailure(err::PlainLookup);
+            return;
         }
         if (rc == 0 && static_cast<std::size_t>(trimmedLength(key)) == upper.size() &&
             startsWithNoCase(key, upper)) {
-            RefListReader(wordRefsFile_.get(), versionPath_ + ".wlc").read(value, refs);
+            RefListReader(wordRefsFile_.get(), versionPath_ + ".wlc", *fatal_).read(value, refs);
             foundWords_.push_back(key);
         }
         stepWait();
@@ -52,7 +53,7 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
     // pattern matching thousands of words costs no more than reading them.
     // The lists of neighbouring words lie side by side in the file: one
     // reader's block holds many of them.
-    RefListReader lists(wordRefsFile_.get(), versionPath_ + ".wlc");
+    RefListReader lists(wordRefsFile_.get(), versionPath_ + ".wlc", *fatal_);
     std::size_t matched = 0;
     const int rc = kfEach(wordIndex_, std::string_view(prefix).substr(0, MaxWordLength),
                           [&](std::string_view entry, std::uint32_t list) {
@@ -75,7 +76,9 @@ void Bible::findWord(RefList& refs, std::string_view word, std::size_t limit) {
                               return true;
                           });
     if (rc < 0) {
-        fatalMessage(err::Bible, err::WildcardWalk, kfErrorText());
+        meetKeyedFileFailure(err::WildcardWalk);
+        refs.clear();
+        return;
     }
     if (matched > 1) {
         wordUnion_.take(refs, limit);

@@ -150,14 +150,19 @@ bool chapterTextIsWhole(std::string_view text, int verses) {
 
 }  // namespace
 
-void Bible::requireBook(Reference ref) const {
+bool Bible::requireBook(Reference ref) {
     if (ref.book == 0 || ref.book > nBooks()) {
-        failedCheck("(theRef.book>0) && (theRef.book<=nBooks)", err::Bible, err::BookInRange);
+        meet(Status::failedCheck("(theRef.book>0) && (theRef.book<=nBooks)", err::Bible,
+                                 err::BookInRange));
+        return false;
     }
+    return true;
 }
 
 std::string Bible::bookName(Reference ref) {
-    requireBook(ref);
+    if (!requireBook(ref)) {
+        return {};
+    }
     return bookNameList_[ref.book - 1];
 }
 
@@ -173,18 +178,22 @@ int Bible::bookNumber(std::string_view text) {
 }
 
 int Bible::chapterCount(Reference ref) {
-    requireBook(ref);
+    if (!requireBook(ref)) {
+        return 0;
+    }
     std::string key;
     std::uint32_t value = 0;
     if (ref.book == nBooks()) {
         if (kfLast(chapterIndex_, key, value) != 0) {
-            fatalMessage(err::Bible, err::ChapterCountLast, kfErrorText());
+            meetKeyedFileFailure(err::ChapterCountLast);
+            return 0;
         }
     } else {
         key = chapterKey(ref.book + 1, 1, 1);
         int rc = kfFind(chapterIndex_, key, value, KfFindBelow);
         if (rc < 0) {
-            fatalMessage(err::Bible, err::ChapterCountFind, kfErrorText());
+            meetKeyedFileFailure(err::ChapterCountFind);
+            return 0;
         }
         if (rc > 0) {
             return 0;  // nothing below: the version starts after this book
@@ -200,11 +209,14 @@ bool Bible::findChapterKey(Reference ref, std::string& key, std::uint32_t& value
 }
 
 int Bible::verseCount(Reference ref) {
-    requireBook(ref);
+    if (!requireBook(ref)) {
+        return 0;
+    }
     std::string key;
     std::uint32_t value = 0;
     if (!findChapterKey(ref, key, value)) {
-        fatalMessage(err::Bible, err::VerseCountFind, kfErrorText());
+        meetKeyedFileFailure(err::VerseCountFind);
+        return 0;
     }
     if (keyByte(key, 0) != ref.book || keyByte(key, 1) != ref.chapter) {
         return 0;
@@ -215,15 +227,18 @@ int Bible::verseCount(Reference ref) {
 
 bool Bible::expandChapter(std::string& buffer, Reference ref, ByteSink& sink,
                           const bool& sinkStopped, int& verses) {
-    requireBook(ref);
-    stepWait();
     buffer.clear();
     verses = 0;
+    if (!requireBook(ref)) {
+        return false;
+    }
+    stepWait();
     std::string key = chapterKey(ref.book, ref.chapter, 1);
     std::uint32_t value = 0;
     int rc = kfFind(chapterIndex_, key, value, KfFindAtLeast);
     if (rc < 0) {
-        fatalMessage(err::Bible, err::GetChapterFind, kfErrorText());
+        meetKeyedFileFailure(err::GetChapterFind);
+        return false;
     }
     if (rc > 0 || keyByte(key, 0) != ref.book || keyByte(key, 1) != ref.chapter) {
         return false;
@@ -371,21 +386,23 @@ bool Bible::getVerse(std::string& buffer, Reference ref) {
 }
 
 bool Bible::stepChapter(Reference& result, Reference ref, bool forward) {
-    requireBook(ref);
+    if (!requireBook(ref)) {
+        return false;
+    }
     stepWait();
     std::string key;
     std::uint32_t value = 0;
     if (!findChapterKey(ref, key, value)) {
-        fatalMessage(err::Bible, forward ? err::NextChapterFind : err::PreviousChapterFind,
-                     kfErrorText());
+        meetKeyedFileFailure(forward ? err::NextChapterFind : err::PreviousChapterFind);
+        return false;
     }
     int rc = forward ? kfNext(chapterIndex_, key, value) : kfPrev(chapterIndex_, key, value);
     if (rc == KfNotFound) {
         return false;
     }
     if (rc != 0) {
-        fatalMessage(err::Bible, forward ? err::NextChapterStep : err::PreviousChapterStep,
-                     kfErrorText());
+        meetKeyedFileFailure(forward ? err::NextChapterStep : err::PreviousChapterStep);
+        return false;
     }
     result = Reference{keyByte(key, 0), keyByte(key, 1), keyByte(key, 2)};
     return true;

@@ -42,28 +42,41 @@ const StringList& Bible::topicNames() {
 }
 
 void Bible::readTopicRefs(std::uint32_t offset, RefList& refs) {
+    refs.clear();
     std::FILE* f = topicRefsFile_.get();
+    if (!f) {
+        return;  // the topic index did not open, as was said
+    }
     const std::string path = programDataDir() + "/velumi.tlc";
     // A read that stops short without an error has met the end of the file:
     // the file is damaged, and the error number says nothing about it.
     auto failure = [&](const char* what) {
         return std::ferror(f) ? path + ": " + lastErrorText() : path + " is damaged: " + what;
     };
+    auto fail = [&](StatusCode code, int line, std::string text) {
+        meet(Status::fatal(code, err::Bible, line, std::move(text)));
+    };
     if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
-        fatalMessage(err::Bible, err::TopicRefsSeek, path + ": " + lastErrorText());
+        fail(codeOfErrno(errno), err::TopicRefsSeek, path + ": " + lastErrorText());
+        return;
     }
+    // A read that fails is the system's; one that stops short, the file's.
+    auto shortRead = [&] { return std::ferror(f) ? StatusCode::IoError : StatusCode::Damaged; };
     unsigned char head[4];
     if (std::fread(head, 1, 4, f) != 4) {
-        fatalMessage(err::Bible, err::TopicRefsCount, failure("it ends before a topic's list"));
+        fail(shortRead(), err::TopicRefsCount, failure("it ends before a topic's list"));
+        return;
     }
     std::size_t n = head[0] | (head[1] << 8);
     if (n > static_cast<std::size_t>(MaxReference)) {
-        fatalMessage(err::Bible, err::TopicRefsCount,
-                     path + " is damaged: a topic's list counts more than 8000 verses");
+        fail(StatusCode::Damaged, err::TopicRefsCount,
+             path + " is damaged: a topic's list counts more than 8000 verses");
+        return;
     }
     std::vector<unsigned char> bytes(n * 3);
     if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-        fatalMessage(err::Bible, err::TopicRefsRead, failure("it ends inside a topic's list"));
+        fail(shortRead(), err::TopicRefsRead, failure("it ends inside a topic's list"));
+        return;
     }
     refs.resize(n);
     for (std::size_t i = 0; i < n; ++i) {

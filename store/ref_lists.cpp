@@ -72,21 +72,9 @@ void refsAndNot(RefList& list, const RefList& other) {
     merge(list, other, Keep::FirstOnly, list.size());
 }
 
-namespace {
-
-// The failed check that stops on a damaged list, with the file named first:
-// the check's own text says what failed, not where.
-[[noreturn]] void damagedList(const std::string& fileName, const char* condition, int line) {
-    showMessage(mainOwner(), MessageCaption, mb::SystemModal,
-                "%s is damaged: a word's list of verses cannot be read from it", fileName.c_str());
-    failedCheck(condition, Module, line);
-}
-
-}  // namespace
-
 void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
-                 const std::string& fileName) {
-    RefListReader(stream, fileName).read(offset, refs);
+                 const std::string& fileName, FatalConditions& fatal) {
+    RefListReader(stream, fileName, fatal).read(offset, refs);
 }
 
 namespace {
@@ -99,8 +87,18 @@ constexpr std::size_t BlockBytes = 16384;
 
 }  // namespace
 
-RefListReader::RefListReader(std::FILE* stream, std::string fileName)
-    : fd_(stream ? fileno(stream) : -1), fileName_(std::move(fileName)), readSize_(FirstRead) {}
+RefListReader::RefListReader(std::FILE* stream, std::string fileName, FatalConditions& fatal)
+    : fd_(stream ? fileno(stream) : -1),
+      fileName_(std::move(fileName)),
+      fatal_(fatal),
+      readSize_(FirstRead) {}
+
+std::span<const std::uint8_t> RefListReader::damaged(const char* condition, int line) {
+    showMessage(mainOwner(), MessageCaption, mb::SystemModal,
+                "%s is damaged: a word's list of verses cannot be read from it", fileName_.c_str());
+    fatal_.met(Status::failedCheck(condition, Module, line));
+    return {};
+}
 
 std::span<const std::uint8_t> RefListReader::bytesAt(std::uint64_t offset, std::size_t n) {
     if (offset < start_ || offset + n > start_ + size_) {
@@ -120,19 +118,19 @@ std::span<const std::uint8_t> RefListReader::bytesAt(std::uint64_t offset, std::
 std::span<const std::uint8_t> RefListReader::records(std::uint32_t offset) {
     std::span<const std::uint8_t> head = bytesAt(offset, 2);
     if (head.size() != 2) {
-        damagedList(fileName_, "stat==0", 578);
+        return damaged("stat==0", 578);
     }
     int nRefs = static_cast<std::int16_t>(head[0] | (head[1] << 8));
     if (nRefs >= MaxReference) {
-        damagedList(fileName_, "nRefs<MaxReference", 580);
+        return damaged("nRefs<MaxReference", 580);
     }
     if (nRefs <= 0) {
-        damagedList(fileName_, "nRefs>0", 581);
+        return damaged("nRefs>0", 581);
     }
     const std::size_t want = static_cast<std::size_t>(nRefs) * 3;
     std::span<const std::uint8_t> list = bytesAt(offset, 2 + want);
     if (list.size() != 2 + want) {
-        damagedList(fileName_, "stat==0", 583);
+        return damaged("stat==0", 583);
     }
     return list.subspan(2);
 }

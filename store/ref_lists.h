@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal_conditions.h"
 #include "common/reference.h"
 
 // Keeps the entries that both lists hold.
@@ -23,10 +24,11 @@ void refsAndNot(RefList& list, const RefList& other);
 
 // Reads the word reference list at offset of stream: a 16-bit little-endian
 // count (1..7999) and that many 3-byte references. A list that cannot be
-// reached or whose count is out of range stops the program (failed check of
-// module BIBLE), after a message that names fileName as damaged.
+// reached or whose count is out of range is a failed check of module BIBLE,
+// handed to fatal after a message that names fileName as damaged; refs is
+// then empty.
 void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
-                 const std::string& fileName);
+                 const std::string& fileName, FatalConditions& fatal);
 
 // Reads the word reference lists of one open file (as readRefList does, with
 // the same checks) through one buffer: a list not in it is read with one pread
@@ -35,18 +37,22 @@ void readRefList(std::FILE* stream, std::uint32_t offset, RefList& refs,
 // them. Neither uses nor moves the stream's position.
 class RefListReader {
   public:
-    RefListReader(std::FILE* stream, std::string fileName);
+    RefListReader(std::FILE* stream, std::string fileName, FatalConditions& fatal);
     void read(std::uint32_t offset, RefList& refs);
     // The list's references as the file holds them, three bytes each (book,
-    // chapter, verse); valid until the next call.
+    // chapter, verse); valid until the next call; none for a damaged list.
     std::span<const std::uint8_t> records(std::uint32_t offset);
 
   private:
     // The bytes at offset, at least n of them when the file holds them.
     std::span<const std::uint8_t> bytesAt(std::uint64_t offset, std::size_t n);
+    // The failed check of a damaged list, with the file named first: the
+    // check's own text says what failed, not where.
+    std::span<const std::uint8_t> damaged(const char* condition, int line);
 
     int fd_;
     std::string fileName_;
+    FatalConditions& fatal_;
     std::unique_ptr<std::uint8_t[]> block_;
     std::size_t capacity_ = 0;
     std::size_t readSize_;     // what the next read takes at least

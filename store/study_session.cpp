@@ -65,7 +65,8 @@ SearchRequest panelRequest(std::optional<std::string> topicBoxText, const std::s
     return request;
 }
 
-StudySession::StudySession(Questions& questions) : questions_(questions) {}
+StudySession::StudySession(Questions& questions, FatalConditions& fatal)
+    : questions_(questions), fatal_(fatal) {}
 
 StudySession::~StudySession() {
     closeVersion();
@@ -82,6 +83,7 @@ Status StudySession::openVersion(const std::string& name, BibleOpening opening) 
         versionName_.clear();
         return status;
     }
+    bible_->setFatalConditions(fatal_);
     versionName_ = name;
     return status;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fatal_conditions.h"
 #include "common/questions.h"
 #include "common/reference.h"
 #include "common/util.h"
@@ -78,9 +79,10 @@ struct SearchOutcome {
 
 class StudySession {
   public:
-    // questions answers what a search asks the user before it goes on; it
-    // outlives the session.
-    explicit StudySession(Questions& questions);
+    // questions answers what a search asks the user before it goes on; fatal
+    // takes the fatal conditions that the versions' operations meet (the
+    // program prints them and ends). Both outlive the session.
+    StudySession(Questions& questions, FatalConditions& fatal);
     ~StudySession();
     StudySession(const StudySession&) = delete;
     StudySession& operator=(const StudySession&) = delete;
@@ -113,6 +115,10 @@ class StudySession {
     // (negative, the default: as long as each change waits).
     void setUserTopicsWait(int milliseconds) { topics_.setOpenWait(milliseconds); }
 
+    // Where the fatal conditions met by the versions' operations go: what
+    // the session was given, for versions opened beside the session's.
+    FatalConditions& fatalConditions() { return fatal_; }
+
     // The dictionary, opened on first use.
     BibleDictionary& dictionary();
 
@@ -135,6 +141,7 @@ class StudySession {
     SearchOutcome searchWords(const SearchRequest& request);
 
     Questions& questions_;
+    FatalConditions& fatal_;
     SearchMemory memory_;
     UserTopicsOpener topics_;
     std::unique_ptr<Bible> bible_;

@@ -153,6 +153,9 @@ VerseComparison::Version& VerseComparison::open(std::size_t index) {
         // comparison never searches.
         auto bible = std::make_unique<Bible>(version->name, BibleOpening::OnDemand);
         if (bible->openStatus().ok()) {
+            if (fatal_) {
+                bible->setFatalConditions(*fatal_);
+            }
             version->bible = std::move(bible);
         } else {
             version->why = bible->openStatus().message();

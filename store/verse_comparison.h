@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fatal_conditions.h"
 #include "common/reference.h"
 #include "common/util.h"
 #include "store/marking.h"
@@ -82,6 +83,10 @@ class VerseComparison {
     VerseComparison(const VerseComparison&) = delete;
     VerseComparison& operator=(const VerseComparison&) = delete;
 
+    // Where the fatal conditions that reading a version meets go (the study
+    // session's); until this is called, each version keeps its own.
+    void setFatalConditions(FatalConditions& fatal) { fatal_ = &fatal; }
+
     // A version installed since: compared too, after the others.
     void addVersion(const std::string& name);
     const std::vector<std::string>& names() const { return names_; }
@@ -96,4 +101,5 @@ class VerseComparison {
 
     std::vector<std::string> names_;
     std::vector<std::unique_ptr<Version>> versions_;  // by names_' index, opened on first use
+    FatalConditions* fatal_ = nullptr;
 };

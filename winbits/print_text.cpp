@@ -5,6 +5,7 @@
 #include "common/messages.h"
 #include "platform/font_faces.h"
 #include "platform/print_device.h"
+#include "platform/program_end.h"
 #include "winbits/print_engine.h"
 
 namespace {

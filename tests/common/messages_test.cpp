@@ -55,31 +55,6 @@ TEST(LastErrorText, IsTheTextOfErrno) {
     EXPECT_EQ(lastErrorText(), "No such file or directory");
 }
 
-TEST(FatalDeathTest, FatalMessageShowsItsTextThenEndsWithCode1) {
-    EXPECT_EXIT(
-        {
-            showMessagesOnStderr();
-            setBeforeExitHook([] { std::fputs("before exit\n", stderr); });
-            fatalMessage("BIBLE", 101, "key not found");
-        },
-        testing::ExitedWithCode(1),
-        literally("<WRITE THIS MESSAGE DOWN!|16|File: BIBLE  Line: 101  Error: key not found>\n"
-                  "before exit"));
-}
-
-TEST(FatalDeathTest, FailedCheckIsCaptionedWithTheProgramNameAndEndsWithCode3) {
-    EXPECT_EXIT(
-        {
-            showMessagesOnStderr();
-            setProgramPath("/opt/velumi/velumi");
-            setBeforeExitHook([] { std::fputs("before exit\n", stderr); });
-            failedCheck("theText!=NULL", "MISC\\UTIL", 312);
-        },
-        testing::ExitedWithCode(3),
-        literally("<velumi|4112|Assertion failed: theText!=NULL, file MISC\\UTIL, line 312>\n"
-                  "before exit"));
-}
-
 TEST(ProgramPath, IsThisProgramUnlessSet) {
     setProgramPath("");
     std::string own = programPath();

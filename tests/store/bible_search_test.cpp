@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "common/keyed_file.h"
+#include "common/messages.h"
 #include "store/bible.h"
 #include "tests/store/store_fixture.h"
 
@@ -313,8 +314,19 @@ TEST_P(DamagedWordListTest, StopsWithTheFailedCheck) {
     storetest::writeFile(dataPath("tiny.wlc"), GetParam().bytes);
     Bible tiny("tiny");
     RefList refs;
-    EXPECT_EXIT(tiny.searchWords(refs, {"love"}, {}, false), ::testing::ExitedWithCode(3),
-                std::string("Assertion failed: ") + GetParam().condition + ", file BIBLE");
+    EXPECT_FALSE(tiny.searchWords(refs, {"love"}, {}, false));
+    EXPECT_TRUE(refs.empty());
+    const Status& stop = tiny.fatalCondition();
+    ASSERT_TRUE(stop.isFailedCheck());
+    EXPECT_STREQ(stop.condition(), GetParam().condition);
+    EXPECT_STREQ(stop.module(), "BIBLE");
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    EXPECT_EQ(messages_.messages()[0].text,
+              dataPath("tiny.wlc") + " is damaged: a word's list of verses cannot be read from it");
+    EXPECT_EQ(reportFatal(stop), 3);
+    EXPECT_EQ(messages_.messages().back().text, std::string("Assertion failed: ") +
+                                                    GetParam().condition + ", file BIBLE, line " +
+                                                    std::to_string(stop.line()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,9 +377,19 @@ TEST_F(DamagedTopicListTest, StopsWithTheFatalMessage) {
         storetest::writeFile(tlc, c.bytes);
         Bible tiny("tiny");
         RefList refs;
-        EXPECT_EXIT(tiny.searchTopic(refs, "love", false), ::testing::ExitedWithCode(1),
-                    "WRITE THIS MESSAGE DOWN!\\|16\\|File: BIBLE  Line: " + std::to_string(c.line))
-            << c.what;
+        EXPECT_FALSE(tiny.searchTopic(refs, "love", false)) << c.what;
+        const Status& stop = tiny.fatalCondition();
+        ASSERT_TRUE(stop.isFatal()) << c.what;
+        EXPECT_TRUE(stop.is(StatusCode::Damaged)) << c.what;
+        EXPECT_EQ(reportFatal(stop), 1) << c.what;
+        const auto& shown = messages_.messages().back();
+        EXPECT_EQ(shown.caption, "WRITE THIS MESSAGE DOWN!") << c.what;
+        EXPECT_EQ(shown.style, 16) << c.what;
+        EXPECT_EQ(shown.text.rfind("File: BIBLE  Line: " + std::to_string(c.line) +
+                                       "  Error: " + tlc + " is damaged: ",
+                                   0),
+                  0u)
+            << c.what << ": " << shown.text;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/keyed_file.h"
 #include "common/lzw.h"
+#include "common/messages.h"
 #include "store/bible.h"
 #include "store/damaged_files.h"
 #include "tests/store/store_fixture.h"
@@ -165,14 +166,31 @@ TEST_F(BibleTextTest, ParseReference) {
     }
 }
 
-TEST_F(BibleTextTest, BookOutsideTheListFailsTheCheck) {
-    const char* expected =
-        "\\|4112\\|Assertion failed: \\(theRef\\.book>0\\) && "
-        "\\(theRef\\.book<=nBooks\\), file BIBLE, line 283";
-    EXPECT_EXIT(tiny_->bookName(ref(0, 1, 1)), ::testing::ExitedWithCode(3), expected);
-    EXPECT_EXIT(tiny_->chapterCount(ref(67, 1, 1)), ::testing::ExitedWithCode(3), expected);
-    std::string text;
-    EXPECT_EXIT(tiny_->getChapter(text, ref(200, 1, 1)), ::testing::ExitedWithCode(3), expected);
+TEST_F(BibleTextTest, BookOutsideTheListFailsTheCheckAndFindsNothing) {
+    std::string text = "left over";
+    const struct {
+        const char* what;
+        std::function<bool(Bible&)> call;  // true when it found nothing
+    } cases[] = {
+        {"bookName", [](Bible& b) { return b.bookName(ref(0, 1, 1)).empty(); }},
+        {"chapterCount", [](Bible& b) { return b.chapterCount(ref(67, 1, 1)) == 0; }},
+        {"getChapter",
+         [&text](Bible& b) { return !b.getChapter(text, ref(200, 1, 1)) && text.empty(); }},
+    };
+    for (const auto& c : cases) {
+        KeptFatalCondition fatal;
+        tiny_->setFatalConditions(fatal);
+        EXPECT_TRUE(c.call(*tiny_)) << c.what;
+        ASSERT_TRUE(fatal.first.isFailedCheck()) << c.what;
+        EXPECT_STREQ(fatal.first.condition(), "(theRef.book>0) && (theRef.book<=nBooks)");
+        EXPECT_STREQ(fatal.first.module(), "BIBLE");
+        EXPECT_EQ(fatal.first.line(), 283);
+        // What the program then shows and ends with.
+        EXPECT_EQ(reportFatal(fatal.first), 3) << c.what;
+        EXPECT_EQ(
+            messages_.messages().back().text,
+            "Assertion failed: (theRef.book>0) && (theRef.book<=nBooks), file BIBLE, line 283");
+    }
 }
 
 // The offset of a chapter's stream, from the chapter index.

@@ -35,12 +35,14 @@ RefList pairwiseUnion(const std::string& pattern) {
     RefList one;
     std::string key;
     std::uint32_t value = 0;
+    KeptFatalCondition fatal;
     for (int rc = kfFirst(index, key, value); rc == 0; rc = kfNext(index, key, value)) {
         if (wildMatch(upper, key)) {
-            readRefList(lists, value, one, "kjv.wlc");
+            readRefList(lists, value, one, "kjv.wlc", fatal);
             refsOr(result, one);
         }
     }
+    EXPECT_TRUE(fatal.first.ok()) << fatal.first.message();
     std::fclose(lists);
     kfClose(index);
     return result;

@@ -49,7 +49,8 @@ class StudySessionTest : public storetest::StoreTest {
         return session_.search(panelRequest(std::string(topic), phrase, first, second, op, within));
     }
     ScriptedQuestions questions_;
-    StudySession session_{questions_};
+    KeptFatalCondition fatal_;
+    StudySession session_{questions_, fatal_};
 };
 
 // What a printed list of the verses found is headed by.
@@ -222,7 +223,8 @@ TEST_F(StudySessionTest, ASwitchOfVersionsForgetsThePassageShownAndKeepsThePlace
 TEST_F(StudySessionTest, AQuestionGoesToTheQuestionsTheSessionWasGiven) {
     writeVersion(storetest::manyCandidates());
     ScriptedQuestions answers({false, true});
-    StudySession session(answers);
+    KeptFatalCondition fatal;
+    StudySession session(answers, fatal);
     session.openVersion("many");
     SearchRequest request;
     request.phrase = "love one";
