@@ -109,6 +109,7 @@ void MainWindow::setupWindow() {
     watchMouseButtons();
     setupGoToField();
     setupSearchScope();
+    setupHints();
     showStartPassage();
     restoreSideBySide();
     postPrivate(mw::MsgStartFocus, mw::FirstWord);

@@ -276,6 +276,9 @@ class MainWindow final : public Dialog, public ReaderWindow {
     QRect userPlace_;
     // The mouse's back and forward buttons anywhere in the window.
     void watchMouseButtons();
+    // Tooltips where a control's label does not say what it is for, and the
+    // go-to key beside the status text (window_hints.cpp).
+    void setupHints();
     // The go-to field over the status text.
     void setupGoToField();
     void placeGoToField();

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,6 +116,58 @@ TEST_F(MainWindowStart, ItemsAndControlsStartInTheirStates) {
     EXPECT_FALSE(w.windowIcon().isNull());
     // The store's own messages are owned by the window from now on.
     EXPECT_EQ(mainOwner(), static_cast<MessageOwner>(&w));
+}
+
+// The controls whose label does not say what they do tell it, with their keys,
+// when the mouse rests on them.
+TEST_F(MainWindowStart, ControlsThatTheirLabelsDoNotExplainHaveTooltips) {
+    ReaderSession s(dir_);
+    const struct {
+        int id;
+        const char* says;
+    } cases[] = {
+        {mw::RadioRange, "Search these books"},
+        {mw::RadioFound, "verses the last search found"},
+        {mw::PreviousChapter, "Alt+Page Up"},
+        {mw::NextChapter, "Alt+Page Down"},
+        {IdOk, "or search (Enter)"},
+        {mw::StatusText, "Ctrl+L"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(s.window().control(c.id), nullptr) << c.id;
+        EXPECT_TRUE(s.window().control(c.id)->toolTip().contains(c.says))
+            << c.id << ": " << fromQt(s.window().control(c.id)->toolTip());
+    }
+}
+
+// "Ctrl+L: go to" at the right end of the status text while the centred
+// chapter name has room beside it, and the key does what it says.
+TEST_F(MainWindowStart, TheStatusTextShowsTheGoToKeyWhereItFits) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    s.goTo("2 Thessalonians", 3, 1);  // the longest name
+    auto* hint = w.findChild<QLabel*>("goToHint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->text(), "Ctrl+L: go to");
+    QLabel* status = w.label(mw::StatusText);
+    auto clearOfTheName = [&] {
+        const QRect frame = w.control(mw::StatusFrame)->geometry();
+        const int nameWidth = status->fontMetrics().horizontalAdvance(status->text());
+        return frame.contains(hint->geometry()) &&
+               hint->geometry().left() > frame.center().x() + nameWidth / 2;
+    };
+    w.showNormal();
+    w.resize(1200, 800);
+    processEvents();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(clearOfTheName());
+    // The smallest window has no room for it.
+    w.resize(w.minimumSize());
+    processEvents();
+    EXPECT_FALSE(hint->isVisible());
+    QTest::keyClick(w.textPane(mw::TextPane), Qt::Key_L, Qt::ControlModifier);
+    processEvents();
+    EXPECT_TRUE(w.isGoToFieldOpen());
 }
 
 TEST_F(MainWindowStart, WordFieldsTakeThirtyCharactersAndThePhraseTwoHundredFiftyFive) {
