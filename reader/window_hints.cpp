@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <algorithm>
 
@@ -99,6 +100,8 @@ void MainWindow::setupHints() {
     hint->setObjectName(QStringLiteral("goToHint"));
     hint->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     hint->setToolTip(QString::fromLatin1("Ctrl+L (or Ctrl+G) goes to a passage typed"));
+    // It names the key of the go-to field, which opens over the status text.
+    hint->setBuddy(goToField_);
     QPalette greyed = hint->palette();
     greyed.setColor(QPalette::WindowText, greyed.color(QPalette::Disabled, QPalette::WindowText));
     hint->setPalette(greyed);

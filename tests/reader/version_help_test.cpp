@@ -17,12 +17,16 @@
 #include <QTimer>
 #include <QUrl>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <utility>
 
 #include "platform/help_viewer.h"
 #include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/about_dialog.h"
 #include "reader/main_window_ids.h"
+#include "reader/main_window_template.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -273,6 +277,52 @@ TEST_F(ShippedHelp, PicturesAndLinksResolve) {
             }
         }
     }
+}
+
+// The help's Keys table lists every key of the main window, as the help
+// writes keys ("Alt+Page Down", "Ctrl+plus"), and the Printing section names
+// File > Print Preview.
+TEST(HelpFile, ListsEveryKeyOfTheWindowAndPrintPreview) {
+    std::ifstream in(std::string(VELUMI_SOURCE_DIR) + "/docs/velumi.hlp");
+    const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t keys = help.find("<a name=\"keys\">");
+    ASSERT_NE(keys, std::string::npos);
+    const std::string table = help.substr(keys, help.find("<h2>", keys) - keys);
+    std::set<std::string> listed;
+    for (std::size_t at = 0; (at = table.find("<tr><td>", at)) != std::string::npos;) {
+        at += 8;
+        const std::string cell = table.substr(at, table.find("</td>", at) - at);
+        for (std::size_t from = 0; from <= cell.size();) {
+            std::size_t comma = cell.find(", ", from);
+            if (comma == std::string::npos) {
+                comma = cell.size();
+            }
+            listed.insert(cell.substr(from, comma - from));
+            from = comma + 2;
+        }
+    }
+    auto asTheHelpWritesIt = [](std::string key) {
+        for (auto [from, to] : {std::pair{"PgDown", "Page Down"}, std::pair{"PgUp", "Page Up"}}) {
+            if (const std::size_t at = key.find(from); at != std::string::npos) {
+                key.replace(at, std::string(from).size(), to);
+            }
+        }
+        if (key.size() > 1 && (key.back() == '+' || key.back() == '-') &&
+            key[key.size() - 2] == '+') {
+            key = key.substr(0, key.size() - 1) + (key.back() == '+' ? "plus" : "minus");
+        }
+        return key;
+    };
+    for (const Accelerator& key : mainAccelerators()) {
+        EXPECT_EQ(listed.count(asTheHelpWritesIt(key.key)), 1u) << key.key;
+    }
+    for (const char* key : {"F1", "Ctrl+P", "Ctrl+F"}) {
+        EXPECT_EQ(listed.count(key), 1u) << key;
+    }
+    const std::size_t printing = help.find("<a name=\"printing\">");
+    ASSERT_NE(printing, std::string::npos);
+    EXPECT_NE(help.find("<b>Print Preview...</b>", printing), std::string::npos);
+    EXPECT_NE(help.find("page 2 of 5", printing), std::string::npos);
 }
 
 TEST(AboutBox, ShowsTheProductTheDateAndTheIcon) {
