@@ -159,8 +159,22 @@ TEST_F(MainWindowStart, TheStatusTextShowsTheGoToKeyWhereItFits) {
     w.showNormal();
     w.resize(1200, 800);
     processEvents();
-    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->isVisible()) << fromQt(status->text());
     EXPECT_TRUE(clearOfTheName());
+    // A status that also names the scope of the next search keeps its room.
+    w.setControlText(mw::FirstWord, "grace");
+    s.click(IdOk);
+    s.goTo("2 Thessalonians", 3, 1);
+    s.click(mw::RadioFound);
+    processEvents();
+    ASSERT_TRUE(status->text().contains("found")) << fromQt(status->text());
+    EXPECT_TRUE(!hint->isVisible() || clearOfTheName());
+    w.checkRadioButton(mw::RadioRange, mw::RadioFound, mw::RadioRange);
+    // The status is painted, then the hint placed for it.
+    for (int i = 0; i < 3; ++i) {
+        processEvents();
+    }
+    EXPECT_TRUE(hint->isVisible()) << fromQt(status->text());
     // The smallest window has no room for it.
     w.resize(w.minimumSize());
     processEvents();
