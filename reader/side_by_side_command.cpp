@@ -17,6 +17,13 @@ SidePane* MainWindow::makeSidePane() {
     if (!sidePane_) {
         sidePane_ = new SidePane(textPane(mw::TextPane), app_);
         sidePane_->setOnChosen([this] { saveSideBySideChoice(); });
+        sidePane_->setOnWordDoubleClicked([this](const std::string& word, bool shift) {
+            if (shift) {
+                searchForWord(word);
+            } else {
+                lookUpWord(word);
+            }
+        });
         sidePane_->setOnRoomChanged([this](bool narrow) {
             if (narrow && !isCompareShown()) {
                 compareForNarrow_ = true;

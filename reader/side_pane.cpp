@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -30,6 +31,8 @@ namespace {
 
 // Room around a cell's text, and between the two columns.
 constexpr int CellPadding = 6;
+// A word double-clicked is taken as the text pane's selection is: 30 characters at most.
+constexpr std::size_t MaxClickedWord = 30;
 
 }  // namespace
 
@@ -183,7 +186,23 @@ bool SidePane::eventFilter(QObject* watched, QEvent* event) {
     if (!open_) {
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && onWordDoubleClicked_) {
+            const bool shift = mouse->modifiers() & Qt::ShiftModifier;
+            // Once the view has selected the word under the mouse.
+            QMetaObject::invokeMethod(
+                this,
+                [this, shift] {
+                    const std::string word =
+                        fromQt(view_->textCursor().selectedText()).substr(0, MaxClickedWord);
+                    if (open_ && onWordDoubleClicked_) {
+                        onWordDoubleClicked_(word, shift);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+    } else if (watched == view_->viewport() && event->type() == QEvent::Resize) {
         applyWidths();
     } else if (watched == chapterPane_ && event->type() == QEvent::FontChange) {
         draw();

@@ -71,6 +71,11 @@ class SidePane final : public QWidget {
     void setOnRoomChanged(std::function<void(bool narrow)> changed) {
         onRoomChanged_ = std::move(changed);
     }
+    // Called with the word double-clicked in the view, as the view selected
+    // it, and whether Shift was held: what a double-click in the text pane does.
+    void setOnWordDoubleClicked(std::function<void(const std::string& word, bool shift)> clicked) {
+        onWordDoubleClicked_ = std::move(clicked);
+    }
     // Called after the user chose another version in the list, or after the
     // version beside changed for another reason.
     void setOnChosen(std::function<void()> onChosen) { onChosen_ = std::move(onChosen); }
@@ -116,5 +121,6 @@ class SidePane final : public QWidget {
     bool open_ = false;
     bool narrow_ = false;
     std::function<void(bool)> onRoomChanged_;
+    std::function<void(const std::string&, bool)> onWordDoubleClicked_;
     std::function<void()> onChosen_;
 };

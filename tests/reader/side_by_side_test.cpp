@@ -21,9 +21,11 @@
 
 #include "platform/text_form.h"
 #include "reader/compare_pane.h"
+#include "reader/dialogs/dictionary_dialog.h"
 #include "reader/main_window_ids.h"
 #include "reader/side_pane.h"
 #include "store/bible.h"
+#include "tests/reader/dialog_driver.h"
 #include "tests/reader/export_test_support.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -62,6 +64,16 @@ void expectAligned(SidePane& pane, const std::string& left, const std::string& r
     }
 }
 
+// The window given size, once the window system has given it and the window
+// has placed its panes for it.
+void resizeTo(QWidget& window, QSize size) {
+    window.resize(size);
+    for (int i = 0; i < 100 && window.size() != size; ++i) {
+        QTest::qWait(10);
+    }
+    processEvents();
+}
+
 // The marked row stands in the view.
 void expectInView(SidePane& pane, int row) {
     const QRectF cell = pane.cellRect(row, 0);
@@ -85,8 +97,7 @@ class SideBySide : public RealDataTest {
     static void widen(ReaderSession& s) {
         s.window().showNormal();
         processEvents();
-        s.window().resize(1024, 740);
-        processEvents();
+        resizeTo(s.window(), QSize(1024, 740));
     }
     // View > Side by Side, then version chosen in the pane's list, as the user
     // does it.
@@ -197,6 +208,32 @@ TEST_F(SideBySide, NavigationHistoryGoToAndTheVersesFoundDriveBothSides) {
     EXPECT_EQ(pane.cellText(pane.markedRow(), 0), verseLineOf("darby", Reference{19, 119, 105}));
 }
 
+// A double-click on a word on either side does what it does in the text pane:
+// the dictionary on it, or with Shift a search for it.
+TEST_F(SideBySide, ADoubleClickedWordIsLookedUpOrWithShiftSearched) {
+    ReaderSession s(dir_);
+    widen(s);
+    s.goTo("Genesis", 17, 9);
+    SidePane& pane = openBeside(s, "darby");
+    const int row = pane.markedRow();
+    ASSERT_EQ(pane.cellText(row, 1).rfind("9 And God said to Abraham,", 0), 0u);
+    const auto doubleClick = [&](const char* word, Qt::KeyboardModifiers keys) {
+        QTextBrowser* view = pane.view();
+        QTextCursor at = view->document()->find(
+            QString::fromLatin1(word),
+            view->cursorForPosition(pane.cellRect(row, 1).topLeft().toPoint()));
+        ASSERT_FALSE(at.isNull()) << word;
+        at.setPosition(at.selectionStart() + 1);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, keys, view->cursorRect(at).center());
+        processEvents();
+    };
+    whileModal([&] { doubleClick("Abraham", {}); },
+               [&](Dialog& d) { EXPECT_EQ(fromQt(d.lineEdit(dd::Word)->text()), "Abraham"); });
+    doubleClick("covenant", Qt::ShiftModifier);
+    EXPECT_EQ(s.window().controlText(mw::FirstWord), "covenant");
+    EXPECT_GT(s.window().itemCount(mw::FoundList), 0);
+}
+
 TEST_F(SideBySide, CopyingStillTakesTheChapterPane) {
     ReaderSession s(dir_);
     widen(s);
@@ -289,8 +326,7 @@ TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowGivesWayToComp
     QPlainTextEdit* chapter = w.textPane(mw::TextPane);
     for (const QSize size : {QSize(1024, 740), QSize(1366, 740), QSize(1920, 1050)}) {
         SCOPED_TRACE(std::to_string(size.width()));
-        w.resize(size);
-        processEvents();
+        resizeTo(w, size);
         EXPECT_TRUE(pane.isVisible());
         EXPECT_FALSE(chapter->isVisible());
         EXPECT_FALSE(w.isCompareShown());
@@ -298,21 +334,19 @@ TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowGivesWayToComp
         EXPECT_LE(pane.columnCharacters(), SidePane::ColumnMeasure + 1);
         expectInView(pane, pane.markedRow());
     }
-    w.resize(w.minimumSize());
-    processEvents();
+    resizeTo(w, w.minimumSize());
     EXPECT_TRUE(pane.isNarrow());
     EXPECT_FALSE(pane.isVisible());
     EXPECT_TRUE(chapter->isVisible());
     ASSERT_TRUE(w.isCompareShown());
     EXPECT_EQ(w.comparePane()->verse(), (Reference{19, 119, 105}));
     // Room again: the two columns, and Compare Versions goes with the need for it.
-    w.resize(1024, 740);
-    processEvents();
+    resizeTo(w, QSize(1024, 740));
     EXPECT_TRUE(pane.isVisible());
     EXPECT_FALSE(chapter->isVisible());
     EXPECT_FALSE(w.isCompareShown());
     // Compare Versions that the user shows stays, with the view beside it.
-    w.resize(1920, 1050);
+    resizeTo(w, QSize(1920, 1050));
     w.sendCommand(mw::CmdCompareVersions);
     processEvents();
     EXPECT_TRUE(w.isCompareShown());
