@@ -107,3 +107,21 @@ void HitsPerBookPane::showHits(const std::vector<BookHits>& hits,
     }
     table_->addTopLevelItems(rows);
 }
+
+void HitsPerBookPane::followRow(int row) {
+    if (row < 0) {
+        return;
+    }
+    // The last book whose first hit is at row or before it.
+    const auto after =
+        std::upper_bound(hits_.begin(), hits_.end(), static_cast<std::size_t>(row),
+                         [](std::size_t at, const BookHits& book) { return at < book.first; });
+    if (after == hits_.begin()) {
+        return;
+    }
+    if (QTreeWidgetItem* item =
+            table_->topLevelItem(static_cast<int>(std::distance(hits_.begin(), after) - 1))) {
+        table_->setCurrentItem(item);
+        table_->scrollToItem(item);
+    }
+}

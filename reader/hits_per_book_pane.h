@@ -23,6 +23,8 @@ class HitsPerBookPane final : public QFrame {
     // The rows for hits, each book named by bookName.
     void showHits(const std::vector<BookHits>& hits,
                   const std::function<std::string(int book)>& bookName);
+    // The book of the list's row (the hit shown) becomes the table's current row.
+    void followRow(int row);
     QTreeWidget* table() const { return table_; }
 
   private:

@@ -43,6 +43,8 @@ void MainWindow::setupSearchResults() {
     hitsPane_ = new HitsPerBookPane(
         list->parentWidget(), [this](std::size_t row) { showFirstHitOfBook(row); },
         [this] { showHitsPerBook(false); });
+    connect(list, &QListWidget::currentRowChanged, hitsPane_,
+            [this](int row) { hitsPane_->followRow(row); });
     QWidget* count = control(mw::FoundCount);
     hitsButton_ = new QToolButton(count ? count->parentWidget() : list->parentWidget());
     hitsButton_->setText(QStringLiteral("Hits per Book"));
@@ -64,6 +66,9 @@ void MainWindow::foundListFilled() {
         });
     }
     if (QListWidget* list = listBox(mw::FoundList)) {
+        if (hitsPane_) {
+            hitsPane_->followRow(list->currentRow());
+        }
         list->viewport()->update();
     }
 }
@@ -90,6 +95,8 @@ void MainWindow::showHitsPerBook(bool show) {
 
 void MainWindow::placeHitsPerBook() {
     QListWidget* list = listBox(mw::FoundList);
+    connect(list, &QListWidget::currentRowChanged, hitsPane_,
+            [this](int row) { hitsPane_->followRow(row); });
     QWidget* count = control(mw::FoundCount);
     if (!list || !count || !hitsPane_) {
         return;

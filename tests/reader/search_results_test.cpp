@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <utility>
@@ -244,6 +245,10 @@ TEST_F(SearchResults, HitsPerBookCountsTheListAndABookLeadsToItsFirstHit) {
     EXPECT_EQ(s.labelText(mw::StatusText), "Romans 1");
     EXPECT_EQ(s.markedSelection().find("{faith}") != std::string::npos, true);
     EXPECT_EQ(s.focusWidget(), list);
+    // Stepping through the list, the table shows the book of the hit shown.
+    EXPECT_EQ(fromQt(table->currentItem()->text(0)), "Romans");
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(fromQt(table->currentItem()->text(0)), "Acts");
 
     // Closed by its own button, and the list has its width back.
     const int narrow = list->width();
@@ -254,6 +259,34 @@ TEST_F(SearchResults, HitsPerBookCountsTheListAndABookLeadsToItsFirstHit) {
     EXPECT_FALSE(w.isHitsPerBookShown());
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdHitsPerBook));
     EXPECT_GT(list->width(), narrow);
+}
+
+// After a switch of versions the rows and the books take the version open.
+TEST(SearchResultsInVersions, RowsAndBooksFollowTheVersionOpen) {
+    const std::string dir = VELUMI_ADDED_DATA_DIR;
+    REQUIRE_REAL_DATA(
+        std::filesystem::exists(dir + "/sparv.ref") && std::filesystem::exists(dir + "/web.ref"),
+        "sparv and web in " + dir);
+    ReaderSession s(dir, {"/bible=sparv"});
+    MainWindow& w = s.window();
+    w.showHitsPerBook(true);
+    QLineEdit* field = w.lineEdit(mw::FirstWord);
+    field->setFocus(Qt::TabFocusReason);
+    field->insert(QString::fromUtf8("se\u00f1or"));
+    s.click(IdOk);
+    QListWidget* list = w.listBox(mw::FoundList);
+    QTreeWidget* table = w.hitsPerBookPane()->table();
+    ASSERT_GT(table->topLevelItemCount(), 1);
+    EXPECT_EQ(fromQt(table->topLevelItem(0)->text(0)), "G\xE9nesis");
+    const std::string spanish = rowTip(list, 0);
+    EXPECT_EQ(spanish.rfind("<p>G\xE9nesis 15:2  ", 0), 0u) << spanish;
+
+    s.app().switchVersion("web");
+    processEvents();
+    EXPECT_EQ(fromQt(table->topLevelItem(0)->text(0)), "Genesis");
+    const std::string english = rowTip(list, 0);
+    EXPECT_EQ(english.rfind("<p>Genesis 15:2  ", 0), 0u) << english;
+    EXPECT_NE(english.substr(english.find("  ")), spanish.substr(spanish.find("  ")));
 }
 
 }  // namespace
