@@ -255,6 +255,7 @@ class MainWindow final : public Dialog, public ReaderWindow {
     void setupSearchResults();
     void foundListFilled();
     void placeHitsPerBook();
+    void applyHitsPerBook(bool show);
     void resetAfterMissingChapter(Reference ref);
     // The references in the commentary the pane shows (of the chapter shown)
     // as links; none for a Bible.

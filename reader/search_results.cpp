@@ -52,7 +52,8 @@ void MainWindow::setupSearchResults() {
     hitsButton_->setCheckable(true);
     hitsButton_->setAutoRaise(true);
     connect(hitsButton_, &QToolButton::clicked, this, [this](bool on) { showHitsPerBook(on); });
-    showHitsPerBook(readerSettings().value(HitsPerBookKey, false).toBool());
+    // As the user left it; kept again only when the user changes it.
+    applyHitsPerBook(readerSettings().value(HitsPerBookKey, false).toBool());
 }
 
 void MainWindow::foundListFilled() {
@@ -78,13 +79,19 @@ bool MainWindow::isHitsPerBookShown() const {
 }
 
 void MainWindow::showHitsPerBook(bool show) {
+    if (hitsPane_ && show != isHitsPerBookShown()) {
+        readerSettings().setValue(HitsPerBookKey, show);
+    }
+    applyHitsPerBook(show);
+}
+
+void MainWindow::applyHitsPerBook(bool show) {
     if (!hitsPane_) {
         return;
     }
     hitsPane_->setVisible(show);
     hitsButton_->setChecked(show);
     checkMenuItem(mw::CmdHitsPerBook, show);
-    readerSettings().setValue(HitsPerBookKey, show);
     placeHitsPerBook();
     if (!show && hitsPane_->table()->hasFocus()) {
         if (QWidget* list = control(mw::FoundList)) {
