@@ -25,7 +25,9 @@
 #include "reader/hits_per_book_pane.h"
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
+#include "reader/reader_settings.h"
 #include "tests/reader/reader_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -259,6 +261,19 @@ TEST_F(SearchResults, HitsPerBookCountsTheListAndABookLeadsToItsFirstHit) {
     EXPECT_FALSE(w.isHitsPerBookShown());
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdHitsPerBook));
     EXPECT_GT(list->width(), narrow);
+}
+
+TEST_F(SearchResults, HitsPerBookStaysAsTheUserLeftItAndAStartKeepsNothing) {
+    TempDir settings;
+    {
+        ReaderSession s(dir_, {}, settings.path());
+        EXPECT_FALSE(s.window().isHitsPerBookShown());
+        EXPECT_FALSE(readerSettings().contains(QStringLiteral("view/hitsPerBook")));
+        s.window().sendCommand(mw::CmdHitsPerBook);
+    }
+    ReaderSession s(dir_, {}, settings.path());
+    EXPECT_TRUE(s.window().isHitsPerBookShown());
+    EXPECT_TRUE(s.window().isMenuItemChecked(mw::CmdHitsPerBook));
 }
 
 // After a switch of versions the rows and the books take the version open.
