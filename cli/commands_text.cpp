@@ -14,6 +14,7 @@
 #include "store/reference_checks.h"
 #include "store/reference_parser.h"
 #include "store/reference_text.h"
+#include "store/verse_comparison.h"
 #include "store/version_choice.h"
 
 int CliSession::versionsCommand(Args args) {
@@ -127,6 +128,9 @@ int CliSession::readCommand(Args args) {
     if (!typed) {
         showUnreadableReference(mainOwner(), text, typed.reason);
         return status::Usage;
+    }
+    if (!readVersions_.empty()) {
+        return readInVersions(typed.passages);
     }
     if (b->isCommentary()) {
         return readCommentary(typed.passages);
@@ -394,5 +398,96 @@ int CliSession::bibleCommand(Args args) {
     if (args.size() != 1) {
         return usage(*current_);
     }
-    return openVersion(args[0]) ? status::Found : status::Nothing;
+    // A version that cannot be opened leaves the session as it was.
+    const std::vector<std::string> names = versionList(args[0]);
+    if (names.empty() || !openVersion(names.front())) {
+        return names.empty() ? usage(*current_) : status::Nothing;
+    }
+    takeVersionList(names);
+    return status::Found;
+}
+
+int CliSession::readInVersions(const std::vector<Passage>& passages) {
+    std::vector<std::string> names;
+    for (const std::string& typed : readVersions_) {
+        const std::string name = installedVersionName(typed);
+        if (name.empty()) {
+            showVersionNotOpened(nullptr, typed);
+            versionUnknown_ = true;
+            return status::Usage;
+        }
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(name);
+        }
+    }
+    if (!comparison_ || comparison_->names() != names) {
+        comparison_ = std::make_unique<VerseComparison>(names);
+    }
+    MessageOwner owner = mainOwner();
+    std::string text;
+    int printed = 0;
+    bool any = false;
+    // What a version lacks is said once for its chapter; a comment once for
+    // the verses it covers.
+    std::vector<std::pair<std::string, std::string>> said;
+    auto sayOnce = [&](const std::string& version, const std::string& line) {
+        if (std::find(said.begin(), said.end(), std::pair{version, line}) == said.end()) {
+            said.emplace_back(version, line);
+            out_ << text;
+            text.clear();
+            out_.flush();
+            showMessage(owner, MessageCaption, mb::Ok, "%s", line.c_str());
+        }
+    };
+    std::vector<std::pair<std::string, std::string>> commented;
+    for (const Passage& passage : passages) {
+        const Reference first = passage.first;
+        const Reference last = passage.last;
+        if (last.chapter < first.chapter || (last.chapter == first.chapter && last.verse != 0 &&
+                                             last.verse < std::max<int>(first.verse, 1))) {
+            showMessage(owner, MessageCaption, mb::Ok,
+                        "%s ends before it begins; a range runs forward",
+                        quotedText(passage.typed).c_str());
+            return status::Usage;
+        }
+        for (int c = first.chapter; c <= last.chapter && roomForMore(printed); ++c) {
+            const Reference chapter{first.book, static_cast<std::uint8_t>(c), 0};
+            const int verses = comparison_->versesIn(chapter);
+            const int from = c == first.chapter && first.verse != 0 ? first.verse : 1;
+            const int to = c == last.chapter && last.verse != 0 ? last.verse : std::max(verses, 1);
+            for (int v = from; v <= to && roomForMore(printed); ++v) {
+                const Reference at{first.book, static_cast<std::uint8_t>(c),
+                                   static_cast<std::uint8_t>(v)};
+                for (const VersionVerse& verse : comparison_->compare(at)) {
+                    if (!roomForMore(printed)) {
+                        break;
+                    }
+                    if (verse.kind == VersionVerse::Kind::NoChapter) {
+                        const std::string chapterName =
+                            verse.reference.substr(0, verse.reference.rfind(':'));
+                        sayOnce(verse.version, verse.displayName + " does not have " + chapterName);
+                        continue;
+                    }
+                    if (!verse.hasText()) {
+                        sayOnce(verse.version, verse.text);
+                        continue;
+                    }
+                    if (verse.kind == VersionVerse::Kind::Comment) {
+                        const std::pair comment{verse.version, verse.text};
+                        if (std::find(commented.begin(), commented.end(), comment) !=
+                            commented.end()) {
+                            continue;
+                        }
+                        commented.push_back(comment);
+                    }
+                    records_.appendInVersion(text, verse, at);
+                    writeBlock(text);
+                    ++printed;
+                    any = true;
+                }
+            }
+        }
+    }
+    out_ << text;
+    return any ? status::Found : status::Nothing;
 }

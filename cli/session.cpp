@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/messages.h"
 #include "common/data_dirs.h"
+#include "common/messages.h"
 #include "store/bible.h"
 #include "store/bible_dictionary.h"
 #include "store/damaged_files.h"
@@ -30,8 +30,29 @@ std::string trimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-CliSession::CliSession(TextOut& out, TextOut& err, std::string versionName)
-    : out_(out), err_(err), versionName_(std::move(versionName)) {}
+std::vector<std::string> versionList(const std::string& names) {
+    std::vector<std::string> list;
+    for (std::size_t start = 0; start <= names.size();) {
+        const std::size_t comma = std::min(names.find(',', start), names.size());
+        // An empty name between commas ("kjv,,web", "kjv,") names nothing.
+        if (comma > start) {
+            list.push_back(names.substr(start, comma - start));
+        }
+        start = comma + 1;
+    }
+    return list;
+}
+
+CliSession::CliSession(TextOut& out, TextOut& err, std::string versionName) : out_(out), err_(err) {
+    const std::vector<std::string> names = versionList(versionName);
+    versionName_ = names.empty() ? versionName : names.front();
+    takeVersionList(names);
+}
+
+void CliSession::takeVersionList(const std::vector<std::string>& names) {
+    readVersions_ = names.size() > 1 ? names : std::vector<std::string>{};
+    comparison_.reset();
+}
 
 CliSession::~CliSession() = default;
 
@@ -58,7 +79,7 @@ const std::vector<CliSession::Command>& CliSession::commands() {
          "mytopic list | show NAME | add NAME | rename OLD NEW | delete NAME | "
          "addverse NAME REF | delverse NAME REF",
          &CliSession::mytopicCommand},
-        {"bible", "bible NAME", &CliSession::bibleCommand},
+        {"bible", "bible NAME[,NAME...]", &CliSession::bibleCommand},
     };
     return table;
 }
@@ -89,14 +110,16 @@ int CliSession::run(Args words) {
 }
 
 void CliSession::printUsage(TextOut& out) {
-    out << "usage: velumi-cli [--dir DIR] [--bible NAME] [--yes] [--format plain|tsv|json]\n"
+    out << "usage: velumi-cli [--dir DIR] [--bible NAME[,NAME...]] [--yes]\n"
+           "                  [--format plain|tsv|json]\n"
            "                  [--limit N] [--range GROUP|BOOKS] [--end-marker TEXT]\n"
            "                  [COMMAND ARG...]\n"
            "       velumi-cli --help | --version\n"
            "Without a command, commands are read from standard input, one per line, to the\n"
            "end of the input; blank lines and comments (from a \"#\" that begins a word)\n"
            "are passed over, and each message names its line. Options may also follow the\n"
-           "command.\n"
+           "command. With several versions (--bible kjv,darby) read prints each verse in\n"
+           "each of them; every other command uses the first.\n"
            "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable reference,\n"
            "3 damaged data file, 4 output not written, 5 search not run (asked first; --yes).\n"
            "See velumi-cli(1).\n"

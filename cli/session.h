@@ -16,6 +16,7 @@
 #include "common/questions.h"
 #include "common/reference.h"
 #include "store/study_session.h"
+#include "store/verse_comparison.h"
 
 class Bible;
 class BibleDictionary;
@@ -45,7 +46,9 @@ class CliSession {
     };
 
     // versionName empty: the first installed of kjv, darby, youngs, weymouth,
-    // mhenry. The version is opened when a command first needs it.
+    // mhenry. The version is opened when a command first needs it. Several
+    // names with commas between ("kjv,darby,web"): read prints each verse in
+    // each of them; the first is the version of every other command.
     CliSession(TextOut& out, TextOut& err, std::string versionName);
     ~CliSession();
     CliSession(const CliSession&) = delete;
@@ -107,6 +110,10 @@ class CliSession {
     int readCommentary(const std::vector<Passage>& passages);
     int readChapters(const Passage& passage, int& printed);
     int readVerses(const Passage& passage, int& printed);
+    // Each verse of the passages in each version that --bible or bible named.
+    int readInVersions(const std::vector<Passage>& passages);
+    // The versions read (several, else none: the one version).
+    void takeVersionList(const std::vector<std::string>& names);
     int defineCommand(Args args);
     int bibleCommand(Args args);
     int topicsCommand(Args args);
@@ -128,7 +135,9 @@ class CliSession {
     TextOut& out_;
     TextOut& err_;
     std::string versionName_;
-    const Command* current_ = nullptr;  // the command running, for its usage line
+    std::vector<std::string> readVersions_;        // as named; empty: the one version
+    std::unique_ptr<VerseComparison> comparison_;  // of readVersions_, kept open
+    const Command* current_ = nullptr;             // the command running, for its usage line
     OutputFormat format_ = OutputFormat::Plain;
     int limit_ = 0;
     VerseRecords records_{OutputFormat::Plain};  // made afresh for each command
@@ -165,6 +174,8 @@ class CliSession {
     bool versionUnknown_ = false;  // the version named is not installed (a usage error)
 };
 
+// The names of a list with commas between ("kjv,darby,web"), in order.
+std::vector<std::string> versionList(const std::string& names);
 // Joins words with single blanks ("Genesis" "1:3" -> "Genesis 1:3").
 std::string joinWords(Args words);
 // The text without leading and trailing blanks.

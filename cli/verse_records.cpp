@@ -4,6 +4,8 @@
 
 #include "common/book_names.h"
 #include "store/bible.h"
+#include "store/reference_text.h"
+#include "store/verse_comparison.h"
 
 void appendNumber(std::string& out, int n) {
     char digits[12];
@@ -82,4 +84,25 @@ void VerseRecords::append(std::string& out, Bible& bible, Reference ref,
         out += list;
     }
     out += '\n';
+}
+
+void VerseRecords::appendInVersion(std::string& out, const VersionVerse& verse, Reference ref) {
+    if (format_ == OutputFormat::Plain) {
+        out += verse.reference;
+        out += " (";
+        out += versionLabel(verse.version);
+        out += ") ";
+        out += verse.text;
+        out += '\n';
+        return;
+    }
+    RecordWriter(format_, out)
+        .text("reference", verse.reference)
+        .text("osis", osisReference(ref))
+        .number("book", ref.book)
+        .number("chapter", ref.chapter)
+        .number("verse", ref.verse)
+        .text("text", verse.text)
+        .text("version", verse.version)
+        .end();
 }

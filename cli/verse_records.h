@@ -12,6 +12,7 @@
 #include "common/reference.h"
 
 class Bible;
+struct VersionVerse;
 
 class VerseRecords {
   public:
@@ -25,6 +26,11 @@ class VerseRecords {
     // of a topic the verse is on.
     void append(std::string& out, Bible& bible, Reference ref, const std::string_view* text,
                 const char* list = nullptr);
+
+    // A verse of one of several versions read together, ref its verse:
+    // plain, "John 3:16 (KJV) text"; tsv and json, the fields of append with
+    // the version's base name after them (tsv: a seventh field) as "version".
+    void appendInVersion(std::string& out, const VersionVerse& verse, Reference ref);
 
   private:
     void takeBook(Bible& bible, Reference ref);

@@ -220,6 +220,18 @@ VersionVerse verseInVersion(Bible& bible, const std::string& name, Reference ref
     return verse;
 }
 
+int VerseComparison::versesIn(Reference chapter) {
+    int most = 0;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        Version& version = open(i);
+        if (version.bible && !version.bible->isCommentary() &&
+            isValidChapter(*version.bible, chapter)) {
+            most = std::max(most, version.bible->verseCount(chapter));
+        }
+    }
+    return most;
+}
+
 std::vector<VersionVerse> VerseComparison::compare(Reference ref, const StringList& words) {
     if (ref.verse == 0) {
         ref.verse = 1;

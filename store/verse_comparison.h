@@ -91,6 +91,10 @@ class VerseComparison {
     void addVersion(const std::string& name);
     const std::vector<std::string>& names() const { return names_; }
 
+    // The most verses a Bible of the comparison gives chapter (its book
+    // and chapter); 0 when none has it.
+    int versesIn(Reference chapter);
+
     // The verse ref (verse 0: verse 1) in every version, Bibles first, in
     // each Bible's text the words marked as the chapter pane marks them.
     std::vector<VersionVerse> compare(Reference ref, const StringList& words = {});

@@ -38,6 +38,16 @@ _velumi_cli_reply() {
     done <<<"$candidates"
 }
 
+# COMPREPLY: the version names that complete cur, the last of a list of
+# versions with commas between ("kjv,da" to "kjv,darby"), which read prints
+# side by side.
+_velumi_cli_versions() {
+    local cur=$1 head=""
+    [[ $cur == *,* ]] && head=${cur%,*},
+    _velumi_cli_reply "${cur##*,}" "$(_velumi_cli_ask versions)"
+    COMPREPLY=("${COMPREPLY[@]/#/$head}")
+}
+
 _velumi_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local commands="versions books read search phrase topic range topics define mytopic bible"
@@ -50,7 +60,7 @@ _velumi_cli() {
             return
             ;;
         --bible)
-            _velumi_cli_reply "$cur" "$(_velumi_cli_ask versions)"
+            _velumi_cli_versions "$cur"
             return
             ;;
         --format)
@@ -101,7 +111,7 @@ _velumi_cli() {
             _velumi_cli_reply "$cur" "$(printf '%s\n' $groups; _velumi_cli_ask books)"
             ;;
         bible)
-            ((${#args[@]} == 0)) && _velumi_cli_reply "$cur" "$(_velumi_cli_ask versions)"
+            ((${#args[@]} == 0)) && _velumi_cli_versions "$cur"
             ;;
         topic)
             # The topic list holds the user's topics beside the built-in ones.

@@ -155,6 +155,130 @@ TEST_F(CliDebianBibles, TheSpanishBooksCarrySpanishNames) {
     }
 }
 
+// The five of the data set with web and sparv in the user's directory.
+class CliSeveralVersions : public CliDebianBibles {
+  protected:
+    void SetUp() override {
+        CliDebianBibles::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        const std::filesystem::path user = std::filesystem::path(xdg_.path()) / "versalume";
+        std::filesystem::create_directories(user);
+        for (const auto& file : std::filesystem::directory_iterator(Added)) {
+            const std::string name = file.path().filename().string();
+            if (name.starts_with("web.") || name.starts_with("sparv.")) {
+                std::filesystem::create_symlink(file.path(), user / name);
+            }
+        }
+        setenv("XDG_DATA_HOME", xdg_.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+    std::vector<std::string> fields(const std::string& line) {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos;
+             start = tab + 1) {
+            parts.push_back(line.substr(start, tab - start));
+        }
+        parts.push_back(line.substr(start));
+        return parts;
+    }
+    TempDir xdg_;
+};
+
+TEST_F(CliSeveralVersions, ReadPrintsEachVerseInEachVersionNamed) {
+    const CliRun plain = run({"read", "--bible", "kjv,darby,sparv", "John 3:16-17"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.err, "");
+    ASSERT_EQ(plain.lines().size(), 6u);
+    EXPECT_EQ(plain.lines()[0],
+              "John 3:16 (KJV) \u00b6 For God so loved the world, that he gave his only begotten "
+              "Son, that whosoever believeth in him should not perish, but have everlasting life.");
+    EXPECT_EQ(plain.lines()[1],
+              "John 3:16 (DARBY) For God so loved the world, that he gave his only-begotten Son, "
+              "that whosoever believes on him may not perish, but have life eternal.");
+    EXPECT_THAT(plain.lines()[2], testing::StartsWith("Juan 3:16 (SPARV) Porque de tal manera"));
+    EXPECT_THAT(plain.lines()[3], testing::StartsWith("John 3:17 (KJV) For God sent not"));
+
+    // tsv: the six fields each version gives alone, then its base name.
+    const CliRun tsv = run({"--bible", "kjv,web", "--format", "tsv", "read", "John 3:16"});
+    ASSERT_EQ(tsv.lines().size(), 2u) << tsv.err;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const char* name = i == 0 ? "kjv" : "web";
+        std::vector<std::string> alone =
+            fields(run({"--bible", name, "--format", "tsv", "read", "John 3:16"}).lines().at(0));
+        alone.push_back(name);
+        EXPECT_EQ(fields(tsv.lines()[i]), alone) << name;
+    }
+    const CliRun json = run({"--bible", "kjv,web", "--format", "json", "read", "John 3:16"});
+    EXPECT_THAT(json.lines().at(1), HasSubstr("\"verse\":16,\"text\":\"For God so loved"));
+    EXPECT_THAT(json.lines().at(1), testing::EndsWith(",\"version\":\"web\"}"));
+
+    // In a session, bible takes a list too; the first is every other command's.
+    const CliRun session = run({}, "bible sparv,kjv\nread \"Ps 23:1\"\nbooks\n");
+    EXPECT_EQ(session.status, 0) << session.err;
+    ASSERT_GE(session.lines().size(), 3u);
+    EXPECT_THAT(session.lines()[0], testing::StartsWith("Salmos 23:1 (SPARV) "));
+    EXPECT_THAT(session.lines()[1], testing::StartsWith("Psalms 23:1 (KJV) "));
+    EXPECT_EQ(session.lines()[2], "G\u00e9nesis");
+}
+
+TEST_F(CliSeveralVersions, AVersionWithoutTheVerseSaysSoAndTheOthersPrint) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> out;  // the start of each line
+        std::string err;
+        int status;
+    } cases[] = {
+        // The New Testament alone lacks the chapter: said once for it.
+        {{"--bible", "weymouth,kjv", "read", "Gen 1:1-2"},
+         {"Genesis 1:1 (KJV) In the beginning", "Genesis 1:2 (KJV) And the earth"},
+         "Weymouth New Testament in Modern Speech does not have Genesis 1\n",
+         0},
+        {{"--bible", "darby,kjv", "read", "Matt 23:14"},
+         {"Matthew 23:14 (KJV) Woe unto you"},
+         "1890 Darby Translation leaves out Matthew 23:14\n",
+         0},
+        {{"--bible", "darby,weymouth", "read", "Malachi 4:6"},
+         {"Malachi 4:6 (DARBY) "},
+         "Weymouth New Testament in Modern Speech does not have Malachi 4\n",
+         0},
+        {{"--bible", "kjv,nosuch", "read", "John 1:1"},
+         {},
+         "Unable to open nosuch bible. Please remedy this problem and try again\n",
+         2},
+        {{"--bible", "weymouth,youngs", "read", "John 22:1"},
+         {},
+         "Weymouth New Testament in Modern Speech does not have John 22\n"
+         "1898 Young's Literal Translation does not have John 22\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args.back();
+        ASSERT_EQ(r.lines().size(), c.out.size()) << c.args.back() << r.out;
+        for (std::size_t i = 0; i < c.out.size(); ++i) {
+            EXPECT_THAT(r.lines()[i], testing::StartsWith(c.out[i])) << c.args.back();
+        }
+    }
+}
+
+TEST_F(CliSeveralVersions, ACommentaryPrintsItsCommentOnceForTheVersesItCovers) {
+    const CliRun r = run({"--bible", "mhenry,kjv", "--format", "tsv", "read", "John 3:7-9"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> shown;
+    for (const std::string& line : r.lines()) {
+        const std::vector<std::string> f = fields(line);
+        ASSERT_EQ(f.size(), 7u) << line;
+        shown.push_back(f[0] + " " + f[6] + " " + f[5].substr(0, 12));
+    }
+    // The comment headed "Verses 1-8" covers verse 9 too: the next begins at 22.
+    EXPECT_THAT(shown, ElementsAre("John 3:7 kjv Marvel not t", "John 3:7 mhenry Verses 1-8\\n",
+                                   "John 3:8 kjv The wind blo", "John 3:9 kjv Nicodemus an"));
+}
+
 TEST_F(CliDebianBibles, TheWorldEnglishBibleReads) {
     EXPECT_THAT(runAdded({"--bible", "web", "read", "John 3:16"}).out,
                 HasSubstr("For God so loved the world"));

@@ -63,6 +63,9 @@ TEST_F(CliCompletion, OffersCommandsOptionsAndTheirValues) {
     EXPECT_THAT(complete({"topic", "--c"}), ElementsAre());
     EXPECT_THAT(complete({"--bible", "k"}), ElementsAre("kjv"));
     EXPECT_THAT(complete({"bible", "mh"}), ElementsAre("mhenry"));
+    // The last of several versions, which read prints side by side.
+    EXPECT_THAT(complete({"--bible", "kjv,d"}), ElementsAre("kjv,darby"));
+    EXPECT_THAT(complete({"bible", "darby,kjv,mh"}), ElementsAre("darby,kjv,mhenry"));
 }
 
 TEST_F(CliCompletion, OffersBookAndTopicNamesOfTheData) {

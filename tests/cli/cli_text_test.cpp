@@ -402,7 +402,7 @@ TEST_F(CliTest, ACutTextFileStillServesWhatItHolds) {
 TEST_F(CliTest, HelpPrintsTheUsage) {
     CliRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_THAT(r.out, StartsWith("usage: velumi-cli [--dir DIR] [--bible NAME] [--yes]"));
+    EXPECT_THAT(r.out, StartsWith("usage: velumi-cli [--dir DIR] [--bible NAME[,NAME...]] [--yes]"));
     EXPECT_THAT(r.out, HasSubstr("mytopic list | show NAME"));
 }
 
