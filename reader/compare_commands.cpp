@@ -60,6 +60,8 @@ void MainWindow::showCompare(bool show) {
     }
     comparePane_->setVisible(show);
     placeComparePane();
+    // The chapter pane is narrower or wider now: its verse stays in view.
+    placeSelectionInView();
     if (show) {
         updateCompare();
     }

@@ -14,7 +14,7 @@ namespace {
 // The narrowest column either pane keeps beside the other, and the widest the
 // comparison takes, in average characters of its font.
 constexpr int MinColumn = 36;
-constexpr int MaxColumn = 64;
+constexpr int MaxColumn = 80;
 // Below the chapter the comparison takes this share of the height, and at
 // least this many lines.
 constexpr int BelowShare = 40;  // per cent
