@@ -22,7 +22,10 @@
 #include "platform/text_form.h"
 #include "platform/text_pane.h"
 #include "reader/compare_pane.h"
+#include "reader/dialogs/dictionary_dialog.h"
+#include "reader/dialogs/topic_dialogs.h"
 #include "reader/main_window_ids.h"
+#include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/temp_dir.h"
@@ -250,6 +253,28 @@ TEST_F(Compare, ThePanesMenuCopiesTheVerseClickedWithItsReferenceAndVersion) {
     ASSERT_TRUE(w.isCompareShown());
     processEvents();
     EXPECT_EQ(w.comparePane()->verses()[0].reference, "John 3:16");
+}
+
+TEST_F(Compare, TheMenusVerseGoesToATopicAndItsWordToTheDictionary) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    s.goTo("Genesis", 12, 1);
+    QPlainTextEdit* pane = w.textPane(mw::TextPane);
+    delete w.paneContextMenuAt(pointOfWord(pane, 5, QStringLiteral("Abram")));
+    ASSERT_EQ(w.menuWord(), "Abram");
+    // Insert Verse opens on the verse clicked, which is now the one shown.
+    runModalCommand(w, mw::CmdAddVerseToTopic, [](Dialog& d) {
+        EXPECT_EQ(d.controlText(td::Book), "Genesis");
+        EXPECT_EQ(d.controlText(td::Chapter), " 12");
+        EXPECT_EQ(d.controlText(td::Verse), "  5");
+    });
+    Reference shown;
+    ASSERT_TRUE(w.getCurrentReference(shown));
+    EXPECT_EQ(shown, (Reference{1, 12, 5}));
+    // The dictionary opens on the word's article.
+    runModalCommand(w, mw::CmdLookUpWord, [](Dialog& d) {
+        EXPECT_THAT(d.controlText(dd::Definition), StartsWith("Exalted father"));
+    });
 }
 
 TEST_F(Compare, TheMenusWordIsSearchedForAndTheMenuKeyOpensItAtTheCaret) {
