@@ -73,8 +73,10 @@ TEST_F(EndToEnd, PackInstallAndRunTheInstalledPrograms) {
     EXPECT_THAT(readAll(dir.file("out.log")), HasSubstr("Copying kjv.ref"));
     EXPECT_EQ(readAll(target + "/VELUMI.SAF"), "1");
 
-    // The user topics go to the test's own data directory.
-    const std::string user = "XDG_DATA_HOME='" + dir.file("xdg/data") + "' ";
+    // The user topics go to the test's own data directory, the reader's
+    // settings to its own configuration directory.
+    const std::string user = "XDG_DATA_HOME='" + dir.file("xdg/data") + "' XDG_CONFIG_HOME='" +
+                             dir.file("xdg/config") + "' ";
     EXPECT_EQ(run(user + "'" + target + "/velumi-cli' search love >'" + dir.file("love.txt") + "'"),
               0);
     std::string found = readAll(dir.file("love.txt"));
