@@ -21,8 +21,10 @@
 #include "common/messages.h"
 #include "platform/message_box.h"
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 #include "reader/reader_host.h"
 #include "store/bible.h"
+#include "store/marking.h"
 #include "store/reference_text.h"
 #include "store/study_session.h"
 #include "store/version_choice.h"
@@ -293,6 +295,9 @@ void SidePane::draw() {
     format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, column),
                                       QTextLength(QTextLength::FixedLength, column)});
     const int rowCount = static_cast<int>(rows_.rows.size());
+    // The last search's words, marked in the chosen verse on both sides as the
+    // text pane marks them.
+    StringList words = shown.lastQueryWords();
     QTextTable* table = cursor.insertTable(rowCount, 2, format);
     table_ = table;
     const QColor mark = [this] {
@@ -318,9 +323,14 @@ void SidePane::draw() {
                 text = beside_->displayName() + " does not have " + formatChapter(shown, passage_);
             }
             QTextCursor at = cell.firstCursorPosition();
+            const int start = at.position();
             at.insertText(toQt(text));
+            if (i == markedRow_ && *sides[c]) {
+                markWords(table, start, text, words);
+            }
         }
     }
+    shown.freeWordList(words);
     cursor.endEditBlock();
     // The view's own caret, which the text pushed to the end, goes to the
     // chosen verse (or the start): the view does not scroll away to it, and
@@ -329,6 +339,24 @@ void SidePane::draw() {
                                          : QTextCursor(doc));
     applyWidths();
     placeMarkedRow();
+}
+
+void SidePane::markWords(QTextTable* table, int start, const std::string& text,
+                         const StringList& words) {
+    std::string marked = text;
+    markTextWords(marked, words, false);
+    const MarkSpans spans = findMarks(text, marked);
+    if (spans.empty()) {
+        return;
+    }
+    QTextCharFormat mark;
+    mark.setBackground(markBackground(palette()));
+    QTextCursor at(table->document());
+    for (const MarkSpan& span : spans) {
+        at.setPosition(start + static_cast<int>(span.start));
+        at.setPosition(start + static_cast<int>(span.end), QTextCursor::KeepAnchor);
+        at.mergeCharFormat(mark);
+    }
 }
 
 void SidePane::applyWidths() {

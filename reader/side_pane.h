@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/reference.h"
+#include "common/util.h"
 #include "store/parallel_chapter.h"
 
 class Bible;
@@ -99,6 +100,9 @@ class SidePane final : public QWidget {
   private:
     void draw();
     void applyWidths();
+    // Puts the mark background on the words of words in text, which begins
+    // at start in the table's document.
+    void markWords(QTextTable* table, int start, const std::string& text, const StringList& words);
     void placeMarkedRow();
     void listVersions();
     bool openBeside(const std::string& name);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/text_form.h"
+#include "platform/text_pane.h"
 #include "reader/compare_pane.h"
 #include "reader/dialogs/dictionary_dialog.h"
 #include "reader/main_window_ids.h"
@@ -206,6 +207,57 @@ TEST_F(SideBySide, NavigationHistoryGoToAndTheVersesFoundDriveBothSides) {
     processEvents();
     EXPECT_EQ(pane.version(), "kjv");
     EXPECT_EQ(pane.cellText(pane.markedRow(), 0), verseLineOf("darby", Reference{19, 119, 105}));
+}
+
+// The words of a cell drawn on the mark background.
+std::vector<std::string> markedWordsOf(SidePane& pane, int row, int column) {
+    const QRectF rect = pane.cellRect(row, column);
+    QTextBrowser* view = pane.view();
+    QTextCursor at = view->cursorForPosition(
+        rect.topLeft().toPoint() -
+        QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()) +
+        QPoint(1, 1));
+    const std::string text = pane.cellText(row, column);
+    at.movePosition(QTextCursor::StartOfBlock);
+    const QColor mark = markBackground(pane.palette());
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        QTextCursor one = at;
+        one.setPosition(at.position() + static_cast<int>(i) + 1);
+        if (one.charFormat().background().color() == mark &&
+            one.charFormat().hasProperty(QTextFormat::BackgroundBrush)) {
+            word += text[i];
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+TEST_F(SideBySide, TheSearchedWordsAreMarkedInTheChosenVerseOnBothSides) {
+    ReaderSession s(dir_);
+    widen(s);
+    SidePane& pane = openBeside(s, "darby");
+    ASSERT_FALSE(showFound(s, "begotten").empty());
+    Reference shown;
+    ASSERT_TRUE(s.window().getCurrentReference(shown));
+    const int row = pane.markedRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(markedWordsOf(pane, row, 0), std::vector<std::string>{"begotten"})
+        << pane.cellText(row, 0);
+    EXPECT_EQ(markedWordsOf(pane, row, 1), std::vector<std::string>{"begotten"})
+        << pane.cellText(row, 1);
+    // Only the chosen verse is marked.
+    for (int other : {row - 1, row + 1}) {
+        if (other >= 0 && other < static_cast<int>(pane.rows().rows.size())) {
+            EXPECT_TRUE(markedWordsOf(pane, other, 0).empty());
+        }
+    }
 }
 
 // A double-click on a word on either side does what it does in the text pane:
