@@ -11,10 +11,11 @@
 
 namespace sqlite_loader {
 
-#define VELUMI_SQLITE_FUNCTIONS(X)                                                                 \
-    X(bind_blob)                                                                                   \
-    X(bind_int64) X(bind_text) X(busy_timeout) X(changes) X(close_v2) X(column_blob)               \
-        X(column_bytes) X(column_int64) X(config) X(errcode) X(errmsg) X(exec) X(extended_errcode) \
+#define VELUMI_SQLITE_FUNCTIONS(X)                                                                \
+    X(bind_blob)                                                                                  \
+    X(bind_int64)                                                                                 \
+    X(bind_text) X(busy_timeout) X(changes) X(close_v2) X(column_blob) X(column_bytes)            \
+        X(column_int64) X(column_type) X(config) X(errcode) X(errmsg) X(exec) X(extended_errcode) \
             X(file_control) X(finalize) X(initialize) X(open_v2) X(prepare_v3) X(reset) X(step)
 
 // The functions, each with SQLite's own type (decltype names no symbol).
@@ -39,6 +40,7 @@ const Api& api();
 #define sqlite3_column_blob(...) ::sqlite_loader::api().column_blob(__VA_ARGS__)
 #define sqlite3_column_bytes(...) ::sqlite_loader::api().column_bytes(__VA_ARGS__)
 #define sqlite3_column_int64(...) ::sqlite_loader::api().column_int64(__VA_ARGS__)
+#define sqlite3_column_type(...) ::sqlite_loader::api().column_type(__VA_ARGS__)
 #define sqlite3_config(...) ::sqlite_loader::api().config(__VA_ARGS__)
 #define sqlite3_errcode(...) ::sqlite_loader::api().errcode(__VA_ARGS__)
 #define sqlite3_errmsg(...) ::sqlite_loader::api().errmsg(__VA_ARGS__)
