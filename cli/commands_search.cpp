@@ -14,6 +14,7 @@
 #include "store/reference_checks.h"
 #include "store/reference_parser.h"
 #include "store/reference_text.h"
+#include "store/search_query.h"
 #include "store/search_range.h"
 #include "store/study_session.h"
 
@@ -197,12 +198,21 @@ int CliSession::declinedSearch(const std::string& phrase) {
 int CliSession::searchCommand(Args typed) {
     SearchFlags flags;
     std::vector<std::string> rest;
-    if (!takeFlags(typed, flags, rest, true) || rest.empty() || rest.size() % 2 == 0) {
+    if (!takeFlags(typed, flags, rest, true) || rest.empty()) {
         return usage(*current_);
     }
     Args args(rest);
     SearchRequest request;
-    for (std::size_t i = 0; i < args.size(); i += 2) {
+    // The words and joiners as the reader's word field reads them ("faith and
+    // not works", "faith -works"); otherwise word, operator, word, ... as given.
+    const std::optional<WordQuestion> question = parseWordQuestion(joinWords(args));
+    if (question) {
+        request.words = question->words;
+        request.ops = question->ops;
+    } else if (args.size() % 2 == 0) {
+        return usage(*current_);
+    }
+    for (std::size_t i = 0; !question && i < args.size(); i += 2) {
         request.words.push_back(trimBlanks(args[i]));
         if (request.words.back().empty()) {
             return usage(*current_);

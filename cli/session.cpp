@@ -64,7 +64,9 @@ const std::vector<CliSession::Command>& CliSession::commands() {
          "read REFERENCE  (\"Jude\", \"John 3\", \"Jn 3:16-18\", \"Gen 1:1,3; John 1:1\", "
          "\"John.3.16\")",
          &CliSession::readCommand},
-        {"search", "search [--within] [--text[=plain]] [--count] WORD [and|or|andnot WORD]...",
+        {"search",
+         "search [--within] [--text[=plain]] [--count] WORD [and|or|andnot|and not WORD | "
+         "-WORD]...",
          &CliSession::searchCommand},
         {"phrase", "phrase [--within] [--text[=plain]] [--count] PHRASE",
          &CliSession::phraseCommand},

@@ -8,8 +8,8 @@
 #include <QPoint>
 #include <QSize>
 #include <QTimer>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -120,9 +120,7 @@ void MainWindow::wordChanged(int fieldId) {
 // ---- the searches ----
 
 int MainWindow::chosenJoiner() const {
-    return isChecked(mw::RadioAnd)      ? OpAnd
-           : isChecked(mw::RadioAndNot) ? OpAndNot
-                                        : OpOr;
+    return isChecked(mw::RadioAnd) ? OpAnd : isChecked(mw::RadioAndNot) ? OpAndNot : OpOr;
 }
 
 void MainWindow::panelSearch() {
@@ -134,11 +132,11 @@ void MainWindow::panelSearch() {
     // A topic chosen is searched whatever the fields hold; else the phrase, or
     // one word field alone, may ask another question.
     if (!request.topic) {
-        const int field = !phrase.empty()                 ? mw::PhraseField
+        const int field = !phrase.empty()                   ? mw::PhraseField
                           : first.empty() == second.empty() ? 0
                           : first.empty()                   ? mw::SecondWord
                                                             : mw::FirstWord;
-        const std::string& typed = field == mw::PhraseField  ? phrase
+        const std::string& typed = field == mw::PhraseField ? phrase
                                    : field == mw::FirstWord ? first
                                                             : second;
         if (field != 0 && namesPassage(getBible(), typed)) {

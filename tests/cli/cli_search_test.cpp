@@ -57,6 +57,33 @@ TEST_F(CliTest, WordsCombineLeftToRight) {
     EXPECT_EQ(asSet(found({"search", "love", "or", "god", "andNot", "god"})), loveOnly);
 }
 
+TEST_F(CliTest, WordsMayBeJoinedAsTheReadersWordFieldJoinsThem) {
+    const std::vector<std::string> andNot = found({"search", "faith", "andnot", "works"});
+    const std::vector<std::string> both = found({"search", "faith", "and", "works"});
+    ASSERT_FALSE(andNot.empty());
+    ASSERT_FALSE(both.empty());
+    const struct {
+        std::vector<std::string> args;
+        const std::vector<std::string>& same;
+    } cases[] = {
+        {{"search", "faith", "and", "not", "works"}, andNot},
+        {{"search", "faith", "NOT", "works"}, andNot},
+        {{"search", "faith", "-works"}, andNot},
+        {{"search", "faith and not works"}, andNot},
+        {{"search", "faith and works"}, both},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args.back() << " " << r.err;
+        EXPECT_EQ(r.lines(), c.same) << c.args.back();
+    }
+    // Words side by side are no question: refused as before.
+    EXPECT_EQ(run({"search", "faith", "works"}).status, 2);
+    EXPECT_THAT(run({"search", "faith works"}).err,
+                HasSubstr("search words cannot contain punctuation or spaces"));
+    EXPECT_EQ(run({"search", "faith", "and"}).status, 2);
+}
+
 TEST_F(CliTest, WildcardsMergeEveryMatchingWord) {
     std::set<std::string> love = asSet(found({"search", "love"}));
     std::set<std::string> loved = asSet(found({"search", "loved"}));

@@ -132,20 +132,20 @@ TEST_P(OneFieldQuestion, FillsTheTwoFieldsAndTheJoinerAsIfTypedThereAndSearches)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OneFieldQuestion,
-    ::testing::Values(
-        QuestionCase{"And", mw::FirstWord, mw::RadioOr, "faith and works", "faith", "works",
-                     mw::RadioAnd, "search faith and works"},
-        QuestionCase{"Or", mw::FirstWord, mw::RadioAnd, "faith or hope", "faith", "hope",
-                     mw::RadioOr, "search faith or hope"},
-        QuestionCase{"AndNot", mw::FirstWord, mw::RadioOr, "faith and not works", "faith", "works",
-                     mw::RadioAndNot, "search faith andnot works"},
-        QuestionCase{"Minus", mw::FirstWord, mw::RadioAnd, "faith -works", "faith", "works",
-                     mw::RadioAndNot, "search faith andnot works"},
-        QuestionCase{"Wildcard", mw::FirstWord, mw::RadioOr, "lov* AND god", "lov*", "god",
-                     mw::RadioAnd, "search 'lov*' and god"},
-        // Typed into the second field alone: the same two fields.
-        QuestionCase{"SecondField", mw::SecondWord, mw::RadioAndNot, "charity or love", "charity",
-                     "love", mw::RadioOr, "search charity or love"}),
+    ::testing::Values(QuestionCase{"And", mw::FirstWord, mw::RadioOr, "faith and works", "faith",
+                                   "works", mw::RadioAnd, "search faith and works"},
+                      QuestionCase{"Or", mw::FirstWord, mw::RadioAnd, "faith or hope", "faith",
+                                   "hope", mw::RadioOr, "search faith or hope"},
+                      QuestionCase{"AndNot", mw::FirstWord, mw::RadioOr, "faith and not works",
+                                   "faith", "works", mw::RadioAndNot, "search faith andnot works"},
+                      QuestionCase{"Minus", mw::FirstWord, mw::RadioAnd, "faith -works", "faith",
+                                   "works", mw::RadioAndNot, "search faith andnot works"},
+                      QuestionCase{"Wildcard", mw::FirstWord, mw::RadioOr, "lov* AND god", "lov*",
+                                   "god", mw::RadioAnd, "search 'lov*' and god"},
+                      // Typed into the second field alone: the same two fields.
+                      QuestionCase{"SecondField", mw::SecondWord, mw::RadioAndNot,
+                                   "charity or love", "charity", "love", mw::RadioOr,
+                                   "search charity or love"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SearchQuestions, AQuestionOfThreeWordsIsRefusedWithWhatToDoInstead) {
@@ -207,8 +207,8 @@ TEST_P(ReferenceTyped, ShowsThePassageInsteadOfSearching) {
     // Nothing was searched, and the row names the passage.
     EXPECT_TRUE(found(s).empty());
     EXPECT_FALSE(s.isEnabled(mw::RadioFound));
-    EXPECT_EQ(s.comboText(mw::BookBox) + " " + std::string(c.status).substr(
-                                                   std::string(c.status).rfind(' ') + 1),
+    EXPECT_EQ(s.comboText(mw::BookBox) + " " +
+                  std::string(c.status).substr(std::string(c.status).rfind(' ') + 1),
               c.status);
     // The field keeps the reference, selected, for the next one to replace.
     QLineEdit* field = w.lineEdit(c.field);
@@ -228,8 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "1 Though I speak"},
         ReferenceCase{"SecondWord", mw::SecondWord, "ps 23:4", "Psalms 23", "4 Yea, though"},
         ReferenceCase{"OneChapterBook", mw::PhraseField, "Jude 3", "Jude 1", "3 Beloved"},
-        ReferenceCase{"BookNameWithChapter", mw::FirstWord, "Job 1", "Job 1",
-                      "1 There was a man"}),
+        ReferenceCase{"BookNameWithChapter", mw::FirstWord, "Job 1", "Job 1", "1 There was a man"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(SearchQuestions, AReferenceBeyondTheBookIsRefusedAsTheGoToFieldRefusesIt) {

@@ -19,10 +19,7 @@ std::string shown(const std::optional<WordQuestion>& question) {
     std::string text = question->words.empty() ? "" : question->words[0];
     for (std::size_t i = 1; i < question->words.size(); ++i) {
         const int op = i - 1 < question->ops.size() ? question->ops[i - 1] : -1;
-        text += op == OpAnd      ? " AND "
-                : op == OpOr     ? " OR "
-                : op == OpAndNot ? " ANDNOT "
-                                 : " ? ";
+        text += op == OpAnd ? " AND " : op == OpOr ? " OR " : op == OpAndNot ? " ANDNOT " : " ? ";
         text += question->words[i];
     }
     if (question->ops.size() + 1 != question->words.size()) {
@@ -76,8 +73,15 @@ datawriter::Version queryBible() {
     v.name = "query";
     v.displayName = "Queries";
     v.bookNames = datawriter::standardBookNames();
-    for (auto [book, chapter] :
-         {std::pair{1, 1}, {4, 1}, {18, 1}, {19, 23}, {41, 1}, {43, 3}, {44, 1}, {46, 13}, {65, 1}}) {
+    for (auto [book, chapter] : {std::pair{1, 1},
+                                 {4, 1},
+                                 {18, 1},
+                                 {19, 23},
+                                 {41, 1},
+                                 {43, 3},
+                                 {44, 1},
+                                 {46, 13},
+                                 {65, 1}}) {
         datawriter::Chapter c;
         c.book = book;
         c.chapter = chapter;
