@@ -2,13 +2,15 @@
 // typed whole into the first word field and spread over the two fields, the
 // status while "Verses Found" is chosen, and the topic box's list with the
 // user's own topics marked (make a few with velumi-cli mytopic first; VELUMI
-// names where they are). Usage: query_screenshots DATA_DIR OUT_DIR [/res=...]
+// names where they are), in the Fusion style's light palette or a dark one.
+// Usage: query_screenshots DATA_DIR OUT_DIR [/res=...] [dark]
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QStyleFactory>
 #include <cstdio>
 #include <string>
 
@@ -21,10 +23,14 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: query_screenshots DATA_DIR OUT_DIR [/res=...]\n");
+        std::fprintf(stderr, "usage: query_screenshots DATA_DIR OUT_DIR [/res=...] [dark]\n");
         return 2;
     }
     QApplication qt(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (argc > 4 && std::string(argv[4]) == "dark") {
+        QApplication::setPalette(darkPicturePalette());
+    }
     installGuiMessageSink();
     const std::string dir = argv[1];
     const QString out = QString::fromLocal8Bit(argv[2]) + "/";
@@ -65,13 +71,19 @@ int main(int argc, char** argv) {
     w.grab().save(out + "within-long.png");
     std::printf("status: %s\n", w.controlText(mw::StatusText).c_str());
 
+    // The list opened on a built-in topic (a topic of the user's beside it),
+    // then on one of the user's.
     QComboBox* box = w.comboBox(mw::TopicBox);
+    for (const char* name : {"Abigail", "Faith"}) {
+        box->setCurrentIndex(box->findText(name));
+        settle();
+        box->showPopup();
+        settle();
+        box->view()->window()->grab().save(out + "topic-list-" + name + ".png");
+        box->hidePopup();
+        settle();
+    }
     box->setCurrentIndex(box->findText("Abiding in Christ"));
-    settle();
-    box->showPopup();
-    settle();
-    box->view()->window()->grab().save(out + "topic-list.png");
-    box->hidePopup();
     settle();
     w.grab().save(out + "topic-chosen.png");
     return 0;
