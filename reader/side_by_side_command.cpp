@@ -24,6 +24,8 @@ SidePane* MainWindow::makeSidePane() {
                 lookUpWord(word);
             }
         });
+        sidePane_->setReferenceLinks([this] { return versification(); },
+                                     [this](Reference passage) { followReference(passage); });
         sidePane_->setOnRoomChanged([this](bool narrow) {
             if (narrow && !isCompareShown()) {
                 compareForNarrow_ = true;

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include "reader/reader_host.h"
 #include "store/bible.h"
 #include "store/marking.h"
+#include "store/reference_finder.h"
 #include "store/reference_text.h"
 #include "store/study_session.h"
 #include "store/version_choice.h"
@@ -271,6 +273,7 @@ void SidePane::draw() {
     shownName_->setText(toQt(shown.displayName()));
     QTextDocument* doc = view_->document();
     doc->clear();
+    linkTargets_.clear();
     // The text is Latin-1, which reads the same without the shaping that
     // other scripts need: laying it out takes half the time.
     QFont font = chapterPane_->font();
@@ -324,7 +327,8 @@ void SidePane::draw() {
             }
             QTextCursor at = cell.firstCursorPosition();
             const int start = at.position();
-            at.insertText(toQt(text));
+            Bible& version = c == 0 ? shown : *beside_;
+            insertCellText(at, text, version.isCommentary() && *sides[c], c == 1);
             if (i == markedRow_ && *sides[c]) {
                 markWords(table, start, text, words);
             }
@@ -357,6 +361,49 @@ void SidePane::markWords(QTextTable* table, int start, const std::string& text,
         at.setPosition(start + static_cast<int>(span.end), QTextCursor::KeepAnchor);
         at.mergeCharFormat(mark);
     }
+}
+
+void SidePane::setReferenceLinks(std::function<Bible*()> versification,
+                                 std::function<void(Reference)> follow) {
+    versification_ = std::move(versification);
+    follow_ = std::move(follow);
+    connect(view_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        bool ok = false;
+        const std::size_t i = url.path().toULongLong(&ok);
+        if (ok && i < linkTargets_.size() && follow_) {
+            follow_(linkTargets_[i]);
+        }
+    });
+}
+
+void SidePane::insertCellText(QTextCursor& at, const std::string& text, bool commentary,
+                              bool ownChapter) {
+    Bible* counts = commentary && versification_ ? versification_() : nullptr;
+    if (!counts) {
+        at.insertText(toQt(text));
+        return;
+    }
+    const QTextCharFormat plain = at.charFormat();
+    QTextCharFormat link = plain;
+    link.setAnchor(true);
+    link.setFontUnderline(true);
+    link.setForeground(palette().link());
+    std::size_t done = 0;
+    for (const FoundReference& f :
+         findReferences(*counts, text, Reference{passage_.book, passage_.chapter, 0})) {
+        // Beside a Bible, "ver. 5" shows verse 5 of the chapter there; as the
+        // version open, the comment on the chapter is what is shown.
+        if (!ownChapter && f.first.book == passage_.book && f.first.chapter == passage_.chapter &&
+            f.last.chapter == passage_.chapter) {
+            continue;
+        }
+        at.insertText(toQt(text.substr(done, f.start - done)), plain);
+        link.setAnchorHref(QStringLiteral("passage:") + QString::number(linkTargets_.size()));
+        at.insertText(toQt(text.substr(f.start, f.length)), link);
+        linkTargets_.push_back(f.first);
+        done = f.start + f.length;
+    }
+    at.insertText(toQt(text.substr(done)), plain);
 }
 
 void SidePane::applyWidths() {

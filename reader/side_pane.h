@@ -27,6 +27,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QTextBrowser;
+class QTextCursor;
 class QTextTable;
 
 class SidePane final : public QWidget {
@@ -80,6 +81,11 @@ class SidePane final : public QWidget {
     // Called after the user chose another version in the list, or after the
     // version beside changed for another reason.
     void setOnChosen(std::function<void()> onChosen) { onChosen_ = std::move(onChosen); }
+    // The references in a commentary's cell as links: read against what
+    // versification gives (null: none), followed by follow (the text pane
+    // shows the passage). A Bible's cells have none.
+    void setReferenceLinks(std::function<Bible*()> versification,
+                           std::function<void(Reference)> follow);
 
     // ---- what the view shows, for tests and benchmarks ----
     QTextBrowser* view() const { return view_; }
@@ -99,6 +105,9 @@ class SidePane final : public QWidget {
 
   private:
     void draw();
+    // A cell's text, its references as links when a commentary gives it;
+    // ownChapter: its references to the chapter shown are links too.
+    void insertCellText(QTextCursor& at, const std::string& text, bool commentary, bool ownChapter);
     void applyWidths();
     // Puts the mark background on the words of words in text, which begins
     // at start in the table's document.
@@ -127,4 +136,7 @@ class SidePane final : public QWidget {
     std::function<void(bool)> onRoomChanged_;
     std::function<void(const std::string&, bool)> onWordDoubleClicked_;
     std::function<void()> onChosen_;
+    std::function<Bible*()> versification_;
+    std::function<void(Reference)> follow_;
+    std::vector<Reference> linkTargets_;  // what the view's links point at
 };

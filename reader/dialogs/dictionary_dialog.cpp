@@ -100,6 +100,7 @@ void DictionaryDialog::setupWindow() {
             } else if (std::string entry = dictionary_.lookup(target.word); !entry.empty()) {
                 entry_ = std::move(entry);
                 showEntry();
+                fillHeadwords();
             }
         });
     // The definition reads at the text pane's zoom. The window is modal, so the

@@ -411,3 +411,46 @@ TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowGivesWayToComp
 }
 
 }  // namespace
+
+namespace {
+
+// Clicks the first text of the view that is a link and reads text.
+bool clickLink(QTextBrowser* view, const std::string& text) {
+    QTextDocument* doc = view->document();
+    for (QTextCursor found = doc->find(toQt(text)); !found.isNull();
+         found = doc->find(toQt(text), found)) {
+        QTextCursor inside(doc);
+        inside.setPosition(found.selectionStart() + 1);
+        if (!inside.charFormat().isAnchor()) {
+            continue;
+        }
+        view->setTextCursor(inside);
+        view->ensureCursorVisible();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(inside).center());
+        processEvents();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(SideBySide, TheCommentaryBesideTheChapterLinksItsReferencesToTheChapterPane) {
+    ReaderSession s(dir_);
+    widen(s);
+    s.goTo("Genesis", 1, 1);
+    SidePane& pane = openBeside(s, "mhenry");
+    // Beside the chapter, its own verses are links too: they choose the verse.
+    ASSERT_TRUE(clickLink(pane.view(), "Verses 3-5"));
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
+    EXPECT_EQ(s.selectedText().rfind("3 ", 0), 0u) << s.selectedText();
+    ASSERT_TRUE(clickLink(pane.view(), "1Jo 5:20"));
+    EXPECT_EQ(s.labelText(mw::StatusText), "1 John 5");
+    EXPECT_EQ(s.selectedText().rfind("20 ", 0), 0u) << s.selectedText();
+    EXPECT_EQ(pane.rows().rows.size(), 1u);
+    s.window().sendCommand(mw::CmdBack);
+    processEvents();
+    EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
+    // The chapter's own text has none.
+    EXPECT_FALSE(clickLink(pane.view(), "In the beginning"));
+}
