@@ -4,8 +4,9 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMouseEvent>
-#include <algorithm>
+#include <QSignalBlocker>
 #include <vector>
 
 #include "common/messages.h"
@@ -135,17 +136,38 @@ void DictionaryDialog::fillHeadwords() {
         items.push_back(&word);
     }
     setItems(dd::Headwords, items);
-    // The head word shown, when it is listed, is the one chosen.
+    // The head word shown, when it is listed, is in view; it becomes the
+    // current item only when the list takes the focus (a current item is
+    // "focused" to a screen reader, which would leave the Word field for it).
+    if (const int row = shownHeadwordRow(); row >= 0) {
+        QListWidget* list = listBox(dd::Headwords);
+        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtCenter);
+    }
+}
+
+int DictionaryDialog::shownHeadwordRow() const {
     const std::string shown = BibleDictionary::normalizeEntry(shownHead_);
-    const auto at = std::find(found.words.begin(), found.words.end(), shown);
-    setCurrentSelection(dd::Headwords, shown.empty() || at == found.words.end()
-                                           ? -1
-                                           : static_cast<int>(at - found.words.begin()));
+    const int count = shown.empty() ? 0 : itemCount(dd::Headwords);
+    for (int row = 0; row < count; ++row) {
+        if (itemText(dd::Headwords, row) == shown) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 void DictionaryDialog::notify(int id, Notify code) {
     if (id == dd::Word && code == Notify::EditChange && !showing_) {
         fillHeadwords();  // as the user types
+    } else if (id == dd::Headwords && code == Notify::SetFocus) {
+        // The arrow keys go on from the head word shown, which is heard first;
+        // it stays unchosen until the user moves.
+        QListWidget* list = listBox(dd::Headwords);
+        const int row = shownHeadwordRow();
+        if (list && row >= 0 && !list->currentItem()) {
+            const QSignalBlocker quiet(list);
+            list->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        }
     } else if (id == dd::Headwords && code == Notify::SelChange) {
         showChosenHeadword();
     }

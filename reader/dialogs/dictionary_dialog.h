@@ -68,6 +68,8 @@ class DictionaryDialog final : public Dialog {
     // The list holds the head words for what the Word field holds, the one
     // shown selected.
     void fillHeadwords();
+    // The list's row of the head word shown, -1 when it is not listed.
+    int shownHeadwordRow() const;
     void showChosenHeadword();
     std::string textToExport();
     void copyDefinition();

@@ -21,6 +21,7 @@
 #include "platform/subclass.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/dictionary_dialog.h"
+#include "store/bible_dictionary.h"
 #include "reader/main_window_ids.h"
 #include "tests/reader/export_test_support.h"
 #include "tests/reader/reader_fixture.h"
@@ -210,11 +211,23 @@ TEST_F(DictionaryOnRealData, TheHeadwordListFollowsWhatIsTypedAndShowsTheEntryCh
         EXPECT_EQ(headwords(d), before);
         EXPECT_EQ(fromQt(list->currentItem()->text()), "ABRAM");
 
-        // Cleared: every head word again, the one shown chosen among them.
+        // Cleared: every head word again. Tab into the list stands on the one
+        // shown, unchosen, and Down chooses the next.
+        word->setFocus();
         word->selectAll();
         QTest::keyClick(word, Qt::Key_Backspace);
         EXPECT_EQ(headwords(d), all);
+        EXPECT_EQ(list->currentItem(), nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        processEvents();
+        ASSERT_NE(list->currentItem(), nullptr);
         EXPECT_EQ(fromQt(list->currentItem()->text()), "ABRAM");
+        EXPECT_EQ(d.currentSelection(dd::Headwords), -1);
+        EXPECT_EQ(wordField(d), "");
+        QTest::keyClick(list, Qt::Key_Down);
+        const auto next = std::find(all.begin(), all.end(), "ABRAM") + 1;
+        EXPECT_EQ(d.controlText(dd::Shown), "Abronah") << *next;
+        EXPECT_EQ(BibleDictionary::normalizeEntry(wordField(d)), *next);
     });
 }
 
