@@ -77,6 +77,7 @@ SidePane::SidePane(QPlainTextEdit* chapterPane, ReaderHost& host)
     });
     chapterPane_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     hide();
 }
 
@@ -190,7 +191,18 @@ bool SidePane::eventFilter(QObject* watched, QEvent* event) {
     if (!open_) {
         return QWidget::eventFilter(watched, event);
     }
-    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == view_ && event->type() == QEvent::Show) {
+        // A view shown for the first time brings its caret into view, at the
+        // foot of the view: the chosen verse is placed again once it is shown.
+        QMetaObject::invokeMethod(
+            this,
+            [this, at = view_->verticalScrollBar()->value()] {
+                if (open_ && at == placedAt_) {
+                    placeMarkedRow();
+                }
+            },
+            Qt::QueuedConnection);
+    } else if (watched == view_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && onWordDoubleClicked_) {
             const bool shift = mouse->modifiers() & Qt::ShiftModifier;
@@ -207,7 +219,13 @@ bool SidePane::eventFilter(QObject* watched, QEvent* event) {
                 Qt::QueuedConnection);
         }
     } else if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+        // A view that the user has not scrolled since keeps the chosen verse
+        // a third of the way down at its new size.
+        const bool unmoved = view_->verticalScrollBar()->value() == placedAt_;
         applyWidths();
+        if (unmoved) {
+            placeMarkedRow();
+        }
     } else if (watched == chapterPane_ && event->type() == QEvent::FontChange) {
         draw();
     }
@@ -417,8 +435,6 @@ void SidePane::applyWidths() {
                                       QTextLength(QTextLength::FixedLength, column)});
     if (format.width() != table_->format().width()) {
         table_->setFormat(format);
-        // The chosen verse's row moved with the new width.
-        placeMarkedRow();
     }
     // The names over the columns stand over their columns.
     const int side = std::max(0, (view_->viewport()->width() - 2 * column) / 2);
@@ -431,12 +447,14 @@ void SidePane::placeMarkedRow() {
     QScrollBar* bar = view_->verticalScrollBar();
     if (markedRow_ < 0) {
         bar->setValue(0);
+        placedAt_ = 0;
         return;
     }
     // The document is laid out as far as the row before its place is asked.
     view_->document()->documentLayout()->documentSize();
     bar->setValue(static_cast<int>(cellRect(markedRow_, 0).top()) -
                   view_->viewport()->height() / 3);
+    placedAt_ = bar->value();
 }
 
 std::string SidePane::cellText(int row, int column) const {

@@ -131,6 +131,8 @@ class SidePane final : public QWidget {
     ParallelChapter rows_;
     QPointer<QTextTable> table_;
     int markedRow_ = -1;
+    // Where the view was scrolled to when the chosen verse was last placed.
+    int placedAt_ = 0;
     bool open_ = false;
     bool narrow_ = false;
     std::function<void(bool)> onRoomChanged_;

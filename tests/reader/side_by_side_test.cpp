@@ -357,6 +357,7 @@ TEST_F(SideBySide, TheChoiceIsKeptForTheNextStart) {
         EXPECT_TRUE(s.window().isMenuItemChecked(mw::CmdSideBySide));
         EXPECT_EQ(pane->cellText(pane->markedRow(), 1),
                   verseLineOf("weymouth", Reference{40, 5, 3}));
+        expectInView(*pane, pane->markedRow());
         s.window().sendCommand(mw::CmdSideBySide);
         s.window().close();
     }
@@ -386,6 +387,9 @@ TEST_F(SideBySide, EachColumnKeepsAReadableMeasureAndANarrowWindowGivesWayToComp
         EXPECT_LE(pane.columnCharacters(), SidePane::ColumnMeasure + 1);
         expectInView(pane, pane.markedRow());
     }
+    // A lower window, of the same width, keeps the chosen verse in view.
+    resizeTo(w, QSize(1024, 420));
+    expectInView(pane, pane.markedRow());
     resizeTo(w, w.minimumSize());
     EXPECT_TRUE(pane.isNarrow());
     EXPECT_FALSE(pane.isVisible());
