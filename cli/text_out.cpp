@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/messages.h"
+
 namespace {
 
 constexpr std::size_t BlockSize = 16384;
@@ -74,6 +76,11 @@ TextOut& TextOut::operator<<(std::string_view s) {
             put(s.data() + done, plain - done);
         }
         done = plain;
+        if (const std::size_t marked = markedCharacterSize(s, done)) {
+            put(s.data() + done + 1, marked - 1);  // a message's character beyond Latin-1
+            done += marked;
+            continue;
+        }
         if (done < s.size() && isStrayControl(static_cast<unsigned char>(s[done]))) {
             ++done;  // never printed
             continue;

@@ -10,6 +10,7 @@
 
 #include "common/program_path.h"
 #include "common/questions.h"
+#include "common/text_map.h"
 
 namespace {
 
@@ -150,6 +151,59 @@ std::string quotedText(std::string_view text, std::size_t max) {
         shown += "...";
     }
     return shown;
+}
+
+namespace {
+
+void appendUtf8(std::string& out, long c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string markedCharacter(long codePoint) {
+    std::string marked(1, WideCharacterMark);
+    appendUtf8(marked, codePoint);
+    return marked;
+}
+
+std::size_t markedCharacterSize(std::string_view text, std::size_t i) {
+    if (i >= text.size() || text[i] != WideCharacterMark) {
+        return 0;
+    }
+    std::size_t end = i + 1;
+    return decodeUtf8Strict(text, end) > 0xFF ? end - i : 0;
+}
+
+std::string messageTextUtf8(std::string_view text) {
+    std::string utf8;
+    utf8.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t n = markedCharacterSize(text, i)) {
+            utf8.append(text.substr(i + 1, n - 1));
+            i += n;
+        } else {
+            if (text[i] != WideCharacterMark) {  // a mark alone stands for nothing
+                appendUtf8(utf8, static_cast<unsigned char>(text[i]));
+            }
+            ++i;
+        }
+    }
+    return utf8;
 }
 
 bool MessageBoxQuestions::askYesNo(const std::string& question) {

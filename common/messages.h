@@ -66,6 +66,21 @@ int showMessage(MessageOwner owner, const char* caption, int style, const char* 
 // ellipsis, which Latin-1 lacks), so that the message keeps its own words.
 std::string quotedText(std::string_view text, std::size_t max = 100);
 
+// A character outside Latin-1 that a message shows as itself (in a word the
+// user typed: "Ag\xE1p" and U+0113): the byte WideCharacterMark, then the
+// character in UTF-8. The mark is a C1 control, which a message's text holds
+// nowhere else (quotedText and shownTyped write those as \xHH); the sinks that
+// show messages show the character, everything else shows nothing for it.
+inline constexpr char WideCharacterMark = '\x9E';
+// The marked form of codePoint (above U+00FF).
+std::string markedCharacter(long codePoint);
+// How many bytes at text[i] make one marked character, the mark included; 0
+// when none begins there.
+std::size_t markedCharacterSize(std::string_view text, std::size_t i);
+// A message's text in UTF-8: its Latin-1 characters and its marked ones as
+// themselves.
+std::string messageTextUtf8(std::string_view text);
+
 // The window that owns the store's messages once the main window is set up.
 void setMainOwner(MessageOwner owner);
 MessageOwner mainOwner();

@@ -22,6 +22,25 @@ std::string escapedCharacter(long c) {
     return c <= 0xFF ? "\\x" + hex(c, 2) : "\\u{" + hex(c, c > 0xFFFF ? 6 : 4) + "}";
 }
 
+// Characters beyond Latin-1 that a message cannot show as themselves: those
+// that draw nothing or change how the text around them is drawn (format and
+// direction controls, separators, private use, tags, non-characters).
+bool drawsNothing(long c) {
+    return c == 0x034F || c == 0x061C || (c >= 0x115F && c <= 0x1160) ||
+           (c >= 0x180B && c <= 0x180E) || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFFF0 && c <= 0xFFFF) || (c & 0xFFFE) == 0xFFFE ||
+           c >= 0xE0000;
+}
+
+// A character as a message shows it: itself where it can be, else escaped.
+std::string shownCharacter(long c) {
+    return c > 0xFF && !drawsNothing(c) ? markedCharacter(c) : escapedCharacter(c);
+}
+
+// Messages show at most this many bytes of a typed text.
+constexpr std::size_t ShownTypedSize = 80;
+
 }  // namespace
 
 bool takeTyped(std::string_view utf8, std::string& latin1, std::string& reason) {
@@ -31,8 +50,13 @@ bool takeTyped(std::string_view utf8, std::string& latin1, std::string& reason) 
             reason = "it is not UTF-8 text (byte \\x" +
                      hex(static_cast<unsigned char>(utf8[refusal.at]), 2) + ")";
         } else {
-            reason = "it holds " + escapedCharacter(refusal.codePoint) +
-                     ", a character outside Latin-1, which no text here holds";
+            const std::string shown = shownCharacter(refusal.codePoint);
+            reason =
+                "it holds " + shown +
+                (shown[0] == WideCharacterMark
+                     ? " (U+" + hex(refusal.codePoint, refusal.codePoint > 0xFFFF ? 6 : 4) + ")"
+                     : std::string()) +
+                ", a character outside Latin-1, which no text here holds";
         }
         return false;
     }
@@ -51,13 +75,18 @@ std::string shownTyped(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t start = i;
         long c = decodeUtf8Strict(utf8, i);
+        std::string piece;
         if (c < 0) {
-            shown += "\\x" + hex(static_cast<unsigned char>(utf8[start]), 2);
+            piece = "\\x" + hex(static_cast<unsigned char>(utf8[start]), 2);
         } else if (isControl(c) || c > 0xFF) {
-            shown += escapedCharacter(c);
+            piece = isControl(c) ? escapedCharacter(c) : shownCharacter(c);
         } else {
-            shown += static_cast<char>(c);
+            piece = std::string(1, static_cast<char>(c));
         }
+        if (shown.size() + piece.size() > ShownTypedSize) {
+            return shown + "...";
+        }
+        shown += piece;
     }
-    return quotedText(shown, 80);
+    return shown;
 }

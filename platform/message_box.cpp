@@ -85,7 +85,9 @@ bool isOkCancel(int style) {
 }  // namespace
 
 int showMessageBox(QWidget* owner, const std::string& caption, int style, const std::string& text) {
-    return showQtMessageBox(owner, toQt(caption), style, toLineFeeds(text));
+    return showQtMessageBox(owner, toQt(caption), style,
+                            QString::fromStdString(messageTextUtf8(text))
+                                .replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
 int showQtMessageBox(QWidget* owner, const QString& caption, int style, const QString& text) {

@@ -48,7 +48,7 @@ TEST_F(CliTest, TextThatCannotBeMeantIsRefusedByNameAndNothingIsStored) {
         {"greek",
          {"search", "\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7"},
          "",
-         "\"\\u{03B1}\\u{03B3}\\u{03AC}\\u{03C0}\\u{03B7}\" is refused: it holds \\u{03B1}, a "
+         "\"\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7\" is refused: it holds \xCE\xB1 (U+03B1), a "
          "character outside Latin-1"},
         {"escape",
          {"read", "Gen\x1B[2J 1:1"},

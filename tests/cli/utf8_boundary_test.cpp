@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/text_out.h"
+#include "common/messages.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ TEST(Utf8Boundary, TypedTextBecomesLatin1WithThePlainFormsOfTypography) {
     }
 }
 
+// What a message shows of the text and the reason, in UTF-8 (the characters
+// beyond Latin-1 as themselves, messages.h).
 TEST(Utf8Boundary, TypedTextThatCannotBeMeantIsRefusedWithItsReason) {
     struct Case {
         const char* name;
@@ -106,8 +109,18 @@ TEST(Utf8Boundary, TypedTextThatCannotBeMeantIsRefusedWithItsReason) {
         const char* shown;
     } cases[] = {
         {"greek", "\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7",
-         "holds \\u{03B1}, a character outside Latin-1",
-         "\\u{03B1}\\u{03B3}\\u{03AC}\\u{03C0}\\u{03B7}"},
+         "holds \xCE\xB1 (U+03B1), a character outside Latin-1",
+         "\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7"},
+        {"latin1 and beyond", "Ag\xC3\xA1p\xC4\x93", "holds \xC4\x93 (U+0113), a character",
+         "Ag\xC3\xA1p\xC4\x93"},
+        {"beyond the first plane", "\xF0\x9F\x98\x80", "holds \xF0\x9F\x98\x80 (U+01F600)",
+         "\xF0\x9F\x98\x80"},
+        // Characters that draw nothing or turn the text's direction stay escaped.
+        {"direction override",
+         "\xE2\x80\xAE"
+         "evol",
+         "holds \\u{202E}, a character", "\\u{202E}evol"},
+        {"zero width", "lo\xE2\x80\x8Bve", "holds \\u{200B}, a character", "lo\\u{200B}ve"},
         {"escape", "Gen\x1B[31m", "control character \\x1B", "Gen\\x1B[31m"},
         {"tab", "John\t3:16", "control character \\x09", "John\\x093:16"},
         {"nul", std::string("lo\0ve", 5), "control character \\x00", "lo\\x00ve"},
@@ -122,8 +135,9 @@ TEST(Utf8Boundary, TypedTextThatCannotBeMeantIsRefusedWithItsReason) {
         std::string latin1;
         std::string reason;
         EXPECT_FALSE(takeTyped(c.utf8, latin1, reason)) << c.name;
-        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
-        EXPECT_EQ(shownTyped(c.utf8), c.shown) << c.name;
+        EXPECT_NE(messageTextUtf8(reason).find(c.reason), std::string::npos)
+            << c.name << ": " << reason;
+        EXPECT_EQ(messageTextUtf8(shownTyped(c.utf8)), c.shown) << c.name;
     }
 }
 

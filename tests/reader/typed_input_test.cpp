@@ -14,10 +14,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "common/messages.h"
+#include "platform/message_box.h"
 #include "platform/text_form.h"
 #include "reader/dialogs/dictionary_dialog.h"
 #include "reader/dialogs/topic_dialogs.h"
@@ -67,9 +70,10 @@ void pasteUtf8(Dialog& dialog, int id, const char* utf8) {
 }
 
 constexpr const char* Greek = "\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7";  // agape
+// As the message box shows it, in UTF-8.
 constexpr const char* GreekRefused =
-    "I'm sorry but \"\\u{03B1}\\u{03B3}\\u{03AC}\\u{03C0}\\u{03B7}\" cannot be used: it holds "
-    "\\u{03B1}, a character outside Latin-1, which no text here holds";
+    "I'm sorry but \"\xCE\xB1\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7\" cannot be used: it holds "
+    "\xCE\xB1 (U+03B1), a character outside Latin-1, which no text here holds";
 
 // ---- text beyond Latin-1 ----
 
@@ -82,11 +86,34 @@ TEST_F(TypedInput, GreekInTheWordOrPhraseFieldIsRefusedNamingItAndNothingIsSearc
         QTest::keyClick(w.control(id), Qt::Key_Return);
         processEvents();
         ASSERT_EQ(messages.messages().size(), 1u) << id;
-        EXPECT_EQ(messages.last().text, GreekRefused);
+        EXPECT_EQ(messageTextUtf8(messages.last().text), GreekRefused);
         EXPECT_EQ(w.itemCount(mw::FoundList), 0) << id;
         EXPECT_EQ(s.focusWidget(), w.control(id));
         EXPECT_EQ(w.lineEdit(id)->selectedText(), QString::fromUtf8(Greek));
     }
+}
+
+// The word as the user typed it, in the message box the reader shows: its
+// characters beyond Latin-1 as themselves, never as escapes.
+TEST_F(TypedInput, AWordBeyondLatin1IsShownAsItselfInTheMessageBox) {
+    ReaderSession s(dir_);
+    MainWindow& w = s.window();
+    typeUtf8(w, mw::FirstWord, "Ag\xC3\xA1p\xC4\x93");
+    installGuiMessageSink();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    QTest::keyClick(w.control(mw::FirstWord), Qt::Key_Return);
+    processEvents();
+    setMessageSink({});
+    EXPECT_EQ(shown,
+              QString::fromUtf8("I'm sorry but \"Ag\xC3\xA1p\xC4\x93\" cannot be used: it holds "
+                                "\xC4\x93 (U+0113), a character outside Latin-1, which no "
+                                "text here holds"));
 }
 
 TEST_F(TypedInputOnRealText, TypographicCharactersAreTakenInTheirPlainForms) {
@@ -124,7 +151,7 @@ TEST_F(TypedInput, InsertTopicRefusesGreekAndStoresTheTypographicNameInItsPlainF
         typeUtf8(d, td::Topic, Greek);
         d.sendCommand(IdOk);
         ASSERT_EQ(messages.messages().size(), 1u);
-        EXPECT_EQ(messages.last().text, GreekRefused);
+        EXPECT_EQ(messageTextUtf8(messages.last().text), GreekRefused);
         EXPECT_TRUE(d.isVisible());
         typeUtf8(d, td::Topic, "The Lord\xE2\x80\x99s Day");
         d.sendCommand(IdOk);
