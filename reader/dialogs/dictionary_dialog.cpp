@@ -25,6 +25,13 @@ namespace {
 
 // A word to look up is read into a buffer of this size.
 constexpr std::size_t WordBufferSize = 30;
+
+// What the clipboard holds after a Copy or an Append here, as a print of it
+// names it: "Dictionary: ABRAHAM".
+std::string clipboardName(const std::string& head) {
+    const std::string key = BibleDictionary::normalizeEntry(head);
+    return key.empty() ? std::string("Dictionary") : "Dictionary: " + key;
+}
 // At most this many nearest head words are listed for a word none begins with.
 constexpr std::size_t NearestHeadwords = 20;
 
@@ -314,10 +321,13 @@ std::string DictionaryDialog::textToExport() {
 
 void DictionaryDialog::copyDefinition() {
     putClipboardText(textToExport());
+    parent_.clipboardWritten(clipboardName(shownHead_), false);
     enableControl(dd::Append, true);
     parent_.enableAppend(true);
 }
 
 void DictionaryDialog::appendDefinition() {
-    appendToClipboard(this, textToExport());
+    if (appendToClipboard(this, textToExport())) {
+        parent_.clipboardWritten(clipboardName(shownHead_), true);
+    }
 }

@@ -16,6 +16,7 @@
 
 #include "common/util.h"
 #include "platform/print_setup_dialog.h"
+#include "reader/dialogs/dictionary_dialog.h"
 #include "reader/dialogs/print_options_dialog.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
@@ -346,6 +347,17 @@ TEST_F(PrintCommandTest, EachPageAndTheDocumentNameWhatWasPrinted) {
              copy(mw::CmdAppend, ed::SourceSelection);
          },
          ed::SourceClipboard, "Ruth 1:16" + kjv + "; Ruth 1:17" + kjv},
+        {"dictionary",
+         [&] {
+             s.goTo("Genesis", 17, 9);
+             const auto at = static_cast<int>(s.window().controlText(mw::TextPane).find("Abraham"));
+             s.window().setEditSelection(mw::TextPane, at, at + 7);
+             runModalCommand(s.window(), mw::CmdDictionary, [](Dialog& d) {
+                 d.sendCommand(dd::Copy);
+                 d.sendCommand(IdCancel);
+             });
+         },
+         ed::SourceClipboard, "Dictionary: ABRAHAM"},
         {"changed since",
          [&] {
              copy(mw::CmdCopy, ed::SourceChapter);
