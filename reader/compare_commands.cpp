@@ -18,7 +18,9 @@ bool MainWindow::selectedVerse(Reference& ref) const {
     if (!getCurrentReference(ref)) {
         return false;
     }
-    if (QPlainTextEdit* pane = textPane(mw::TextPane)) {
+    // A commentary's lines are free text, whatever number one begins with.
+    QPlainTextEdit* pane = textPane(mw::TextPane);
+    if (pane && !app_.getBible().isCommentary()) {
         const QTextCursor cursor = pane->textCursor();
         const QTextBlock block = pane->document()->findBlock(cursor.selectionStart());
         if (const int verse = verseOfPaneLine(block.text()); verse > 0) {

@@ -70,7 +70,7 @@ void MainWindow::takeMenuTarget(const std::optional<QPoint>& at) {
             // the chapter display selects a verse, its caret at its start.
             const QTextBlock block = point.block();
             QTextCursor verse(block);
-            if (verseOfPaneLine(block.text()) > 0) {
+            if (!getBible().isCommentary() && verseOfPaneLine(block.text()) > 0) {
                 verse.setPosition(block.position() + block.length() - 1);
                 verse.setPosition(block.position(), QTextCursor::KeepAnchor);
             } else {

@@ -180,6 +180,22 @@ TEST_F(Compare, ListsEveryInstalledVersionForJohn316AndFollowsTheVersesFound) {
     EXPECT_FALSE(w.isMenuItemChecked(mw::CmdCompareVersions));
 }
 
+TEST_F(Compare, WithTheCommentaryOpenComparesTheChaptersFirstVerse) {
+    ReaderSession s(dir_, {"/bible=mhenry"});
+    MainWindow& w = s.window();
+    w.showChapter(Reference{43, 3, 0});
+    processEvents();
+    // The caret on a line of the comment that begins with a number names no verse.
+    QPlainTextEdit* pane = w.textPane(mw::TextPane);
+    pane->setPlainText(QStringLiteral("Chapter 3\n12 reasons\n"));
+    pane->moveCursor(QTextCursor::Down);
+    w.sendCommand(mw::CmdCompareVersions);
+    processEvents();
+    ASSERT_TRUE(w.isCompareShown());
+    EXPECT_EQ(w.comparePane()->verse(), (Reference{43, 3, 1}));
+    EXPECT_THAT(w.comparePane()->verses()[0].text, StartsWith("There was a man of the Pharisees"));
+}
+
 TEST_F(Compare, StandsBesideTheChapterWhereBothReadWellElseBelowIt) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
