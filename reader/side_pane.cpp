@@ -409,10 +409,11 @@ void SidePane::insertCellText(QTextCursor& at, const std::string& text, bool com
     std::size_t done = 0;
     for (const FoundReference& f :
          findReferences(*counts, text, Reference{passage_.book, passage_.chapter, 0})) {
-        // Beside a Bible, "ver. 5" shows verse 5 of the chapter there; as the
-        // version open, the comment on the chapter is what is shown.
-        if (!ownChapter && f.first.book == passage_.book && f.first.chapter == passage_.chapter &&
-            f.last.chapter == passage_.chapter) {
+        // Beside a Bible, "ver. 5" shows verse 5 of the chapter there (its
+        // "Chapter 1" is the chapter shown); as the version open, the comment
+        // on the chapter is what is shown.
+        if (f.first.book == passage_.book && f.first.chapter == passage_.chapter &&
+            f.last.chapter == passage_.chapter && (!ownChapter || f.first.verse == 0)) {
             continue;
         }
         at.insertText(toQt(text.substr(done, f.start - done)), plain);

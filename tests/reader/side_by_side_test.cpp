@@ -455,6 +455,8 @@ TEST_F(SideBySide, TheCommentaryBesideTheChapterLinksItsReferencesToTheChapterPa
     s.window().sendCommand(mw::CmdBack);
     processEvents();
     EXPECT_EQ(s.labelText(mw::StatusText), "Genesis 1");
-    // The chapter's own text has none.
+    // The chapter's own text has none, and the comment's heading names the
+    // chapter shown.
     EXPECT_FALSE(clickLink(pane.view(), "In the beginning"));
+    EXPECT_FALSE(clickLink(pane.view(), "Chapter 1"));
 }

@@ -1,6 +1,7 @@
 // Pictures of the references as links: the dictionary window on "Abraham"
-// with its first link reached by Tab, and Matthew Henry's commentary on
-// Genesis 1 in the main window with a link reached by Tab. Usage:
+// with a link reached by Tab, Matthew Henry's commentary on Genesis 1 in the
+// main window with a link reached by Tab, and the commentary beside the
+// Authorized Version's Genesis 1 in Side by Side. Usage:
 // links_screenshots DATA_DIR OUT_DIR (under xvfb-run).
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include "reader/main_window.h"
 #include "reader/main_window_ids.h"
 #include "reader/reader_app.h"
+#include "reader/side_pane.h"
 #include "tools/pictures/picture_tool.h"
 
 int main(int argc, char** argv) {
@@ -70,5 +72,14 @@ int main(int argc, char** argv) {
     text->setFocus(Qt::TabFocusReason);
     settle();
     w.grab().save(out + "links-commentary.png");
+    w.sendCommand(mw::CmdKjv);
+    settle();
+    w.sendCommand(mw::CmdSideBySide);
+    settle();
+    if (SidePane* side = w.sidePane()) {
+        side->choose("mhenry");
+        settle();
+        w.grab().save(out + "links-side.png");
+    }
     return 0;
 }
