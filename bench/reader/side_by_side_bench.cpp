@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QTextBrowser>
 #include <string>
 
@@ -24,7 +25,14 @@ void BM_SideBySideDrawsAChapterPair(benchmark::State& state, const char* beside,
     }
     MainWindow& w = *app->mainWindow();
     w.showNormal();
-    w.resize(1366, 740);
+    settle();
+    // The window as on a 1366-pixel screen, once the window system has given that size.
+    const QSize size(1366, 740);
+    w.resize(size);
+    for (int i = 0; i < 100 && w.size() != size; ++i) {
+        QTest::qWait(10);
+    }
+    settle();
     w.showChapter(first);
     w.sendCommand(mw::CmdSideBySide);
     SidePane* pane = w.sidePane();
