@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "common/latin1_chars.h"
+
 namespace {
 
-bool isLetter(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
+using latin1::isDigit;
+using latin1::isLetter;
 
 bool isSmall(char ch) {
     const auto c = static_cast<unsigned char>(ch);
@@ -17,10 +16,6 @@ bool isSmall(char ch) {
 
 bool isCapital(char ch) {
     return isLetter(ch) && !isSmall(ch);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 bool isWordChar(char c) {

@@ -4,28 +4,19 @@
 #include <array>
 #include <string>
 
+#include "common/latin1_chars.h"
 #include "store/bible.h"
 #include "store/reference_checks.h"
 #include "store/reference_parser.h"
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isLetter(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
+using latin1::isBlank;
+using latin1::isDigit;
+using latin1::isLetter;
 
 bool isCapital(char c) {
     return c >= 'A' && c <= 'Z';
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
 }
 
 char lower(char c) {

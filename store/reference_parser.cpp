@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/book_names.h"
+#include "common/latin1_chars.h"
 #include "common/messages.h"
 #include "common/util.h"
 #include "store/bible.h"
@@ -13,20 +14,9 @@
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// ASCII letters and the Latin-1 letters (not the signs × and ÷).
-bool isLetter(char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+using latin1::isBlank;
+using latin1::isDigit;
+using latin1::isLetter;
 
 // ASCII capitals and the Latin-1 ones (not the sign ×) in small letters, as the
 // system's one case-insensitive comparison folds them ("Éxodo", "éxodo").

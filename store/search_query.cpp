@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "common/latin1_chars.h"
 #include "store/bible.h"
 #include "store/reference_parser.h"
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+using latin1::isBlank;
 
 std::vector<std::string_view> blankSeparated(std::string_view text) {
     std::vector<std::string_view> tokens;
