@@ -13,24 +13,13 @@ namespace {
 
 constexpr const char* RoleProperty = "velumiAccessibleRole";
 
-QString withoutAmpersands(QString text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) {
-            ++i;
-        }
-        out.append(text[i]);
-    }
-    return out;
-}
-
 // The text of the label whose buddy the widget is, as a screen reader names a
 // field by the label beside it.
 QString buddyText(const QWidget* widget) {
     const QWidget* window = widget->window();
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (label->buddy() == widget) {
-            return withoutAmpersands(label->text()).trimmed();
+            return withoutMnemonics(label->text()).trimmed();
         }
     }
     return {};
@@ -186,6 +175,17 @@ QAccessibleInterface* accountOf(const QString&, QObject* object) {
 }
 
 }  // namespace
+
+QString withoutMnemonics(QString text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            ++i;
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
 
 void installAccessibility() {
     static const bool installed = [] {

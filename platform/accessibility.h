@@ -6,8 +6,12 @@
 // round controls a named group, the status text a notification).
 
 #include <QAccessible>
+#include <QString>
 
 class QWidget;
+
+// A label's text as it is heard and shown without its Alt-letter marks ("&Book" -> "Book").
+QString withoutMnemonics(QString text);
 
 // Installs the accounts below for the whole program; once is enough, and every
 // Dialog does it before its first control exists.

@@ -116,17 +116,6 @@ bool saysSomething(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-QString withoutMnemonics(QString text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) {
-            ++i;
-        }
-        out.append(text[i]);
-    }
-    return out;
-}
-
 }  // namespace
 
 QWidget* ControlFactory::make(const ControlItem& item, QWidget* parent) {

@@ -633,6 +633,16 @@ int bookOfWholeName(Bible& bible, const std::string& key, std::vector<std::strin
     return book > 0 && book <= nBooks ? book : 0;
 }
 
+// The first book whose name key begins with key, 0 when none does.
+int firstBookBeginning(const std::vector<std::string>& keys, const std::string& key) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].starts_with(key)) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int bookOfWrittenName(Bible& bible, std::string_view name, bool beginnings) {
@@ -648,12 +658,7 @@ int bookOfWrittenName(Bible& bible, std::string_view name, bool beginnings) {
     if (!beginnings || key.size() < 2) {
         return 0;
     }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].starts_with(key)) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
+    return firstBookBeginning(keys, key);
 }
 
 std::vector<PassageInText> readPassagesInText(Bible& bible, std::string_view text, std::size_t pos,
@@ -672,10 +677,8 @@ int bookOfTypedName(Bible& bible, std::string_view name) {
     }
     // The first book whose name begins so, as the reader's book numbers are
     // found; then the first English name that begins so.
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].starts_with(key)) {
-            return static_cast<int>(i) + 1;
-        }
+    if (int book = firstBookBeginning(keys, key)) {
+        return book;
     }
     const auto& english = standardBookNameTable();
     for (std::size_t i = 0; i < english.size() && static_cast<int>(i) < bible.nBooks(); ++i) {

@@ -32,7 +32,7 @@ std::string pageNumberText(int page, int pages) {
 }
 
 HeadedPages::HeadedPages(PrintDevice& inner, std::string title, int pages)
-    : inner_(inner), title_(std::move(title)), pages_(pages) {
+    : PrintDeviceOver(inner), title_(std::move(title)), pages_(pages) {
     font_ = createFont(inner_, HeadingFace, HeadingPoints, 0);
     const QFont* previous = inner_.selectFont(font_.get());
     const TextMetrics metrics = inner_.textMetrics();

@@ -28,13 +28,42 @@ inline constexpr int HeadingGap = 20;
 // "page 2 of 5".
 std::string pageNumberText(int page, int pages);
 
+// A device that passes every call on to inner: the two below change only what
+// they must.
+class PrintDeviceOver : public PrintDevice {
+  public:
+    explicit PrintDeviceOver(PrintDevice& inner) : inner_(inner) {}
+
+    int horizontalResolution() const override { return inner_.horizontalResolution(); }
+    int verticalResolution() const override { return inner_.verticalResolution(); }
+    int verticalSizeMm() const override { return inner_.verticalSizeMm(); }
+    void setMapping(QRect window, QRect viewport) override { inner_.setMapping(window, viewport); }
+    QPoint deviceToLogical(QPoint device) const override { return inner_.deviceToLogical(device); }
+    void setAbortProcedure(std::function<bool()> procedure) override {
+        inner_.setAbortProcedure(std::move(procedure));
+    }
+    bool startDocument(const std::string& name) override { return inner_.startDocument(name); }
+    void endPage() override { inner_.endPage(); }
+    void endDocument() override { inner_.endDocument(); }
+    std::optional<QFont> findFace(const std::string& faceName) const override {
+        return inner_.findFace(faceName);
+    }
+    const QFont* selectFont(const QFont* font) override { return inner_.selectFont(font); }
+    TextMetrics textMetrics() const override { return inner_.textMetrics(); }
+    int textWidth(std::string_view text) const override { return inner_.textWidth(text); }
+    void textOut(int x, int y, std::string_view text) override { inner_.textOut(x, y, text); }
+
+  protected:
+    PrintDevice& inner_;
+};
+
 // Draws on inner with the header on every page; the pages are counted from 1
 // and pages is their number, as the header says it (0 while it is not known).
 // The content's logical page begins below the header band: the mapping set on
 // this device is passed on moved down by the band, so y = 0 here is the band's
 // bottom edge. A page begins with its header when the first text is drawn on
 // it; finish() gives an empty print its first page's header.
-class HeadedPages final : public PrintDevice {
+class HeadedPages final : public PrintDeviceOver {
   public:
     // inner's page mapping must be set (the header's font is sized for it).
     HeadedPages(PrintDevice& inner, std::string title, int pages);
@@ -46,30 +75,14 @@ class HeadedPages final : public PrintDevice {
     int band() const { return band_; }
     void finish();
 
-    int horizontalResolution() const override { return inner_.horizontalResolution(); }
-    int verticalResolution() const override { return inner_.verticalResolution(); }
-    int verticalSizeMm() const override { return inner_.verticalSizeMm(); }
     void setMapping(QRect window, QRect viewport) override;
-    QPoint deviceToLogical(QPoint device) const override { return inner_.deviceToLogical(device); }
-    void setAbortProcedure(std::function<bool()> procedure) override {
-        inner_.setAbortProcedure(std::move(procedure));
-    }
-    bool startDocument(const std::string& name) override { return inner_.startDocument(name); }
     void endPage() override;
-    void endDocument() override { inner_.endDocument(); }
-    std::optional<QFont> findFace(const std::string& faceName) const override {
-        return inner_.findFace(faceName);
-    }
-    const QFont* selectFont(const QFont* font) override { return inner_.selectFont(font); }
-    TextMetrics textMetrics() const override { return inner_.textMetrics(); }
-    int textWidth(std::string_view text) const override { return inner_.textWidth(text); }
     void textOut(int x, int y, std::string_view text) override;
 
   private:
     QRect shifted(QRect viewport) const;
     void beginPage();
 
-    PrintDevice& inner_;
     std::string title_;
     int pages_;
     std::unique_ptr<QFont> font_;
@@ -82,33 +95,21 @@ class HeadedPages final : public PrintDevice {
 
 // Measures as inner does and draws nothing: it counts the pages that something
 // is drawn on. The abort procedure set on it runs at the end of every page.
-class PageCounter final : public PrintDevice {
+class PageCounter final : public PrintDeviceOver {
   public:
-    explicit PageCounter(PrintDevice& inner) : inner_(inner) {}
+    explicit PageCounter(PrintDevice& inner) : PrintDeviceOver(inner) {}
 
     int pages() const { return pages_; }
 
-    int horizontalResolution() const override { return inner_.horizontalResolution(); }
-    int verticalResolution() const override { return inner_.verticalResolution(); }
-    int verticalSizeMm() const override { return inner_.verticalSizeMm(); }
-    void setMapping(QRect window, QRect viewport) override { inner_.setMapping(window, viewport); }
-    QPoint deviceToLogical(QPoint device) const override { return inner_.deviceToLogical(device); }
     void setAbortProcedure(std::function<bool()> procedure) override {
         abortProcedure_ = std::move(procedure);
     }
     bool startDocument(const std::string&) override { return true; }
     void endPage() override;
     void endDocument() override {}
-    std::optional<QFont> findFace(const std::string& faceName) const override {
-        return inner_.findFace(faceName);
-    }
-    const QFont* selectFont(const QFont* font) override { return inner_.selectFont(font); }
-    TextMetrics textMetrics() const override { return inner_.textMetrics(); }
-    int textWidth(std::string_view text) const override { return inner_.textWidth(text); }
     void textOut(int x, int y, std::string_view text) override;
 
   private:
-    PrintDevice& inner_;
     std::function<bool()> abortProcedure_;
     int pages_ = 0;
     bool pending_ = true;

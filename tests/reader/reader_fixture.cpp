@@ -82,10 +82,8 @@ SmallFiveVersions::SmallFiveVersions()
                       newTestamentOnly("weymouth", "Weymouth New Testament"),
                       smallCommentary("mhenry", "Matthew Henry's Concise Commentary")}) {
     std::string error;
-    EXPECT_TRUE(datawriter::writeTopics(dir(),
-                                        {{"Creation", {{1, 1, 1}, {1, 1, 3}}},
-                                         {"Names", {{2, 1, 1}}}},
-                                        nullptr, &error))
+    EXPECT_TRUE(datawriter::writeTopics(
+        dir(), {{"Creation", {{1, 1, 1}, {1, 1, 3}}}, {"Names", {{2, 1, 1}}}}, nullptr, &error))
         << error;
     EXPECT_TRUE(datawriter::writeDictionary(
         dir(),
@@ -154,6 +152,19 @@ void ReaderSession::chooseChapter(int chapter) {
 
 void ReaderSession::chooseVerse(int verse) {
     chooseEntry(mw::VerseBox, numberEntry(verse));
+}
+
+void ReaderSession::typeIntoField(int fieldId, const std::string& text) {
+    QLineEdit* field = window().lineEdit(fieldId);
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    if (text.empty()) {
+        QTest::keyClick(field, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(field, toQt(text));
+    }
+    processEvents();
 }
 
 void ReaderSession::typeInto(int boxId, const std::string& text) {

@@ -99,6 +99,8 @@ class ReaderSession {
     void chooseVerse(int verse);
     // Types into the edit part of a chapter or verse box and tabs away.
     void typeInto(int boxId, const std::string& text);
+    // Types text over what a line field holds (Delete for none), with the focus in it.
+    void typeIntoField(int fieldId, const std::string& text);
     void click(int buttonId);
     // Book, chapter and verse chosen from the lists, then OK.
     void goTo(const std::string& book, int chapter, int verse);

@@ -23,6 +23,7 @@
 #include "platform/text_form.h"
 #include "reader/main_window_ids.h"
 #include "store/bible.h"
+#include "tests/reader/cli_answer.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
 
@@ -39,42 +40,8 @@ std::string withText(const char* format, const std::string& text) {
     return message;
 }
 
-// The references velumi-cli prints for its arguments on the same data set.
-std::vector<std::string> cliAnswer(const std::string& dir, const std::string& args) {
-    const std::string command =
-        std::string(VELUMI_CLI_PROGRAM) + " --dir '" + dir + "' " + args + " 2>/dev/null";
-    std::vector<std::string> lines;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) {
-        ADD_FAILURE() << "cannot run " << command;
-        return lines;
-    }
-    std::string line;
-    for (int c; (c = fgetc(out)) != EOF;) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    pclose(out);
-    return lines;
-}
-
 class SearchPanel : public RealDataTest {
   protected:
-    void type(ReaderSession& s, int fieldId, const std::string& text) {
-        QLineEdit* field = s.window().lineEdit(fieldId);
-        field->setFocus(Qt::TabFocusReason);
-        field->selectAll();
-        if (text.empty()) {
-            QTest::keyClick(field, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(field, toQt(text));
-        }
-        processEvents();
-    }
     void chooseTopic(ReaderSession& s, const std::string& name) {
         QComboBox* box = s.window().comboBox(mw::TopicBox);
         const int index = box->findText(toQt(name));
@@ -85,8 +52,8 @@ class SearchPanel : public RealDataTest {
     }
     void searchWords(ReaderSession& s, const std::string& first, int combination,
                      const std::string& second) {
-        type(s, mw::FirstWord, first);
-        type(s, mw::SecondWord, second);
+        s.typeIntoField(mw::FirstWord, first);
+        s.typeIntoField(mw::SecondWord, second);
         s.click(combination);
         s.click(IdOk);
     }
@@ -104,8 +71,8 @@ TEST_F(SearchPanel, OkWithNothingFilledDoesNothing) {
     ReaderSession s(dir_);
     const std::string shown = s.paneText();
     MessageRecorder messages;
-    type(s, mw::PhraseField, "   ");
-    type(s, mw::FirstWord, "  ");
+    s.typeIntoField(mw::PhraseField, "   ");
+    s.typeIntoField(mw::FirstWord, "  ");
     s.click(IdOk);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(found(s).empty());
@@ -179,9 +146,9 @@ TEST_P(Refusal, SaysWhyAndSearchesNothing) {
     ReaderSession s(dir_);
     const std::string shown = s.paneText();
     MessageRecorder messages;
-    type(s, mw::FirstWord, c.first);
-    type(s, mw::SecondWord, c.second);
-    type(s, mw::PhraseField, c.phrase);
+    s.typeIntoField(mw::FirstWord, c.first);
+    s.typeIntoField(mw::SecondWord, c.second);
+    s.typeIntoField(mw::PhraseField, c.phrase);
     s.click(IdOk);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.last().text, c.message);
@@ -243,16 +210,16 @@ TEST_F(SearchPanel, EachKindOfInputClearsTheOthers) {
     EXPECT_EQ(s.comboText(mw::BookBox), "Genesis");
     EXPECT_EQ(s.comboText(mw::ChapterBox), "  1");
 
-    type(s, mw::FirstWord, "love");
+    s.typeIntoField(mw::FirstWord, "love");
     EXPECT_EQ(s.comboText(mw::TopicBox), " All Topics");
     s.click(mw::RadioAnd);
-    type(s, mw::SecondWord, "god");
+    s.typeIntoField(mw::SecondWord, "god");
 
-    type(s, mw::PhraseField, "in the beginning");
+    s.typeIntoField(mw::PhraseField, "in the beginning");
     EXPECT_EQ(w.controlText(mw::FirstWord), "");
     EXPECT_EQ(w.controlText(mw::SecondWord), "");
 
-    type(s, mw::SecondWord, "god");
+    s.typeIntoField(mw::SecondWord, "god");
     EXPECT_EQ(w.controlText(mw::PhraseField), "");
 
     chooseTopic(s, "Aaron");
@@ -261,7 +228,7 @@ TEST_F(SearchPanel, EachKindOfInputClearsTheOthers) {
     EXPECT_FALSE(w.isChecked(mw::RadioAnd));
 
     // Blanks typed into a field clear nothing.
-    type(s, mw::PhraseField, "   ");
+    s.typeIntoField(mw::PhraseField, "   ");
     EXPECT_EQ(s.comboText(mw::TopicBox), "Aaron");
 }
 
@@ -276,7 +243,7 @@ TEST_F(SearchPanel, TopicAndPhraseFillTheListAsVelumiCliAnswers) {
     EXPECT_EQ(s.labelText(mw::FoundCount), std::to_string(expected.size()));
     EXPECT_EQ(s.labelText(mw::StatusText), "Exodus 4");
 
-    type(s, mw::PhraseField, "in the beginning");
+    s.typeIntoField(mw::PhraseField, "in the beginning");
     s.click(IdOk);
     expected = cliAnswer(dir_, "phrase in the beginning");
     ASSERT_FALSE(expected.empty());
@@ -292,7 +259,7 @@ TEST_F(SearchPanel, ALongPhraseSearchRunsOnlyWhenTheUserSaysYes) {
         "Searching for \"the lord\" could take a long time. If you use a more specific phrase, "
         "the search will complete much more quickly. Continue anyway?";
     MessageRecorder messages({mb::IdYes});
-    type(s, mw::PhraseField, "the lord");
+    s.typeIntoField(mw::PhraseField, "the lord");
     s.click(IdOk);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.last().text, question);

@@ -25,49 +25,15 @@
 #include "store/bible.h"
 #include "store/reference_text.h"
 #include "store/user_topics.h"
+#include "tests/reader/cli_answer.h"
 #include "tests/reader/dialog_driver.h"
 #include "tests/reader/reader_fixture.h"
 #include "tests/support/message_recorder.h"
 
 namespace {
 
-// The references velumi-cli prints for its arguments on the same data set
-// (and the same user topics: VELUMI is the session's).
-std::vector<std::string> cliAnswer(const std::string& dir, const std::string& args) {
-    const std::string command =
-        std::string(VELUMI_CLI_PROGRAM) + " --dir '" + dir + "' " + args + " 2>/dev/null";
-    std::vector<std::string> lines;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) {
-        ADD_FAILURE() << "cannot run " << command;
-        return lines;
-    }
-    std::string line;
-    for (int c; (c = fgetc(out)) != EOF;) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    pclose(out);
-    return lines;
-}
-
 class SearchQuestions : public RealDataTest {
   protected:
-    void type(ReaderSession& s, int fieldId, const std::string& text) {
-        QLineEdit* field = s.window().lineEdit(fieldId);
-        field->setFocus(Qt::TabFocusReason);
-        field->selectAll();
-        if (text.empty()) {
-            QTest::keyClick(field, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(field, toQt(text));
-        }
-        processEvents();
-    }
     // What the list holds, as references of the version open.
     std::vector<std::string> found(ReaderSession& s) {
         std::vector<std::string> refs;
@@ -116,7 +82,7 @@ TEST_P(OneFieldQuestion, FillsTheTwoFieldsAndTheJoinerAsIfTypedThereAndSearches)
     MainWindow& w = s.window();
     MessageRecorder messages;
     s.click(c.joinerFirst);
-    type(s, c.field, c.typed);
+    s.typeIntoField(c.field, c.typed);
     s.click(IdOk);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.last().text);
     EXPECT_EQ(w.controlText(mw::FirstWord), c.first);
@@ -152,7 +118,7 @@ TEST_F(SearchQuestions, AQuestionOfThreeWordsIsRefusedWithWhatToDoInstead) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     MessageRecorder messages;
-    type(s, mw::FirstWord, "faith and hope or love");
+    s.typeIntoField(mw::FirstWord, "faith and hope or love");
     s.click(IdOk);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.last().text,
@@ -168,7 +134,7 @@ TEST_F(SearchQuestions, AQuestionOfThreeWordsIsRefusedWithWhatToDoInstead) {
 TEST_F(SearchQuestions, EachJoinerHasAnAltLetterOfItsOwn) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
-    type(s, mw::FirstWord, "love");
+    s.typeIntoField(mw::FirstWord, "love");
     s.click(IdOk);  // "Verses Found" can be chosen once something was found
     const std::pair<Qt::Key, int> letters[] = {{Qt::Key_A, mw::RadioAnd},
                                                {Qt::Key_N, mw::RadioAndNot},
@@ -199,7 +165,7 @@ TEST_P(ReferenceTyped, ShowsThePassageInsteadOfSearching) {
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     MessageRecorder messages;
-    type(s, c.field, c.typed);
+    s.typeIntoField(c.field, c.typed);
     s.click(IdOk);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.last().text);
     EXPECT_EQ(status(s), c.status);
@@ -241,7 +207,7 @@ TEST_F(SearchQuestions, AReferenceBeyondTheBookIsRefusedAsTheGoToFieldRefusesIt)
     EXPECT_NE(refusal.find("is not a valid reference"), std::string::npos) << refusal;
     messages.clear();
     for (int field : {mw::PhraseField, mw::FirstWord}) {
-        type(s, field, "John 30");
+        s.typeIntoField(field, "John 30");
         s.click(IdOk);
         ASSERT_EQ(messages.messages().size(), 1u) << field;
         EXPECT_EQ(messages.last().text, refusal);
@@ -265,7 +231,7 @@ TEST_P(BookNameWord, IsSearchedAsAWord) {
     ASSERT_FALSE(expected.empty()) << c.cliArgs;
     ReaderSession s(dir_);
     MessageRecorder messages;
-    type(s, c.field, c.typed);
+    s.typeIntoField(c.field, c.typed);
     s.click(IdOk);
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages.last().text);
     EXPECT_EQ(found(s), expected);
@@ -292,7 +258,7 @@ TEST_F(SearchQuestions, WhileVersesFoundIsChosenTheStatusSaysTheNextSearchLooksO
     ReaderSession s(dir_);
     MainWindow& w = s.window();
     MessageRecorder messages;
-    type(s, mw::FirstWord, "love");
+    s.typeIntoField(mw::FirstWord, "love");
     s.click(IdOk);
     ASSERT_EQ(found(s), love);
     const std::string chapter = status(s);
@@ -303,7 +269,7 @@ TEST_F(SearchQuestions, WhileVersesFoundIsChosenTheStatusSaysTheNextSearchLooksO
     ASSERT_TRUE(w.isChecked(mw::RadioFound));
     EXPECT_EQ(status(s), within(chapter, love.size()));
 
-    type(s, mw::FirstWord, "god");
+    s.typeIntoField(mw::FirstWord, "god");
     s.click(IdOk);
     ASSERT_EQ(found(s), both);
     const std::string first = both.front().substr(0, both.front().find(':'));
@@ -332,7 +298,7 @@ TEST_F(SearchQuestions, WhileVersesFoundIsChosenTheStatusSaysTheNextSearchLooksO
     processEvents();
     ASSERT_TRUE(w.isChecked(mw::RadioRange));
     EXPECT_EQ(status(s).find('\xB7'), std::string::npos) << status(s);
-    type(s, mw::FirstWord, "god");
+    s.typeIntoField(mw::FirstWord, "god");
     s.click(IdOk);
     EXPECT_EQ(found(s).size(), god.size() < 8000 ? god.size() : 8000u);
     EXPECT_EQ(status(s), god.front().substr(0, god.front().find(':')));
