@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QTextBrowser>
 #include <cstdio>
 #include <string>
 
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
     if (helpShowIndex(&w, w.helpFilePath())) {
         QWidget* viewer = helpViewerWindow(w.helpFilePath());
         save(*viewer, out + "viewer.png");
+        // The section on studying across versions, as a reader scrolled to it.
+        helpViewerBrowser(w.helpFilePath())->scrollToAnchor(QStringLiteral("study"));
+        save(*viewer, out + "viewer-study.png");
     }
     return 0;
 }
